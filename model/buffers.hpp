@@ -1,0 +1,10 @@
+#pragma once
+
+namespace meltredox {
+
+// log10 fO2 (bar) of the nickel-nickel oxide and fayalite-magnetite-quartz buffers at
+// temperature T (K) and pressure P (kbar).
+double log_fo2_nno(double temperature_k, double pressure_kbar);
+double log_fo2_fmq(double temperature_k, double pressure_kbar);
+
+}  // namespace meltredox

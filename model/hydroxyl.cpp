@@ -1,0 +1,25 @@
+#include "model/hydroxyl.hpp"
+
+#include <cmath>
+
+namespace meltredox {
+
+double CAL_HYDROXYL(double cation_total, const OxygenSpecies& species,
+                    const OxideVector& mole_fraction) {
+  const double k_oh = hydroxyl_constant;
+  const double s = hydroxyl_constant_root;
+  const double w = mole_fraction[Oxide::H2O] * 2.0;  // two hydrogens per water
+  const double o_minus = species.o_non_bridging;
+  // The quadratic formula with the minus sign, without a rearrangement that would avoid the
+  // cancellation: the model's values carry exactly this rounding.
+  const double b = (s * w + s * o_minus) + cation_total;
+  const double q = b * b - ((k_oh * 4.0) * w) * o_minus;
+  return ((b - std::sqrt(q)) / 2.0) / s;
+}
+
+OxygenSpecies CAL_OXYGEN_2(const OxideVector& mole_fraction, double hydroxyl,
+                           const OxygenSpecies& species) {
+  return species_from_non_bridging(mole_fraction[Oxide::SiO2], species.o_non_bridging - hydroxyl);
+}
+
+}  // namespace meltredox

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "composition/oxide_vector.hpp"
+#include "model/oxygen_species.hpp"
+
+namespace meltredox {
+
+// Structural term of the anion total: X(SiO2) r^1.7165 / 17.77157, with r the share of
+// non-bridging oxygen among the oxygens and the network cations Si, Al and Fe3+ (not P).
+// A vanishing or negative r (no silica, pure silica) gives an infinite or NaN term.
+double CAL_STRUCTURE(const OxideVector& mole_fraction, const OxygenSpecies& species);
+
+}  // namespace meltredox

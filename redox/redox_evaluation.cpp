@@ -1,0 +1,56 @@
+#include "redox/redox_evaluation.hpp"
+
+#include <cmath>
+
+#include "composition/wt_mol.hpp"
+#include "model/equilibrium_constants.hpp"
+#include "model/hydroxyl.hpp"
+#include "model/polymerisation.hpp"
+#include "model/structure.hpp"
+
+namespace meltredox {
+
+namespace {
+
+// Cations per formula unit, summed left to right in this order; CO2 does not count.
+double cation_sum(const OxideVector& x) {
+  return 2.0 * x[Oxide::H2O] + x[Oxide::SiO2] + x[Oxide::TiO2] + 2.0 * x[Oxide::Al2O3] +
+         2.0 * x[Oxide::Fe2O3] + x[Oxide::FeO] + x[Oxide::MnO] + x[Oxide::MgO] + x[Oxide::CaO] +
+         2.0 * x[Oxide::Na2O] + 2.0 * x[Oxide::K2O] + 2.0 * x[Oxide::P2O5];
+}
+
+}  // namespace
+
+RedoxEvaluation redox_evaluation(const OxideVector& oxide_wt, double temperature_k,
+                                 double pressure_bar) {
+  RedoxEvaluation e{};
+  e.oxide_mole = WT_MOL(oxide_wt);
+  e.gross_cation_total = cation_sum(e.oxide_mole);
+
+  const Polymerisation polymerisation = CAL_OXYGEN(e.oxide_mole);
+  e.k_pol = polymerisation.k_pol;
+  e.newton = polymerisation.newton;
+  e.species_before_hydroxyl = polymerisation.species;
+
+  // The hydroxyl sees the uncorrected species and the gross cation total; everything after it
+  // sees the corrected species and the net total.
+  e.hydroxyl = CAL_HYDROXYL(e.gross_cation_total, e.species_before_hydroxyl, e.oxide_mole);
+  e.species = CAL_OXYGEN_2(e.oxide_mole, e.hydroxyl, e.species_before_hydroxyl);
+  e.structural_term = CAL_STRUCTURE(e.oxide_mole, e.species);
+
+  e.anion_total = (e.structural_term + e.species.o_free) + e.hydroxyl;
+  e.cation_total = e.gross_cation_total - e.hydroxyl;
+  e.free_oxygen_fraction = e.species.o_free / e.anion_total;
+
+  e.k18 = CAL_K18(pressure_bar, temperature_k);
+  e.k19 = CAL_K19(pressure_bar, temperature_k);
+  e.k20 = CAL_K20(pressure_bar, temperature_k);
+  e.k21 = CAL_K21(pressure_bar, temperature_k);
+
+  const double a = std::sqrt(e.k20) * e.cation_total;
+  const double b = e.free_oxygen_fraction * e.free_oxygen_fraction;
+  e.redox_denominator = (std::sqrt(e.k19) * b) * e.anion_total + a;
+  return e;
+}
+
+}  // namespace meltredox

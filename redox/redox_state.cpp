@@ -1,0 +1,96 @@
+#include "redox/redox_state.hpp"
+
+#include <cmath>
+
+#include "model/buffers.hpp"
+
+namespace meltredox {
+
+namespace {
+
+OxideVector oxide_weights(const MeltInput& m, double fe2o3_wt, double feo_wt) {
+  OxideVector w;
+  w[Oxide::CO2] = 0.0;
+  w[Oxide::H2O] = m.h2o_total_wt;
+  w[Oxide::SiO2] = m.sio2_wt;
+  w[Oxide::TiO2] = m.tio2_wt;
+  w[Oxide::Al2O3] = m.al2o3_wt;
+  w[Oxide::Fe2O3] = fe2o3_wt;
+  w[Oxide::FeO] = feo_wt;
+  w[Oxide::MnO] = m.mno_wt;
+  w[Oxide::MgO] = m.mgo_wt;
+  w[Oxide::CaO] = m.cao_wt;
+  w[Oxide::Na2O] = m.na2o_wt;
+  w[Oxide::K2O] = m.k2o_wt;
+  w[Oxide::P2O5] = m.p2o5_wt;
+  return w;
+}
+
+// The model's constants are calibrated in bar, the buffers in kbar.
+double to_bar(double pressure_kbar) {
+  return pressure_kbar * 1000.0;
+}
+
+double ferric_fraction(double ferrous_ferric_ratio) {
+  return 1.0 / (1.0 + ferrous_ferric_ratio);
+}
+
+}  // namespace
+
+RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
+  RedoxState s{};
+  const OxideVector oxide_wt = oxide_weights(melt, 0.0, melt.feo_total_wt);
+  s.log_fo2_nno = log_fo2_nno(melt.temperature_k, melt.pressure_kbar);
+  s.log_fo2_fmq = log_fo2_fmq(melt.temperature_k, melt.pressure_kbar);
+  s.log_fo2 =
+      buffer == OxygenBuffer::NNO ? s.log_fo2_nno + melt.delta_nno : s.log_fo2_fmq + melt.delta_fmq;
+  const double total_iron_wt = oxide_wt[Oxide::Fe2O3] + oxide_wt[Oxide::FeO];
+  const double fo2 = std::pow(10.0, s.log_fo2);
+
+  s.evaluation = redox_evaluation(oxide_wt, melt.temperature_k, to_bar(melt.pressure_kbar));
+  const RedoxEvaluation& e = s.evaluation;
+
+  const double c = std::pow(fo2, 0.25);
+  const double d = (1.0 / e.k18) / c;
+  s.ferrous_ferric_ratio =
+      (((std::sqrt(e.free_oxygen_fraction) * d) * e.k21) * e.cation_total) / e.redox_denominator;
+  s.ferric_fraction = ferric_fraction(s.ferrous_ferric_ratio);
+
+  // Weights 80 and 72 (FeO1.5 and FeO, rounded) as calibrated, not the molar masses.
+  const double ferrous_weight = s.ferrous_ferric_ratio * 72.0;
+  s.fe2o3_wt = (80.0 / (ferrous_weight + 80.0)) * total_iron_wt;
+  s.feo_wt = (ferrous_weight / (ferrous_weight + 80.0)) * total_iron_wt;
+
+  s.delta_nno = s.log_fo2 - s.log_fo2_nno;
+  s.delta_fmq = s.log_fo2 - s.log_fo2_fmq;
+  return s;
+}
+
+RedoxState oxygen_fugacity(const MeltInput& melt) {
+  RedoxState s{};
+  s.fe2o3_wt = melt.fe2o3_wt;
+  s.feo_wt = melt.feo_wt;
+  const OxideVector oxide_wt = oxide_weights(melt, melt.fe2o3_wt, melt.feo_wt);
+  s.log_fo2_fmq = log_fo2_fmq(melt.temperature_k, melt.pressure_kbar);
+  s.log_fo2_nno = log_fo2_nno(melt.temperature_k, melt.pressure_kbar);
+
+  s.evaluation = redox_evaluation(oxide_wt, melt.temperature_k, to_bar(melt.pressure_kbar));
+  const RedoxEvaluation& e = s.evaluation;
+
+  s.ferrous_ferric_ratio = e.oxide_mole[Oxide::FeO] / (e.oxide_mole[Oxide::Fe2O3] * 2.0);
+  s.ferric_fraction = ferric_fraction(s.ferrous_ferric_ratio);
+
+  const double g =
+      ((std::sqrt(e.free_oxygen_fraction) * e.k21) * e.cation_total) / e.redox_denominator;
+  const double fo2_fourth_root = ((1.0 / e.k18) * g) / s.ferrous_ferric_ratio;
+  // The fourth power is formed before the logarithm, so a negative root (a negative oxide
+  // typed) still gives a finite fugacity.
+  const double square = fo2_fourth_root * fo2_fourth_root;
+  s.log_fo2 = std::log10(square * square);
+
+  s.delta_nno = s.log_fo2 - s.log_fo2_nno;
+  s.delta_fmq = s.log_fo2 - s.log_fo2_fmq;
+  return s;
+}
+
+}  // namespace meltredox
