@@ -1,0 +1,30 @@
+#pragma once
+
+#include "composition/oxide_vector.hpp"
+#include "composition/wt_mol.hpp"
+
+namespace meltredox::test {
+
+// The hydrous basalt of the model's worked examples (wt%), all iron as FeO, as the iron split
+// evaluates it: X(SiO2) = 0.5082473.
+inline OxideVector worked_example_wt() {
+  OxideVector w;
+  w[Oxide::H2O] = 1.0;
+  w[Oxide::SiO2] = 50.0;
+  w[Oxide::TiO2] = 1.5;
+  w[Oxide::Al2O3] = 15.0;
+  w[Oxide::FeO] = 10.0;
+  w[Oxide::MnO] = 0.2;
+  w[Oxide::MgO] = 8.0;
+  w[Oxide::CaO] = 11.0;
+  w[Oxide::Na2O] = 2.5;
+  w[Oxide::K2O] = 0.5;
+  w[Oxide::P2O5] = 0.2;
+  return w;
+}
+
+inline OxideVector worked_example_mole_fractions() {
+  return WT_MOL(worked_example_wt());
+}
+
+}  // namespace meltredox::test
