@@ -1,0 +1,60 @@
+#include "batch/decimal_cell.hpp"
+
+#include <charconv>
+#include <system_error>
+
+namespace meltredox::batch {
+
+namespace {
+
+bool is_blank_char(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank_char(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && is_blank_char(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool is_blank(std::string_view cell) {
+  return trim(cell).empty();
+}
+
+NumberFault parse_decimal(std::string_view cell, double& value) {
+  std::string_view text = trim(cell);
+  if (text.empty()) {
+    return NumberFault::empty;
+  }
+  // from_chars takes no plus sign, and it would take inf, nan and their spellings, which are
+  // not measurements: the text must start with a digit or a point after the sign.
+  const bool plus = text.front() == '+';
+  if (plus) {
+    text.remove_prefix(1);
+  }
+  const std::size_t lead = (!plus && !text.empty() && text.front() == '-') ? 1 : 0;
+  if (text.size() <= lead || !(is_digit(text[lead]) || text[lead] == '.')) {
+    return NumberFault::not_a_number;
+  }
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (error == std::errc::result_out_of_range) {
+    return NumberFault::out_of_range;
+  }
+  if (error != std::errc{} || stop != end) {
+    return NumberFault::not_a_number;
+  }
+  return NumberFault::none;
+}
+
+}  // namespace meltredox::batch
