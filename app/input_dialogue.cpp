@@ -1,0 +1,132 @@
+#include "app/input_dialogue.hpp"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace meltredox {
+
+namespace {
+
+enum class Check {
+  none,
+  // Refuses a pressure above 0 and below 1 bar (0.001 kbar); 0 itself passes.
+  pressure,
+  // Mode 3's ferrous/ferric ratio divides by Fe2O3, and its fugacity by that ratio, so by FeO.
+  nonzero,
+};
+
+struct Prompt {
+  std::string_view text;
+  double MeltInput::*field;
+  Check check = Check::none;
+};
+
+constexpr std::string_view dialogue_rule = "---------------------------------------------------";
+constexpr std::string_view input_note = "Note: The variables should be input as follows: ";
+constexpr std::string_view one_by_one = "Input the variables one by one as follows:";
+
+bool passes(Check check, double value) {
+  switch (check) {
+    case Check::pressure:
+      return !(value > 0.0 && value < 0.001);
+    case Check::nonzero:
+      return value != 0.0;
+    case Check::none:
+      break;
+  }
+  return true;
+}
+
+bool ask(Console& console, MeltInput& melt, std::initializer_list<Prompt> prompts) {
+  for (const Prompt& prompt : prompts) {
+    console.write_text_line(prompt.text);
+    double& field = melt.*prompt.field;
+    console.read_real_reply(field);
+    if (!passes(prompt.check, field)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void write_iron_split_header(Console& console) {
+  console.write_blank_line();
+  console.write_text_line(input_note);
+  console.write_formatted_line(
+      {blank_field(4),
+       text_field(140,
+                  "Pressure(kbar),Temperature(K),Total H2O (wt%) in the system,and "
+                  "(SiO2,TiO2,Al2O3,FeOtotal,MnO,MgO,Cao,Na2O,K2O) content (wt%) in melt:")});
+  console.write_blank_line();
+  console.write_blank_line();
+  console.write_text_line(one_by_one);
+  console.write_text_line(dialogue_rule);
+}
+
+// Modes 1 and 2 differ only in the buffer of the offset and in the prompt for the iron, which
+// has no colon in mode 2.
+bool ask_iron_split(Console& console, MeltInput& melt, Prompt offset,
+                    std::string_view total_iron_prompt) {
+  write_iron_split_header(console);
+  return ask(console, melt,
+             {offset,
+              {"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
+              {"temperature(K):", &MeltInput::temperature_k},
+              {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
+              {"SiO2:", &MeltInput::sio2_wt},
+              {"TiO2:", &MeltInput::tio2_wt},
+              {"Al2O3:", &MeltInput::al2o3_wt},
+              {total_iron_prompt, &MeltInput::feo_total_wt},
+              {"MnO:", &MeltInput::mno_wt},
+              {"MgO:", &MeltInput::mgo_wt},
+              {"CaO:", &MeltInput::cao_wt},
+              {"Na2O:", &MeltInput::na2o_wt},
+              {"K2O:", &MeltInput::k2o_wt},
+              {"P2O5:", &MeltInput::p2o5_wt}});
+}
+
+}  // namespace
+
+bool ask_iron_split_at_nno(Console& console, MeltInput& melt) {
+  return ask_iron_split(console, melt,
+                        {"Oxygen fugacity relative to NNO buffer", &MeltInput::delta_nno},
+                        "Total FeO:");
+}
+
+bool ask_iron_split_at_fmq(Console& console, MeltInput& melt) {
+  return ask_iron_split(console, melt,
+                        {"Oxygen fugacity relative to FMQ buffer", &MeltInput::delta_fmq},
+                        "Total FeO");
+}
+
+bool ask_iron_redox_state(Console& console, MeltInput& melt) {
+  console.write_blank_line();
+  console.write_text_line(input_note);
+  console.write_formatted_line(
+      {blank_field(4),
+       text_field(140,
+                  "Pressure(kbar),Temperature(K),Total H2O (wt%) in the system,and "
+                  "(SiO2,TiO2,Al2O3,Fe2O3,FeO,MnO,MgO,Cao,Na2O,K2O) content (wt%) in melt:")});
+  console.write_blank_line();
+  console.write_text_line(" Note: The content of Fe2O3 and FeO shouldn't be zero");
+  console.write_blank_line();
+  console.write_text_line(one_by_one);
+  console.write_text_line(dialogue_rule);
+  return ask(console, melt,
+             {{"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
+              {"temperature(K):", &MeltInput::temperature_k},
+              {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
+              {"SiO2:", &MeltInput::sio2_wt},
+              {"TiO2:", &MeltInput::tio2_wt},
+              {"Al2O3:", &MeltInput::al2o3_wt},
+              {"Fe2O3:", &MeltInput::fe2o3_wt, Check::nonzero},
+              {"FeO:", &MeltInput::feo_wt, Check::nonzero},
+              {"MnO:", &MeltInput::mno_wt},
+              {"MgO:", &MeltInput::mgo_wt},
+              {"CaO:", &MeltInput::cao_wt},
+              {"Na2O:", &MeltInput::na2o_wt},
+              {"K2O:", &MeltInput::k2o_wt},
+              {"P2O5:", &MeltInput::p2o5_wt}});
+}
+
+}  // namespace meltredox

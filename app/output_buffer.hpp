@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "app/byte_stream.hpp"
+
+namespace meltredox {
+
+// Collects the console's lines and hands them to the sink in large writes: when full, when the
+// program is about to wait for a reply, and when it stops. A session read from a file thus runs
+// at memory speed, while a person at a terminal still sees each prompt before typing.
+class OutputBuffer {
+ public:
+  static constexpr std::size_t capacity = 64 * 1024;
+
+  explicit OutputBuffer(ByteSink& sink) : sink_(sink) {}
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  void append(std::string_view bytes) {
+    if (bytes.size() > capacity - size_) {
+      flush();
+      if (bytes.size() > capacity) {
+        write_out(bytes.data(), bytes.size());
+        return;
+      }
+    }
+    std::memcpy(bytes_.data() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+
+  void append_blanks(std::size_t count);
+
+  // Throws ProgramStop (write_failed) when the sink refuses the bytes.
+  void flush();
+
+ private:
+  void write_out(const char* data, std::size_t size);
+
+  ByteSink& sink_;
+  std::size_t size_ = 0;
+  std::array<char, capacity> bytes_;
+};
+
+}  // namespace meltredox

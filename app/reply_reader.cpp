@@ -1,0 +1,102 @@
+#include "app/reply_reader.hpp"
+
+#include <cstring>
+
+#include "app/program_stop.hpp"
+
+namespace meltredox {
+
+namespace {
+
+constexpr bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+constexpr bool ends_value(char c) {
+  return is_blank(c) || c == ',' || c == '/' || c == '\n';
+}
+
+}  // namespace
+
+Reply ReplyReader::next() {
+  if (discard_pending_) {
+    discard_rest_of_line();
+  }
+  for (;;) {
+    if (position_ == end_ && !refill()) {
+      throw ProgramStop(StopReason::end_of_input, 0, line_);
+    }
+    const char c = buffer_[position_];
+    if (c == '\n') {
+      ++line_;
+    } else if (!is_blank(c)) {
+      break;
+    }
+    ++position_;
+  }
+
+  const std::uint64_t line = line_;
+  if (const char c = buffer_[position_]; c == ',' || c == '/') {
+    ++position_;
+    discard_pending_ = true;
+    return {false, {}, line};
+  }
+  std::size_t size = 0;
+  for (;;) {
+    if (position_ == end_ && !refill()) {
+      break;  // a last line without a line end still gives its value
+    }
+    const char c = buffer_[position_];
+    if (ends_value(c)) {
+      ++position_;
+      if (c == '\n') {
+        ++line_;
+      } else {
+        discard_pending_ = true;
+      }
+      break;
+    }
+    if (size == reply_.size()) {
+      throw ProgramStop(StopReason::reply_too_long, 0, line,
+                        ReplyExcerpt({reply_.data(), size}, true));
+    }
+    reply_[size++] = c;
+    ++position_;
+  }
+  return {true, {reply_.data(), size}, line};
+}
+
+bool ReplyReader::refill() {
+  if (at_end_) {
+    return false;
+  }
+  if (!source_.ready()) {
+    pending_output_.flush();
+  }
+  const ReadResult got = source_.read(buffer_.data(), buffer_.size());
+  if (got.error != 0) {
+    throw ProgramStop(StopReason::read_failed, got.error, line_);
+  }
+  position_ = 0;
+  end_ = got.size;
+  at_end_ = got.size == 0;
+  return !at_end_;
+}
+
+void ReplyReader::discard_rest_of_line() {
+  for (;;) {
+    if (position_ == end_ && !refill()) {
+      throw ProgramStop(StopReason::end_of_input, 0, line_);
+    }
+    const char* const start = buffer_.data() + position_;
+    if (const void* line_end = std::memchr(start, '\n', end_ - position_)) {
+      position_ += static_cast<std::size_t>(static_cast<const char*>(line_end) - start) + 1;
+      ++line_;
+      discard_pending_ = false;
+      return;
+    }
+    position_ = end_;
+  }
+}
+
+}  // namespace meltredox

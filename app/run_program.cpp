@@ -1,0 +1,55 @@
+#include "app/run_program.hpp"
+
+#include "app/console.hpp"
+#include "app/mode_cycles.hpp"
+#include "app/program_entry.hpp"
+#include "app/program_stop.hpp"
+#include "app/stop_message.hpp"
+
+namespace meltredox {
+
+namespace {
+
+int status_of(StopReason reason) {
+  switch (reason) {
+    case StopReason::end_of_input:
+      return exit_status::end_of_input;
+    case StopReason::not_a_number:
+    case StopReason::not_a_whole_number:
+    case StopReason::out_of_range:
+    case StopReason::reply_too_long:
+      return exit_status::input_syntax_error;
+    case StopReason::read_failed:
+      return exit_status::input_failed;
+    case StopReason::write_failed:
+      return exit_status::output_failed;
+    case StopReason::cycle_limit:
+      break;
+  }
+  return exit_status::cycle_limit_reached;
+}
+
+}  // namespace
+
+int run_program(ByteSource& in, ByteSink& out, ByteSink& err, const RunLimits& limits) {
+  Console console(in, out);
+  CycleBudget budget(limits.max_cycles);
+  ProgramStop stop(StopReason::cycle_limit);
+  try {
+    MAIN(console, budget);
+  } catch (const ProgramStop& caught) {
+    stop = caught;
+  }
+  if (stop.reason != StopReason::write_failed) {
+    // The output comes before the message, and may itself fail to go out.
+    try {
+      console.flush();
+    } catch (const ProgramStop& caught) {
+      stop = caught;
+    }
+  }
+  write_stop_message(err, stop);
+  return status_of(stop.reason);
+}
+
+}  // namespace meltredox
