@@ -114,6 +114,12 @@ def edge_cases():
         melt(sio2_wt=1e300, mgo_wt=1e300, feo_total_wt=1e300, fe2o3_wt=1e300, feo_wt=1e300,
              pressure_kbar=1.0, temperature_k=1473.15),
     ]
+    # Negative silica: the polymerisation has no physical root and the Newton iteration runs
+    # into its step limit, so sixty chaotic estimates must agree to the bit.
+    for sio2, mgo in ((-5.0, 20.0), (-10.0, 40.0), (-20.0, 60.0), (-40.0, 20.0)):
+        extremes.append(melt(sio2_wt=sio2, mgo_wt=mgo, cao_wt=20.0, na2o_wt=8.0, h2o_total_wt=2.0,
+                             feo_total_wt=10.0, fe2o3_wt=1.0, feo_wt=9.0, pressure_kbar=1.0,
+                             temperature_k=1473.15))
     for m in extremes:
         cases += [(NNO, m), (FMQ, m), (FUGACITY, m)]
     return cases
@@ -131,7 +137,7 @@ def generate(count, seed):
         if rng.random() < 0.05:
             m["pressure_kbar"] = rng.uniform(30.0, 200.0)
         if rng.random() < 0.03:
-            m[rng.choice(["fe2o3_wt", "feo_wt", "mgo_wt", "al2o3_wt"])] *= -1.0
+            m[rng.choice(["fe2o3_wt", "feo_wt", "mgo_wt", "al2o3_wt", "sio2_wt"])] *= -1.0
         cases.append((rng.choice([NNO, FMQ, FUGACITY]), m))
     return cases
 
