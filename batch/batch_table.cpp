@@ -6,6 +6,7 @@
 
 #include "batch/decimal_cell.hpp"
 #include "batch/melt_row.hpp"
+#include "batch/printable.hpp"
 #include "batch/result_columns.hpp"
 
 namespace meltredox::batch {
@@ -36,11 +37,11 @@ BatchTable::BatchTable(CsvReader& reader, BatchReport report)
       throw TableError("line " + std::to_string(record_.line) + ": the header cannot be read: " +
                        std::string(batch::describe(record_.fault)));
     }
-    if (!is_blank_row(record_.cells)) {
+    if (!is_blank_row(record_.cells())) {
       break;
     }
   }
-  layout_ = read_header(record_.cells);
+  layout_ = read_header(record_.cells());
   if (!layout_.missing_oxides.empty() && report_.notice) {
     std::string text = "no column for";
     for (std::size_t i = 0; i < layout_.missing_oxides.size(); ++i) {
@@ -50,9 +51,13 @@ BatchTable::BatchTable(CsvReader& reader, BatchReport report)
   }
 }
 
-void BatchTable::write_input_cells(CsvWriter& writer,
-                                   const std::vector<std::string_view>& cells) const {
+void BatchTable::write_input_cells(CsvWriter& writer, CsvRecord& record) const {
   const std::size_t count = layout_.names.size();
+  if (record.unquoted && record.cells().size() == count) {
+    writer.cells(record.text);  // the same bytes as cell by cell, in one copy
+    return;
+  }
+  const std::vector<std::string_view>& cells = record.cells();
   for (std::size_t i = 0; i < count; ++i) {
     if (i < cells.size()) {
       writer.text(cells[i]);
@@ -62,12 +67,12 @@ void BatchTable::write_input_cells(CsvWriter& writer,
   }
 }
 
-void BatchTable::fail_row(CsvWriter& writer, const CsvRecord& record, std::string_view reason) {
+void BatchTable::fail_row(CsvWriter& writer, CsvRecord& record, std::string_view reason) {
   ++summary_.failed_rows;
   if (report_.row_error) {
     report_.row_error(record.line, reason);
   }
-  write_input_cells(writer, record.cells);
+  write_input_cells(writer, record);
   write_empty_results(writer);
   writer.text(reason);
   writer.end_row();
@@ -83,19 +88,37 @@ BatchSummary BatchTable::run(CsvWriter& writer) {
   writer.text(error_column);
   writer.end_row();
 
+  RowValues values;
   RowRequest request;
   while (reader_.next(record_)) {
     if (record_.fault != RecordFault::none) {
       fail_row(writer, record_, batch::describe(record_.fault));
-    } else if (is_blank_row(record_.cells)) {
-      continue;
-    } else if (const std::optional<RowError> error = read_row(layout_, record_.cells, request)) {
-      fail_row(writer, record_, describe(layout_, *error));
     } else {
-      write_input_cells(writer, record_.cells);
-      write_results(writer, compute(request));
-      writer.empty();  // no error
-      writer.end_row();
+      // Most rows are read straight from their text; the others are split into cells, which
+      // also finds blank rows and says what is wrong with a row.
+      const bool read = record_.unquoted && read_unquoted(layout_, record_.text, values);
+      if (!read && is_blank_row(record_.cells())) {
+        continue;
+      }
+      std::optional<RowError> error;
+      if (!read) {
+        error = read_cells(layout_, record_.cells(), values);
+      }
+      if (!error) {
+        error = make_request(layout_, values, request);
+      }
+      if (error) {
+        fail_row(writer, record_, describe(layout_, *error));
+      } else {
+        if (read) {
+          writer.cells(record_.text);
+        } else {
+          write_input_cells(writer, record_);
+        }
+        write_results(writer, compute(request));
+        writer.empty();  // no error
+        writer.end_row();
+      }
     }
     if (++summary_.rows % progress_interval == 0 && report_.progress) {
       report_.progress(reader_.bytes_consumed(), summary_.rows);

@@ -38,8 +38,8 @@ class BatchTable {
   BatchSummary run(CsvWriter& writer);
 
  private:
-  void write_input_cells(CsvWriter& writer, const std::vector<std::string_view>& cells) const;
-  void fail_row(CsvWriter& writer, const CsvRecord& record, std::string_view reason);
+  void write_input_cells(CsvWriter& writer, CsvRecord& record) const;
+  void fail_row(CsvWriter& writer, CsvRecord& record, std::string_view reason);
 
   CsvReader& reader_;
   BatchReport report_;

@@ -61,6 +61,7 @@ std::string_view field_name(Field field) {
 ColumnLayout read_header(const std::vector<std::string_view>& cells) {
   ColumnLayout layout;
   layout.column_of.fill(ColumnLayout::absent);
+  layout.field_at.assign(cells.size(), ColumnLayout::passes_through);
   for (std::size_t column = 0; column < cells.size(); ++column) {
     layout.names.emplace_back(cells[column]);
     const std::string_view name = trim(cells[column]);
@@ -75,6 +76,7 @@ ColumnLayout read_header(const std::vector<std::string_view>& cells) {
                          std::to_string(column + 1) + ")");
       }
       layout.column_of[f] = column;
+      layout.field_at[column] = static_cast<std::uint8_t>(f);
       layout.read.push_back({column, field});
     }
   }

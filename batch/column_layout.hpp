@@ -50,9 +50,11 @@ struct ReadColumn {
 
 struct ColumnLayout {
   static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+  static constexpr std::uint8_t passes_through = 0xFF;
 
-  std::vector<std::string> names;  // the header cells as written
-  std::vector<ReadColumn> read;    // the columns the program reads, in table order
+  std::vector<std::string> names;      // the header cells as written
+  std::vector<ReadColumn> read;        // the columns the program reads, in table order
+  std::vector<std::uint8_t> field_at;  // for each column its Field, or `passes_through`
   std::array<std::size_t, field_count> column_of{};  // from 0, or `absent`
   std::vector<Field> missing_oxides;  // absent oxide columns that rows would read, taken as 0
 

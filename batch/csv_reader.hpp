@@ -19,10 +19,24 @@ enum class RecordFault {
 
 std::string_view describe(RecordFault fault);
 
-struct CsvRecord {
-  std::vector<std::string_view> cells;    // valid until the next call of CsvReader::next
+// One record of the input, valid until the next call of CsvReader::next.
+class CsvRecord {
+ public:
   std::uint64_t line = 0;                 // input line on which the record starts, from 1
-  RecordFault fault = RecordFault::none;  // when set, `cells` is empty
+  RecordFault fault = RecordFault::none;  // when set, there are no cells
+  // The record as it stands in the input, without its line end. When `unquoted` (no quote and
+  // no CR in it) this is also its cells joined by commas, ready to be read or copied out.
+  std::string_view text;
+  bool unquoted = false;
+
+  // The cells. An unquoted record is split on its commas only when they are first asked for:
+  // the batch program reads most rows straight from `text`.
+  const std::vector<std::string_view>& cells();
+
+ private:
+  friend class CsvReader;
+  std::vector<std::string_view> cells_;
+  bool split_ = false;
 };
 
 // Reads RFC 4180 records through one fixed buffer, so that memory does not grow with the
@@ -50,11 +64,18 @@ class CsvReader {
   enum class Scan { complete, need_more, fault };
   struct ScanResult {
     std::size_t next = 0;  // where the following record starts (complete) or resync begins (fault)
+    std::size_t text_end = 0;  // where the record's line end begins
+    bool has_quote = false;
     std::uint64_t line_ends = 0;
     RecordFault fault = RecordFault::none;
   };
 
+  // Bytes after the input that word-wide scanning may read; never filled, always zero.
+  static constexpr std::size_t slack = 8;
+  std::size_t capacity() const { return buffer_.size() - slack; }
+
   bool fill();
+  bool take_unquoted(CsvRecord& record);
   Scan scan(ScanResult& result);
   Scan end_of_record(std::size_t pos, ScanResult& result) const;
   void skip_to_line_end(std::size_t from);

@@ -11,13 +11,18 @@ namespace meltredox::batch {
 namespace {
 
 bool needs_quotes(std::string_view cell) {
-  return cell.find_first_of(",\"\r\n") != std::string_view::npos;
+  for (const char c : cell) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
 CsvWriter::CsvWriter(WriteBytes write, std::size_t buffer_size)
-    : write_(std::move(write)), buffer_(std::max(buffer_size, 2 * shortest_double_size)) {}
+    : write_(std::move(write)), buffer_(std::max(buffer_size, 4 * shortest_double_size)) {}
 
 void CsvWriter::flush() {
   if (used_ > 0) {
@@ -27,6 +32,11 @@ void CsvWriter::flush() {
 }
 
 void CsvWriter::append(const char* data, std::size_t size) {
+  if (size <= buffer_.size() - used_) {
+    std::memcpy(buffer_.data() + used_, data, size);
+    used_ += size;
+    return;
+  }
   while (size > 0) {
     if (used_ == buffer_.size()) {
       flush();
@@ -66,12 +76,31 @@ void CsvWriter::text(std::string_view cell) {
   }
 }
 
-void CsvWriter::number(double value) {
+void CsvWriter::cells(std::string_view joined) {
   separate();
-  if (buffer_.size() - used_ < shortest_double_size) {
-    flush();
+  append(joined.data(), joined.size());
+}
+
+void CsvWriter::number(double value) {
+  numbers(&value, 1);
+}
+
+void CsvWriter::numbers(const double* values, std::size_t count) {
+  constexpr std::size_t room = shortest_double_size + 1;  // with its comma
+  char* out = buffer_.data() + used_;
+  char* const stop = buffer_.data() + buffer_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (static_cast<std::size_t>(stop - out) < room) {
+      used_ = static_cast<std::size_t>(out - buffer_.data());
+      flush();
+      out = buffer_.data();
+    }
+    *out = ',';
+    out += row_started_ ? 1 : 0;
+    row_started_ = true;
+    out = write_shortest(out, values[i]);
   }
-  used_ = static_cast<std::size_t>(write_shortest(buffer_.data() + used_, value) - buffer_.data());
+  used_ = static_cast<std::size_t>(out - buffer_.data());
 }
 
 void CsvWriter::end_row() {

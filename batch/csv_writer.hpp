@@ -17,7 +17,10 @@ class CsvWriter {
   explicit CsvWriter(WriteBytes write, std::size_t buffer_size = default_buffer_size);
 
   void text(std::string_view cell);
+  // Cells already in CSV form, commas between them (an unquoted input record).
+  void cells(std::string_view joined);
   void number(double value);
+  void numbers(const double* values, std::size_t count);
   void empty() { separate(); }
   void end_row();
 

@@ -1,22 +1,13 @@
 #include "batch/melt_row.hpp"
 
-#include <array>
-#include <cstdint>
+#include <cstring>
 
 #include "batch/decimal_cell.hpp"
+#include "batch/printable.hpp"
 
 namespace meltredox::batch {
 
 namespace {
-
-// The values of one row by field, with a bit for each cell that held a number.
-struct RowValues {
-  std::array<double, field_count> value{};
-  std::uint32_t filled = 0;
-
-  double operator[](Field field) const { return value[static_cast<std::size_t>(field)]; }
-  bool has(Field field) const { return (filled >> static_cast<unsigned>(field)) & 1U; }
-};
 
 RowError at(const ColumnLayout& layout, Field field, std::string reason) {
   const std::size_t column = layout.column_of[static_cast<std::size_t>(field)];
@@ -29,45 +20,18 @@ std::string count_mismatch(std::size_t cells, std::size_t header) {
 
 }  // namespace
 
-std::string printable(std::string_view text) {
-  constexpr std::size_t shown = 40;
-  std::size_t end = text.size();
-  if (end > shown) {
-    end = shown;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) {
-      --end;  // do not cut a UTF-8 character in two
-    }
-  }
-  std::string out;
-  for (std::size_t i = 0; i < end; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-  }
-  if (end < text.size()) {
-    out += "...";
-  }
-  return out;
-}
-
-std::string quote_cell(std::string_view cell) {
-  std::string quoted(1, '"');
-  quoted += printable(cell);
-  quoted += '"';
-  return quoted;
-}
-
-std::optional<RowError> read_row(const ColumnLayout& layout,
-                                 const std::vector<std::string_view>& cells, RowRequest& request) {
+std::optional<RowError> read_cells(const ColumnLayout& layout,
+                                   const std::vector<std::string_view>& cells, RowValues& values) {
   if (cells.size() != layout.names.size()) {
     return RowError{0, count_mismatch(cells.size(), layout.names.size())};
   }
-  RowValues row;
+  values.filled = 0;
   for (const ReadColumn& read : layout.read) {
     const std::string_view cell = cells[read.column];
-    double& value = row.value[static_cast<std::size_t>(read.field)];
-    switch (parse_decimal(cell, value)) {
+    double number;
+    switch (parse_decimal(cell, number)) {
       case NumberFault::none:
-        row.filled |= 1U << static_cast<unsigned>(read.field);
+        values.set(read.field, number);
         break;
       case NumberFault::empty:
         break;
@@ -77,7 +41,43 @@ std::optional<RowError> read_row(const ColumnLayout& layout,
         return RowError{read.column + 1, quote_cell(cell) + " is out of the range of a double"};
     }
   }
+  return std::nullopt;
+}
 
+bool read_unquoted(const ColumnLayout& layout, std::string_view text, RowValues& values) {
+  values.filled = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const std::size_t columns = layout.field_at.size();
+  bool any_text = false;
+  for (std::size_t column = 0; column < columns; ++column) {
+    const std::uint8_t field = layout.field_at[column];
+    const char* cell_end;
+    if (field == ColumnLayout::passes_through) {
+      const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
+      cell_end = comma != nullptr ? static_cast<const char*>(comma) : end;
+    } else if (p == end || *p == ',') {
+      cell_end = p;  // empty: no value
+    } else {
+      double number;
+      cell_end = parse_plain_decimal(p, end, number);
+      if (cell_end == nullptr || (cell_end != end && *cell_end != ',')) {
+        return false;
+      }
+      values.set(static_cast<Field>(field), number);
+    }
+    any_text = any_text || cell_end != p;
+    const bool last = column + 1 == columns;
+    if (last ? cell_end != end : cell_end == end) {
+      return false;  // more or fewer cells than the header
+    }
+    p = cell_end + 1;
+  }
+  return any_text;
+}
+
+std::optional<RowError> make_request(const ColumnLayout& layout, const RowValues& row,
+                                     RowRequest& request) {
   const Field temperature = layout.has(Field::t_k) ? Field::t_k : Field::t_c;
   const Field pressure = layout.has(Field::p_kbar) ? Field::p_kbar : Field::p_bar;
   if (!row.has(temperature)) {
@@ -94,21 +94,24 @@ std::optional<RowError> read_row(const ColumnLayout& layout,
   if (melt.pressure_kbar > 0.0 && melt.pressure_kbar < 0.001) {
     return at(layout, pressure, "a pressure above 0 and below 0.001 kbar is refused");
   }
-  melt.h2o_total_wt = row[Field::h2o];
-  melt.sio2_wt = row[Field::sio2];
-  melt.tio2_wt = row[Field::tio2];
-  melt.al2o3_wt = row[Field::al2o3];
-  melt.feo_total_wt = row[Field::feot];
-  melt.fe2o3_wt = row[Field::fe2o3];
-  melt.feo_wt = row[Field::feo];
-  melt.mno_wt = row[Field::mno];
-  melt.mgo_wt = row[Field::mgo];
-  melt.cao_wt = row[Field::cao];
-  melt.na2o_wt = row[Field::na2o];
-  melt.k2o_wt = row[Field::k2o];
-  melt.p2o5_wt = row[Field::p2o5];
-  melt.delta_nno = row[Field::dnno];
-  melt.delta_fmq = row[Field::dfmq];
+  // Every value is read whether its cell was filled or not: RowValues keeps the numbers of the
+  // previous row, so the empty ones are masked to 0 here.
+  const auto wt = [&row](Field field) { return row.has(field) ? row[field] : 0.0; };
+  melt.h2o_total_wt = wt(Field::h2o);
+  melt.sio2_wt = wt(Field::sio2);
+  melt.tio2_wt = wt(Field::tio2);
+  melt.al2o3_wt = wt(Field::al2o3);
+  melt.feo_total_wt = wt(Field::feot);
+  melt.fe2o3_wt = wt(Field::fe2o3);
+  melt.feo_wt = wt(Field::feo);
+  melt.mno_wt = wt(Field::mno);
+  melt.mgo_wt = wt(Field::mgo);
+  melt.cao_wt = wt(Field::cao);
+  melt.na2o_wt = wt(Field::na2o);
+  melt.k2o_wt = wt(Field::k2o);
+  melt.p2o5_wt = wt(Field::p2o5);
+  melt.delta_nno = wt(Field::dnno);
+  melt.delta_fmq = wt(Field::dfmq);
 
   const bool nno = row.has(Field::dnno);
   const bool fmq = row.has(Field::dfmq);
@@ -137,6 +140,15 @@ std::optional<RowError> read_row(const ColumnLayout& layout,
   }
   request.calculation = Calculation::fugacity;
   return std::nullopt;
+}
+
+std::optional<RowError> read_row(const ColumnLayout& layout,
+                                 const std::vector<std::string_view>& cells, RowRequest& request) {
+  RowValues values;
+  if (std::optional<RowError> error = read_cells(layout, cells, values)) {
+    return error;
+  }
+  return make_request(layout, values, request);
 }
 
 RedoxState compute(const RowRequest& request) {

@@ -1,27 +1,33 @@
 #include "batch/result_columns.hpp"
 
+#include <iterator>
+
 #include "meltredox/meltredox.hpp"
 
 namespace meltredox::batch {
 
 void write_results(CsvWriter& writer, const RedoxState& state) {
   const RedoxEvaluation& e = state.evaluation;
-  writer.number(state.fe2o3_wt);
-  writer.number(state.feo_wt);
-  writer.number(state.ferric_fraction);
-  writer.number(state.delta_nno);
-  writer.number(state.delta_fmq);
-  writer.number(state.log_fo2);
-  writer.number(e.k_pol);
-  writer.number(e.species.o_bridging);
-  writer.number(e.species.o_non_bridging);
-  writer.number(e.species.o_free);
-  writer.number(e.hydroxyl);
-  writer.number(e.structural_term);
-  writer.number(e.k18);
-  writer.number(e.k19);
-  writer.number(e.k20);
-  writer.number(e.k21);
+  const double values[] = {
+      state.fe2o3_wt,
+      state.feo_wt,
+      state.ferric_fraction,
+      state.delta_nno,
+      state.delta_fmq,
+      state.log_fo2,
+      e.k_pol,
+      e.species.o_bridging,
+      e.species.o_non_bridging,
+      e.species.o_free,
+      e.hydroxyl,
+      e.structural_term,
+      e.k18,
+      e.k19,
+      e.k20,
+      e.k21,
+  };
+  static_assert(std::size(values) + 1 == result_columns.size());
+  writer.numbers(values, std::size(values));
   writer.text(to_string(e.newton.outcome));
 }
 
