@@ -25,9 +25,7 @@ StopReason refusal(ReplyStatus status, StopReason malformed) {
 void Console::write_text_line(std::string_view text) {
   do {
     const std::string_view piece = text.substr(0, text_line_width);
-    output_.append(" ");
-    output_.append(piece);
-    output_.append("\n");
+    output_.append_line(' ', piece);
     text.remove_prefix(piece.size());
   } while (!text.empty());
 }

@@ -1,6 +1,7 @@
 #include "app/input_dialogue.hpp"
 
-#include <initializer_list>
+#include <array>
+#include <span>
 #include <string_view>
 
 namespace meltredox {
@@ -21,6 +22,49 @@ struct Prompt {
   Check check = Check::none;
 };
 
+using Prompts = std::array<Prompt, 14>;
+
+// Modes 1 and 2 differ only in the buffer of the offset and in the prompt for the iron, which
+// has no colon in mode 2.
+constexpr Prompts iron_split_prompts(Prompt offset, std::string_view total_iron) {
+  return {{offset,
+           {"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
+           {"temperature(K):", &MeltInput::temperature_k},
+           {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
+           {"SiO2:", &MeltInput::sio2_wt},
+           {"TiO2:", &MeltInput::tio2_wt},
+           {"Al2O3:", &MeltInput::al2o3_wt},
+           {total_iron, &MeltInput::feo_total_wt},
+           {"MnO:", &MeltInput::mno_wt},
+           {"MgO:", &MeltInput::mgo_wt},
+           {"CaO:", &MeltInput::cao_wt},
+           {"Na2O:", &MeltInput::na2o_wt},
+           {"K2O:", &MeltInput::k2o_wt},
+           {"P2O5:", &MeltInput::p2o5_wt}}};
+}
+
+constexpr Prompts nno_prompts = iron_split_prompts(
+    {"Oxygen fugacity relative to NNO buffer", &MeltInput::delta_nno}, "Total FeO:");
+constexpr Prompts fmq_prompts = iron_split_prompts(
+    {"Oxygen fugacity relative to FMQ buffer", &MeltInput::delta_fmq}, "Total FeO");
+
+constexpr Prompts iron_redox_state_prompts = {{
+    {"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
+    {"temperature(K):", &MeltInput::temperature_k},
+    {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
+    {"SiO2:", &MeltInput::sio2_wt},
+    {"TiO2:", &MeltInput::tio2_wt},
+    {"Al2O3:", &MeltInput::al2o3_wt},
+    {"Fe2O3:", &MeltInput::fe2o3_wt, Check::nonzero},
+    {"FeO:", &MeltInput::feo_wt, Check::nonzero},
+    {"MnO:", &MeltInput::mno_wt},
+    {"MgO:", &MeltInput::mgo_wt},
+    {"CaO:", &MeltInput::cao_wt},
+    {"Na2O:", &MeltInput::na2o_wt},
+    {"K2O:", &MeltInput::k2o_wt},
+    {"P2O5:", &MeltInput::p2o5_wt},
+}};
+
 constexpr std::string_view dialogue_rule = "---------------------------------------------------";
 constexpr std::string_view input_note = "Note: The variables should be input as follows: ";
 constexpr std::string_view one_by_one = "Input the variables one by one as follows:";
@@ -37,7 +81,7 @@ bool passes(Check check, double value) {
   return true;
 }
 
-bool ask(Console& console, MeltInput& melt, std::initializer_list<Prompt> prompts) {
+bool ask(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
   for (const Prompt& prompt : prompts) {
     console.write_text_line(prompt.text);
     double& field = melt.*prompt.field;
@@ -63,43 +107,7 @@ void write_iron_split_header(Console& console) {
   console.write_text_line(dialogue_rule);
 }
 
-// Modes 1 and 2 differ only in the buffer of the offset and in the prompt for the iron, which
-// has no colon in mode 2.
-bool ask_iron_split(Console& console, MeltInput& melt, Prompt offset,
-                    std::string_view total_iron_prompt) {
-  write_iron_split_header(console);
-  return ask(console, melt,
-             {offset,
-              {"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
-              {"temperature(K):", &MeltInput::temperature_k},
-              {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
-              {"SiO2:", &MeltInput::sio2_wt},
-              {"TiO2:", &MeltInput::tio2_wt},
-              {"Al2O3:", &MeltInput::al2o3_wt},
-              {total_iron_prompt, &MeltInput::feo_total_wt},
-              {"MnO:", &MeltInput::mno_wt},
-              {"MgO:", &MeltInput::mgo_wt},
-              {"CaO:", &MeltInput::cao_wt},
-              {"Na2O:", &MeltInput::na2o_wt},
-              {"K2O:", &MeltInput::k2o_wt},
-              {"P2O5:", &MeltInput::p2o5_wt}});
-}
-
-}  // namespace
-
-bool ask_iron_split_at_nno(Console& console, MeltInput& melt) {
-  return ask_iron_split(console, melt,
-                        {"Oxygen fugacity relative to NNO buffer", &MeltInput::delta_nno},
-                        "Total FeO:");
-}
-
-bool ask_iron_split_at_fmq(Console& console, MeltInput& melt) {
-  return ask_iron_split(console, melt,
-                        {"Oxygen fugacity relative to FMQ buffer", &MeltInput::delta_fmq},
-                        "Total FeO");
-}
-
-bool ask_iron_redox_state(Console& console, MeltInput& melt) {
+void write_iron_redox_state_header(Console& console) {
   console.write_blank_line();
   console.write_text_line(input_note);
   console.write_formatted_line(
@@ -112,21 +120,23 @@ bool ask_iron_redox_state(Console& console, MeltInput& melt) {
   console.write_blank_line();
   console.write_text_line(one_by_one);
   console.write_text_line(dialogue_rule);
-  return ask(console, melt,
-             {{"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
-              {"temperature(K):", &MeltInput::temperature_k},
-              {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
-              {"SiO2:", &MeltInput::sio2_wt},
-              {"TiO2:", &MeltInput::tio2_wt},
-              {"Al2O3:", &MeltInput::al2o3_wt},
-              {"Fe2O3:", &MeltInput::fe2o3_wt, Check::nonzero},
-              {"FeO:", &MeltInput::feo_wt, Check::nonzero},
-              {"MnO:", &MeltInput::mno_wt},
-              {"MgO:", &MeltInput::mgo_wt},
-              {"CaO:", &MeltInput::cao_wt},
-              {"Na2O:", &MeltInput::na2o_wt},
-              {"K2O:", &MeltInput::k2o_wt},
-              {"P2O5:", &MeltInput::p2o5_wt}});
+}
+
+}  // namespace
+
+bool ask_iron_split_at_nno(Console& console, MeltInput& melt) {
+  write_iron_split_header(console);
+  return ask(console, melt, nno_prompts);
+}
+
+bool ask_iron_split_at_fmq(Console& console, MeltInput& melt) {
+  write_iron_split_header(console);
+  return ask(console, melt, fmq_prompts);
+}
+
+bool ask_iron_redox_state(Console& console, MeltInput& melt) {
+  write_iron_redox_state_header(console);
+  return ask(console, melt, iron_redox_state_prompts);
 }
 
 }  // namespace meltredox

@@ -34,6 +34,21 @@ class OutputBuffer {
 
   void append_blanks(std::size_t count);
 
+  // `lead`, the bytes and a line end: the common line in one step.
+  void append_line(char lead, std::string_view bytes) {
+    if (bytes.size() + 2 > capacity - size_) {
+      append({&lead, 1});
+      append(bytes);
+      append("\n");
+      return;
+    }
+    char* at = bytes_.data() + size_;
+    *at = lead;
+    std::memcpy(at + 1, bytes.data(), bytes.size());
+    at[bytes.size() + 1] = '\n';
+    size_ += bytes.size() + 2;
+  }
+
   // Throws ProgramStop (write_failed) when the sink refuses the bytes.
   void flush();
 

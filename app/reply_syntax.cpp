@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 namespace meltredox {
@@ -30,8 +31,12 @@ struct RepeatSplit {
 // Repeat counts come from list-directed input, where "3*2.5" stands for three replies of 2.5.
 // Only one value is read, so the count is checked and dropped.
 RepeatSplit drop_repeat_count(std::string_view reply) {
-  const std::size_t star = reply.find('*');
-  if (star == std::string_view::npos) {
+  // A loop rather than find(): replies are a few bytes, too short to gain from memchr.
+  std::size_t star = 0;
+  while (star < reply.size() && reply[star] != '*') {
+    ++star;
+  }
+  if (star == reply.size()) {
     return {true, false, reply};
   }
   const std::string_view count = reply.substr(0, star);
@@ -42,14 +47,23 @@ RepeatSplit drop_repeat_count(std::string_view reply) {
   return {valid, true, reply.substr(star + 1)};
 }
 
-// The shape of a real reply, found while checking its syntax.
+// A real reply as found while checking its syntax.
 struct RealShape {
   bool valid = false;
   bool negative = false;
   // Whether the magnitude is below 1. Decides, when the double overflows or underflows, which of
   // the two it did; only meaningful for a value that is not zero.
   bool below_one = false;
+  // The value is significand × 10^exponent10, both exact, when `short_form`: at most 19
+  // significant digits and an exponent that fits an int.
+  bool short_form = false;
+  std::uint64_t significand = 0;
+  long long exponent10 = 0;
 };
+
+constexpr bool is_exponent_letter(char c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
 
 // Saturates: an exponent beyond any double's reach only needs its sign to be right.
 long long exponent_value(std::string_view digits, bool negative) {
@@ -67,21 +81,40 @@ RealShape real_shape(std::string_view text) {
     shape.negative = text[i] == '-';
     ++i;
   }
-  const std::size_t integer_start = i;
-  const std::size_t integer_digits = count_digits(text, i);
-  i += integer_digits;
-  std::size_t fraction_start = i;
-  std::size_t fraction_digits = 0;
-  if (i < text.size() && text[i] == '.') {
-    fraction_start = ++i;
-    fraction_digits = count_digits(text, i);
-    i += fraction_digits;
+  std::size_t mantissa_digits = 0;
+  std::size_t significant_digits = 0;  // from the first non-zero digit on
+  long long order = -1;  // decimal order of the leading significant digit, before the exponent
+  long long fraction_digits = 0;
+  bool in_fraction = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !in_fraction) {
+      in_fraction = true;
+      continue;
+    }
+    if (!is_digit(c)) {
+      break;
+    }
+    ++mantissa_digits;
+    fraction_digits += in_fraction ? 1 : 0;
+    if (significant_digits == 0 && c == '0') {
+      order -= in_fraction ? 1 : 0;
+      continue;
+    }
+    if (significant_digits == 0) {
+      order = in_fraction ? order : 0;
+    } else if (!in_fraction) {
+      ++order;
+    }
+    if (++significant_digits <= 19) {
+      shape.significand = shape.significand * 10 + static_cast<std::uint64_t>(c - '0');
+    }
   }
-  if (integer_digits + fraction_digits == 0) {
+  if (mantissa_digits == 0) {
     return shape;
   }
   long long exponent = 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  if (i < text.size() && is_exponent_letter(text[i])) {
     ++i;
     bool exponent_negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -99,24 +132,29 @@ RealShape real_shape(std::string_view text) {
     return shape;
   }
   shape.valid = true;
-  // Decimal order of the leading significant digit: the number of integer digits after leading
-  // zeros, less one, or minus one less the zeros that open the fraction.
-  std::size_t zeros = 0;
-  while (zeros < integer_digits && text[integer_start + zeros] == '0') {
-    ++zeros;
-  }
-  long long order;
-  if (zeros < integer_digits) {
-    order = static_cast<long long>(integer_digits - zeros) - 1;
-  } else {
-    std::size_t fraction_zeros = 0;
-    while (fraction_zeros < fraction_digits && text[fraction_start + fraction_zeros] == '0') {
-      ++fraction_zeros;
-    }
-    order = -static_cast<long long>(fraction_zeros) - 1;
-  }
   shape.below_one = order + exponent < 0;
+  shape.short_form = significant_digits <= 19;
+  // Digits after the significant ones that were kept count in the exponent: "1.50" is 150e-2.
+  shape.exponent10 = exponent - fraction_digits;
   return shape;
+}
+
+// Clinger's fast path: a significand below 2^53 and a power of ten up to 10^22 are both exact
+// doubles, so one multiplication or division gives the correctly rounded value.
+bool exact_product(const RealShape& shape, double& value) {
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr long long largest_exact_power = 22;
+  if (!shape.short_form || shape.significand > (std::uint64_t{1} << 53) ||
+      shape.exponent10 < -largest_exact_power || shape.exponent10 > largest_exact_power) {
+    return false;
+  }
+  const auto significand = static_cast<double>(shape.significand);
+  value = shape.exponent10 < 0 ? significand / powers_of_ten[-shape.exponent10]
+                               : significand * powers_of_ten[shape.exponent10];
+  value = shape.negative ? -value : value;
+  return true;
 }
 
 }  // namespace
@@ -134,6 +172,10 @@ RealReply parse_real_reply(std::string_view reply) {
   if (!shape.valid || text.size() > longest_reply) {
     return {ReplyStatus::malformed};
   }
+  double value = 0.0;
+  if (exact_product(shape, value)) {
+    return {ReplyStatus::value, value};
+  }
   // from_chars takes neither a leading '+' nor a D exponent: rewrite them.
   std::array<char, longest_reply> normal;
   std::size_t size = 0;
@@ -141,7 +183,6 @@ RealReply parse_real_reply(std::string_view reply) {
     const char c = text[i];
     normal[size++] = (c == 'D' || c == 'd') ? 'e' : c;
   }
-  double value = 0.0;
   const auto [end, error] = std::from_chars(normal.data(), normal.data() + size, value);
   if (error == std::errc::result_out_of_range) {
     if (!shape.below_one) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace meltredox {
 namespace {
@@ -44,6 +49,59 @@ TEST(RealReply, ReadsEveryFormOfADecimalNumber) {
     const RealReply r = parse_real_reply(c.reply);
     EXPECT_EQ(r.status, ReplyStatus::value) << c.reply;
     EXPECT_EQ(r.value, c.value) << c.reply;
+  }
+}
+
+// Short replies skip from_chars for one exact multiplication or division; every reply must still
+// read as from_chars reads it, bit for bit, on both sides of the limits of that shortcut.
+TEST(RealReply, ReadsAsFromCharsDoes) {
+  std::mt19937_64 random(20050583);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) {
+      d += static_cast<char>('0' + pick(10));
+    }
+    return d;
+  };
+  std::vector<std::string> replies = {"9007199254740992",
+                                      "9007199254740993",
+                                      "1e22",
+                                      "1e23",
+                                      "4.35e22",
+                                      "123456789012345678e-5",
+                                      "0.1e-22",
+                                      "1e-23",
+                                      "9999999999999999999",
+                                      "99999999999999999999.5e-1"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string r = pick(3) == 0 ? "-" : "";
+    r += digits(pick(12));
+    if (pick(2) == 0) {
+      r += '.';
+      r += digits(pick(12));
+    }
+    if (r.find_first_of("0123456789") == std::string::npos) {
+      r += "7";
+    }
+    if (pick(2) == 0) {
+      r += "EeDd"[pick(4)];
+      r += pick(2) == 0 ? "-" : "";
+      r += std::to_string(pick(30));
+    }
+    replies.push_back(r);
+  }
+  for (const std::string& reply : replies) {
+    std::string normal = reply;
+    for (char& c : normal) {
+      c = (c == 'D' || c == 'd') ? 'e' : c;
+    }
+    double expected = 0.0;
+    std::from_chars(normal.data(), normal.data() + normal.size(), expected);
+    const RealReply r = parse_real_reply(reply);
+    ASSERT_EQ(r.status, ReplyStatus::value) << reply;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(r.value), std::bit_cast<std::uint64_t>(expected))
+        << reply;
   }
 }
 
