@@ -87,20 +87,28 @@ void CsvWriter::number(double value) {
 
 void CsvWriter::numbers(const double* values, std::size_t count) {
   constexpr std::size_t room = shortest_double_size + 1;  // with its comma
-  char* out = buffer_.data() + used_;
-  char* const stop = buffer_.data() + buffer_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (static_cast<std::size_t>(stop - out) < room) {
-      used_ = static_cast<std::size_t>(out - buffer_.data());
-      flush();
-      out = buffer_.data();
+  constexpr std::size_t group = 16;
+  ShortestDecimal decimals[group];
+  for (std::size_t first = 0; first < count; first += group) {
+    const std::size_t size = std::min(group, count - first);
+    for (std::size_t i = 0; i < size; ++i) {
+      decimals[i] = shortest_decimal(values[first + i]);
     }
-    *out = ',';
-    out += row_started_ ? 1 : 0;
-    row_started_ = true;
-    out = write_shortest(out, values[i]);
+    char* out = buffer_.data() + used_;
+    char* const stop = buffer_.data() + buffer_.size();
+    for (std::size_t i = 0; i < size; ++i) {
+      if (static_cast<std::size_t>(stop - out) < room) {
+        used_ = static_cast<std::size_t>(out - buffer_.data());
+        flush();
+        out = buffer_.data();
+      }
+      *out = ',';
+      out += row_started_ ? 1 : 0;
+      row_started_ = true;
+      out = write_decimal(out, values[first + i], decimals[i]);
+    }
+    used_ = static_cast<std::size_t>(out - buffer_.data());
   }
-  used_ = static_cast<std::size_t>(out - buffer_.data());
 }
 
 void CsvWriter::end_row() {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace meltredox::batch {
 
@@ -91,22 +92,28 @@ char* write_integer(char* out, double value) {
 
 }  // namespace
 
-char* write_shortest(char* out, double value) {
+ShortestDecimal shortest_decimal(double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude > 0.0 && magnitude <= std::numeric_limits<double>::max())) {
+    return {0, 0};  // 0, infinities and NaNs are written by name
+  }
+  const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+  return {decimal.significand, decimal.exponent};
+}
+
+char* write_decimal(char* out, double value, ShortestDecimal decimal) {
   if (std::signbit(value)) {
     *out++ = '-';
-    value = -value;
   }
-  if (!std::isfinite(value)) {
-    std::memcpy(out, std::isnan(value) ? "nan" : "inf", 3);
-    return out + 3;
+  if (decimal.significand == 0) {
+    const double magnitude = std::fabs(value);
+    const char* text = magnitude == 0.0 ? "0" : std::isnan(magnitude) ? "nan" : "inf";
+    const std::size_t size = magnitude == 0.0 ? 1 : 3;
+    std::memcpy(out, text, size);
+    return out + size;
   }
-  if (value == 0.0) {
-    *out = '0';
-    return out + 1;
-  }
+  value = std::fabs(value);
 
-  // value = significand * 10^exponent, with the fewest digits that read back to the value.
-  const auto decimal = fmt::detail::dragonbox::to_decimal(value);
   const std::uint64_t significand = decimal.significand;
   const int n = digit_count(significand);
   const int exponent = decimal.exponent;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace meltredox::batch {
 
@@ -8,8 +9,24 @@ namespace meltredox::batch {
 // blocks of digits and may touch bytes past the text's end: the room it needs after `out`.
 inline constexpr std::size_t shortest_double_size = 48;
 
-// Writes `value` in the shortest form that reads back to the same double, exactly the text of
-// std::to_chars for it; returns the end of the text. Needs shortest_double_size bytes of room.
-char* write_shortest(char* out, double value);
+// |value| = significand * 10^exponent with the fewest digits that read back to the value;
+// significand 0 for zeros, infinities and NaNs, which are written by name.
+struct ShortestDecimal {
+  std::uint64_t significand;
+  int exponent;
+};
+
+ShortestDecimal shortest_decimal(double value);
+
+// Writes `value`, whose shortest decimal is `decimal`, exactly as std::to_chars writes it;
+// returns the end of the text. Needs shortest_double_size bytes of room. Finding the digits
+// and laying them out are apart so that a caller with many values can find all their digits
+// first: each is a long chain of dependent steps, and the processor overlaps independent ones.
+char* write_decimal(char* out, double value, ShortestDecimal decimal);
+
+// Both steps for one value.
+inline char* write_shortest(char* out, double value) {
+  return write_decimal(out, value, shortest_decimal(value));
+}
 
 }  // namespace meltredox::batch

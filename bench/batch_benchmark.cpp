@@ -95,7 +95,8 @@ std::string melt_table(int rows) {
     for (int k = 0; k < 11; ++k) {
       w[k] = basalt[k] * spread(random);
     }
-    table += "S" + std::to_string(i);
+    table += 'S';
+    table += std::to_string(i);
     for (int k = 0; k < 11; ++k) {
       if (k == 3) {
         if (i % 2 == 0) {
