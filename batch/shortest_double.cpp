@@ -7,6 +7,7 @@
 #define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fmt/format.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -22,26 +23,14 @@ static_assert(std::endian::native == std::endian::little);
 
 __extension__ typedef unsigned __int128 uint128;
 
-constexpr std::uint64_t powers_of_ten[] = {1ULL,
-                                           10ULL,
-                                           100ULL,
-                                           1000ULL,
-                                           10000ULL,
-                                           100000ULL,
-                                           1000000ULL,
-                                           10000000ULL,
-                                           100000000ULL,
-                                           1000000000ULL,
-                                           10000000000ULL,
-                                           100000000000ULL,
-                                           1000000000000ULL,
-                                           10000000000000ULL,
-                                           100000000000000ULL,
-                                           1000000000000000ULL,
-                                           10000000000000000ULL,
-                                           100000000000000000ULL,
-                                           1000000000000000000ULL,
-                                           10000000000000000000ULL};
+constexpr auto powers_of_ten = [] {
+  std::array<std::uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) {
+    powers[i] = powers[i - 1] * 10;
+  }
+  return powers;
+}();
 
 int digit_count(std::uint64_t value) {
   // 1233 / 4096 is just above log10(2): a first guess from the bit length, at most one short.
@@ -59,15 +48,6 @@ std::uint64_t eight_digits(std::uint64_t value) {
   std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
   tens += (pairs - 10 * tens) << 8;
   return tens + 0x3030303030303030ULL;
-}
-
-// The n digits (n <= 16) of `value`, character i in byte i.
-uint128 digit_string(std::uint64_t value, int n) {
-  if (n <= 8) {
-    return eight_digits(value) >> (8 * (8 - n));
-  }
-  const std::uint64_t high = eight_digits(value / 100000000) >> (8 * (16 - n));
-  return high | static_cast<uint128>(eight_digits(value % 100000000)) << (8 * (n - 8));
 }
 
 void store(char* out, uint128 characters) {
