@@ -2,10 +2,15 @@
 
 // The shortest digits come from fmt's Dragonbox (with its full table of powers of ten, the
 // fastest variant), and the layout below reproduces std::to_chars around them. Formatting is
-// the largest cost per row of the batch program, and libstdc++'s to_chars takes about twice as
-// long for the same text. A test holds the two equal over millions of doubles.
+// the largest cost per row of the batch program, and libstdc++'s to_chars takes about half as
+// long again for the same text. A test holds the two equal over millions of doubles. Built
+// without fmt, the writer is std::to_chars itself.
+#ifdef MELTREDOX_DRAGONBOX
 #define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fmt/format.h>
+#else
+#include <charconv>
+#endif
 
 #include <array>
 #include <bit>
@@ -15,6 +20,8 @@
 #include <limits>
 
 namespace meltredox::batch {
+
+#ifdef MELTREDOX_DRAGONBOX
 
 namespace {
 
@@ -156,5 +163,17 @@ char* write_decimal(char* out, double value, ShortestDecimal decimal) {
   end[1] = static_cast<char>('0' + abs_exponent % 10);
   return end + 2;
 }
+
+#else
+
+ShortestDecimal shortest_decimal(double) {
+  return {0, 0};
+}
+
+char* write_decimal(char* out, double value, ShortestDecimal) {
+  return std::to_chars(out, out + shortest_double_size, value).ptr;
+}
+
+#endif
 
 }  // namespace meltredox::batch
