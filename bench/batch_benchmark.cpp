@@ -69,8 +69,8 @@ void std_to_chars(benchmark::State& state) {
 BENCHMARK(std_to_chars);
 
 void parse_decimal_cell(benchmark::State& state) {
-  const std::vector<std::string> cells = {"50.12", "1.53",  "15.02",   "10.1",  "0.2",
-                                          "7.98",  "11.04", "2.5",     "0.48",  "0.21",
+  const std::vector<std::string> cells = {"50.12", "1.53",    "15.02", "10.1",  "0.2",
+                                          "7.98",  "11.04",   "2.5",   "0.48",  "0.21",
                                           "1.0",   "1473.15", "1.000", "-0.35", "0.6565"};
   for (auto _ : state) {
     for (const std::string& cell : cells) {
@@ -87,7 +87,8 @@ BENCHMARK(parse_decimal_cell);
 std::string melt_table(int rows) {
   std::mt19937 random(583608);
   std::uniform_real_distribution<double> spread(0.95, 1.05);
-  std::string table = "sample,SiO2,TiO2,Al2O3,FeOT,Fe2O3,FeO,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_K,P_kbar,DNNO\n";
+  std::string table =
+      "sample,SiO2,TiO2,Al2O3,FeOT,Fe2O3,FeO,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_K,P_kbar,DNNO\n";
   const double basalt[] = {50.0, 1.5, 15.0, 10.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 0.5};
   char cell[32];
   for (int i = 0; i < rows; ++i) {
