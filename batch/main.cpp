@@ -74,9 +74,15 @@ int run(const std::string& input_path, const std::string& output_path) {
   // an existing output file as it was.
   OutputFile output(output_path);
   CsvWriter writer(output.writer());
-  const BatchSummary summary = table->run(writer);
-  writer.flush();
-  output.close();
+  BatchSummary summary;
+  try {
+    summary = table->run(writer);
+    writer.flush();
+    output.close();
+  } catch (...) {
+    report.finish();  // the message that follows starts on a clean line
+    throw;
+  }
   report.finish();
   if (summary.failed_rows > 0) {
     complain(std::to_string(summary.failed_rows) + " of " + std::to_string(summary.rows) +
