@@ -87,27 +87,18 @@ void CsvWriter::number(double value) {
 
 void CsvWriter::numbers(const double* values, std::size_t count) {
   constexpr std::size_t room = shortest_double_size + 1;  // with its comma
-  constexpr std::size_t group = 16;
-  ShortestDecimal decimals[group];
-  for (std::size_t first = 0; first < count; first += group) {
-    const std::size_t size = std::min(group, count - first);
-    for (std::size_t i = 0; i < size; ++i) {
-      decimals[i] = shortest_decimal(values[first + i]);
+  const std::size_t per_pass = buffer_.size() / room;
+  while (count > 0) {
+    const std::size_t now = std::min(count, per_pass);
+    if (buffer_.size() - used_ < now * room) {
+      flush();
     }
-    char* out = buffer_.data() + used_;
-    char* const stop = buffer_.data() + buffer_.size();
-    for (std::size_t i = 0; i < size; ++i) {
-      if (static_cast<std::size_t>(stop - out) < room) {
-        used_ = static_cast<std::size_t>(out - buffer_.data());
-        flush();
-        out = buffer_.data();
-      }
-      *out = ',';
-      out += row_started_ ? 1 : 0;
-      row_started_ = true;
-      out = write_decimal(out, values[first + i], decimals[i]);
-    }
-    used_ = static_cast<std::size_t>(out - buffer_.data());
+    char* const out = buffer_.data() + used_;
+    used_ = static_cast<std::size_t>(write_shortest_cells(out, values, now, row_started_) -
+                                     buffer_.data());
+    row_started_ = true;
+    values += now;
+    count -= now;
   }
 }
 

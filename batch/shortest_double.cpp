@@ -12,6 +12,7 @@
 #include <charconv>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -175,5 +176,22 @@ char* write_decimal(char* out, double value, ShortestDecimal) {
 }
 
 #endif
+
+char* write_shortest_cells(char* out, const double* values, std::size_t count, bool comma_first) {
+  constexpr std::size_t group = 16;
+  ShortestDecimal decimals[group];
+  for (std::size_t first = 0; first < count; first += group) {
+    const std::size_t size = std::min(group, count - first);
+    for (std::size_t i = 0; i < size; ++i) {
+      decimals[i] = shortest_decimal(values[first + i]);
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      *out = ',';
+      out += (comma_first || first + i > 0) ? 1 : 0;
+      out = write_decimal(out, values[first + i], decimals[i]);
+    }
+  }
+  return out;
+}
 
 }  // namespace meltredox::batch

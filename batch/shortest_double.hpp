@@ -29,4 +29,8 @@ inline char* write_shortest(char* out, double value) {
   return write_decimal(out, value, shortest_decimal(value));
 }
 
+// `count` values as CSV cells, each after a comma (the first only if `comma_first`), with the
+// digits of all found before any is laid out. Needs count * (shortest_double_size + 1) bytes.
+char* write_shortest_cells(char* out, const double* values, std::size_t count, bool comma_first);
+
 }  // namespace meltredox::batch
