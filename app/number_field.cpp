@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -11,16 +10,18 @@ namespace meltredox {
 
 namespace {
 
-NumberField right_aligned(std::string_view text) {
-  NumberField field;
+constexpr NumberField right_aligned(std::string_view text) {
+  NumberField field{};
   field.fill(' ');
   std::copy(text.begin(), text.end(), field.end() - static_cast<std::ptrdiff_t>(text.size()));
   return field;
 }
 
-// A double lies exactly halfway between two hundredths only when it is an odd multiple of 1/8
-// (x.125, x.375, x.625, x.875): its lowest set bit is worth 2^-3.
-bool is_hundredths_tie(double magnitude) {
+// The magnitude in hundredths, rounded to the nearest from its exact binary value, an exact tie
+// away from zero. Integer arithmetic on the bits: a magnitude below 1e10 is mantissa × 2^exponent
+// with a mantissa below 2^53 and an exponent of -19 or less, so 100 × mantissa fits in 60 bits
+// and the shift is exact.
+std::uint64_t rounded_hundredths(double magnitude) {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const auto biased_exponent = static_cast<int>(bits >> 52);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
@@ -29,8 +30,17 @@ bool is_hundredths_tie(double magnitude) {
     mantissa |= std::uint64_t{1} << 52;
     exponent = biased_exponent - 1075;
   }
-  return mantissa != 0 && exponent + std::countr_zero(mantissa) == -3;
+  const std::uint64_t scaled = mantissa * 100;
+  const int shift = -exponent;
+  if (shift > 60) {
+    return 0;  // below half a hundredth
+  }
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t remainder = scaled & ((half << 1) - 1);
+  return (scaled >> shift) + (remainder >= half ? 1 : 0);
 }
+
+constexpr NumberField too_wide = right_aligned("**********");
 
 }  // namespace
 
@@ -43,21 +53,32 @@ NumberField format_number_field(double value) {
   }
   // Far too wide whatever the rounding; keeps the digits below within a small buffer.
   if (std::fabs(value) >= 1e10) {
-    return right_aligned("**********");
+    return too_wide;
   }
-  char digits[24];
-  char* end;
-  if (is_hundredths_tie(std::fabs(value))) {
-    // Written with its three exact decimals, the last a 5, which goes; the hundredths digit is
-    // then a 2 or a 7, so adding one hundredth to the magnitude never carries.
-    end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3).ptr;
-    --end;
-    ++end[-1];
-  } else {
-    end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr;
+  // Laid out from the right: two decimals, the point, the whole part, the sign.
+  std::uint64_t hundredths = rounded_hundredths(std::fabs(value));
+  NumberField field;
+  field.fill(' ');
+  std::size_t at = number_field_width;
+  field[--at] = static_cast<char>('0' + hundredths % 10);
+  hundredths /= 10;
+  field[--at] = static_cast<char>('0' + hundredths % 10);
+  hundredths /= 10;
+  field[--at] = '.';
+  do {
+    if (at == 0) {
+      return too_wide;
+    }
+    field[--at] = static_cast<char>('0' + hundredths % 10);
+    hundredths /= 10;
+  } while (hundredths > 0);
+  if (std::signbit(value)) {
+    if (at == 0) {
+      return too_wide;
+    }
+    field[--at] = '-';  // kept when the value rounds to zero: "-0.00"
   }
-  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-  return right_aligned(text.size() > number_field_width ? "**********" : text);
+  return field;
 }
 
 }  // namespace meltredox

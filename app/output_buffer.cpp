@@ -6,7 +6,7 @@
 
 namespace meltredox {
 
-void OutputBuffer::append_blanks(std::size_t count) {
+void OutputBuffer::append_blanks_in_pieces(std::size_t count) {
   static constexpr std::string_view blanks =
       "                                                                ";
   while (count > 0) {

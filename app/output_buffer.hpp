@@ -32,7 +32,14 @@ class OutputBuffer {
     size_ += bytes.size();
   }
 
-  void append_blanks(std::size_t count);
+  void append_blanks(std::size_t count) {
+    if (count <= capacity - size_) {
+      std::memset(bytes_.data() + size_, ' ', count);
+      size_ += count;
+      return;
+    }
+    append_blanks_in_pieces(count);
+  }
 
   // `lead`, the bytes and a line end: the common line in one step.
   void append_line(char lead, std::string_view bytes) {
@@ -53,6 +60,7 @@ class OutputBuffer {
   void flush();
 
  private:
+  void append_blanks_in_pieces(std::size_t count);
   void write_out(const char* data, std::size_t size);
 
   ByteSink& sink_;

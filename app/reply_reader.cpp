@@ -41,6 +41,25 @@ Reply ReplyReader::next() {
     discard_pending_ = true;
     return {false, {}, line};
   }
+  // Most replies lie whole in the buffer: hand them out where they stand, without a copy.
+  for (std::size_t end = position_; end < end_; ++end) {
+    const char c = buffer_[end];
+    if (!ends_value(c)) {
+      continue;
+    }
+    const std::size_t size = end - position_;
+    if (size > reply_.size()) {
+      break;  // refused below, exactly as when read piece by piece
+    }
+    const std::string_view text(buffer_.data() + position_, size);
+    position_ = end + 1;
+    if (c == '\n') {
+      ++line_;
+    } else {
+      discard_pending_ = true;
+    }
+    return {true, text, line};
+  }
   std::size_t size = 0;
   for (;;) {
     if (position_ == end_ && !refill()) {

@@ -157,19 +157,40 @@ bool exact_product(const RealShape& shape, double& value) {
   return true;
 }
 
-}  // namespace
+// The usual reply, a plain decimal of a few digits ("1473.15", "-0.5", "50"), in one tight pass.
+// False for any other form, which real_shape then reads in full.
+bool plain_decimal(std::string_view text, double& value) {
+  RealShape shape;
+  std::size_t i = 0;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    shape.negative = text[0] == '-';
+    i = 1;
+  }
+  std::size_t digits = 0;
+  std::size_t point = text.size();
+  for (; i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit < 10) {
+      // Wraps beyond 20 digits, which are refused below.
+      shape.significand = shape.significand * 10 + digit;
+      ++digits;
+    } else if (text[i] == '.' && point == text.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 19) {
+    return false;
+  }
+  shape.short_form = true;
+  shape.exponent10 = point == text.size() ? 0 : -static_cast<long long>(text.size() - point - 1);
+  return exact_product(shape, value);
+}
 
-RealReply parse_real_reply(std::string_view reply) {
-  const RepeatSplit split = drop_repeat_count(reply);
-  if (!split.valid) {
-    return {ReplyStatus::malformed};
-  }
-  if (split.repeated && split.value.empty()) {
-    return {ReplyStatus::null};
-  }
-  const std::string_view text = split.value;
-  const RealShape shape = real_shape(text);
-  if (!shape.valid || text.size() > longest_reply) {
+// The double of a reply whose syntax `shape` has found valid.
+RealReply real_value(std::string_view text, const RealShape& shape) {
+  if (text.size() > longest_reply) {
     return {ReplyStatus::malformed};
   }
   double value = 0.0;
@@ -195,6 +216,30 @@ RealReply parse_real_reply(std::string_view reply) {
     return {ReplyStatus::malformed};
   }
   return {ReplyStatus::value, value};
+}
+
+}  // namespace
+
+RealReply parse_real_reply(std::string_view reply) {
+  if (double value = 0.0; reply.size() <= longest_reply && plain_decimal(reply, value)) {
+    return {ReplyStatus::value, value};
+  }
+  // Any other valid number holds no star either.
+  if (const RealShape shape = real_shape(reply); shape.valid) {
+    return real_value(reply, shape);
+  }
+  const RepeatSplit split = drop_repeat_count(reply);
+  if (!split.valid || !split.repeated) {
+    return {ReplyStatus::malformed};
+  }
+  if (split.value.empty()) {
+    return {ReplyStatus::null};
+  }
+  const RealShape shape = real_shape(split.value);
+  if (!shape.valid) {
+    return {ReplyStatus::malformed};
+  }
+  return real_value(split.value, shape);
 }
 
 IntegerReply parse_integer_reply(std::string_view reply) {
