@@ -59,7 +59,7 @@ std::string_view describe(RecordFault fault) {
     case RecordFault::text_after_quote:
       return "text follows the closing quote of a cell";
     case RecordFault::too_long:
-      return "the row is longer than the reader's buffer";
+      return "the row is longer than the 1 MiB a row may have";
   }
   return "";
 }
