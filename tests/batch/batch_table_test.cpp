@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,49 @@ TEST(BatchTable, ResultsAreTheLibrarysBitsAndInputsPassThrough) {
     const std::vector<std::string> computed = library_cells(library_state(input));
     expected.insert(expected.end(), computed.begin(), computed.end());
     EXPECT_EQ(output[i + 1], expected) << good_rows[i];
+  }
+}
+
+// Many generated rows, through the one-pass reading of unquoted rows and the general reading
+// of quoted ones alike, each held to the library's bits for the melt its cells give.
+TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBits) {
+  std::mt19937 random(1050);
+  std::uniform_real_distribution<double> spread(0.9, 1.1);
+  const double base[] = {50.0, 1.5, 15.0, 10.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 2.0};
+  std::vector<std::string> rows;
+  char cell[64];
+  for (int i = 0; i < 3000; ++i) {
+    std::string row =
+        i % 7 == 0 ? "\"sample, " + std::to_string(i) + "\"" : "s" + std::to_string(i);
+    const int kind = i % 3;  // NNO, FMQ, fugacity
+    for (int k = 0; k < 11; ++k) {
+      const double wt = base[k] * spread(random);
+      if (k == 3 && kind == 2) {
+        std::snprintf(cell, sizeof cell, ",,%.3f,%.3f", wt * 0.25, wt * 0.75);
+      } else if (k == 3) {
+        std::snprintf(cell, sizeof cell, ",%.2f,,", wt);
+      } else {
+        std::snprintf(cell, sizeof cell, i % 5 == 0 ? ",%.17g" : ",%.2f", wt);
+      }
+      row += cell;
+    }
+    std::snprintf(cell, sizeof cell, ",%.2f,%.3f", 1200.0 + 400.0 * spread(random) - 360.0,
+                  5.0 * spread(random));
+    row += cell;
+    std::snprintf(cell, sizeof cell, "%.2f", 4.0 * spread(random) - 4.0);
+    row += kind == 0 ? std::string(",") + cell + "," : kind == 1 ? std::string(",,") + cell : ",,";
+    rows.push_back(row);
+  }
+  const testing::TableRun run = run_table(table_of(rows, "\r\n"), 4096);
+  ASSERT_EQ(run.summary.failed_rows, 0U);
+  const auto output = records_of(run.output);
+  ASSERT_EQ(output.size(), rows.size() + 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::string> input = records_of(rows[i])[0];
+    std::vector<std::string> expected = input;
+    const std::vector<std::string> computed = library_cells(library_state(input));
+    expected.insert(expected.end(), computed.begin(), computed.end());
+    ASSERT_EQ(output[i + 1], expected) << rows[i];
   }
 }
 
