@@ -1,5 +1,6 @@
 #include "app/reply_reader.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "app/program_stop.hpp"
@@ -8,12 +9,31 @@ namespace meltredox {
 
 namespace {
 
+enum ByteClass : unsigned char { part_of_value, blank, separator, line_end };
+
+// One look-up per byte instead of five comparisons: the scan of a reply is the console's
+// innermost loop.
+constexpr std::array<ByteClass, 256> byte_classes = [] {
+  std::array<ByteClass, 256> classes{};
+  classes[static_cast<unsigned char>(' ')] = blank;
+  classes[static_cast<unsigned char>('\t')] = blank;
+  classes[static_cast<unsigned char>('\r')] = blank;
+  classes[static_cast<unsigned char>(',')] = separator;
+  classes[static_cast<unsigned char>('/')] = separator;
+  classes[static_cast<unsigned char>('\n')] = line_end;
+  return classes;
+}();
+
+constexpr ByteClass class_of(char c) {
+  return byte_classes[static_cast<unsigned char>(c)];
+}
+
 constexpr bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
+  return class_of(c) == blank;
 }
 
 constexpr bool ends_value(char c) {
-  return is_blank(c) || c == ',' || c == '/' || c == '\n';
+  return class_of(c) != part_of_value;
 }
 
 }  // namespace

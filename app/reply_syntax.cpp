@@ -188,8 +188,9 @@ bool plain_decimal(std::string_view text, double& value) {
   return exact_product(shape, value);
 }
 
-// The double of a reply whose syntax `shape` has found valid.
-RealReply real_value(std::string_view text, const RealShape& shape) {
+// The double of a reply whose syntax `shape` has found valid. Kept out of line: its buffer for
+// from_chars would otherwise make every call pay for a 4 KiB stack frame.
+[[gnu::noinline]] RealReply real_value(std::string_view text, const RealShape& shape) {
   if (text.size() > longest_reply) {
     return {ReplyStatus::malformed};
   }
