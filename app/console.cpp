@@ -1,16 +1,12 @@
 #include "app/console.hpp"
 
-#include <algorithm>
-
-#include "app/number_field.hpp"
+#include "app/line_layout.hpp"
 #include "app/program_stop.hpp"
 #include "app/reply_syntax.hpp"
 
 namespace meltredox {
 
 namespace {
-
-constexpr std::size_t text_line_width = 79;
 
 [[noreturn]] void refuse(StopReason reason, const Reply& reply) {
   throw ProgramStop(reason, 0, reply.line, ReplyExcerpt(reply.text));
@@ -23,33 +19,11 @@ StopReason refusal(ReplyStatus status, StopReason malformed) {
 }  // namespace
 
 void Console::write_text_line(std::string_view text) {
-  do {
-    const std::string_view piece = text.substr(0, text_line_width);
-    output_.append_line(' ', piece);
-    text.remove_prefix(piece.size());
-  } while (!text.empty());
+  lay_out_text_line(output_, text);
 }
 
 void Console::write_formatted_line(std::initializer_list<LineField> fields) {
-  for (const LineField& field : fields) {
-    switch (field.kind) {
-      case LineField::Kind::blank:
-        output_.append_blanks(static_cast<std::size_t>(std::max(field.columns, 0)));
-        break;
-      case LineField::Kind::text:
-        // A text wider than its field is written whole: formatted lines are never cut.
-        output_.append_blanks(
-            static_cast<std::size_t>(std::max(field.columns - field.text_columns, 0)));
-        output_.append(field.text);
-        break;
-      case LineField::Kind::number: {
-        const NumberField digits = format_number_field(field.number);
-        output_.append({digits.data(), digits.size()});
-        break;
-      }
-    }
-  }
-  output_.append("\n");
+  lay_out_formatted_line(output_, fields);
 }
 
 void Console::read_integer_reply(std::int32_t& target) {

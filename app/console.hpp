@@ -27,6 +27,9 @@ class Console {
   // The fields from left to right, never cut.
   void write_formatted_line(std::initializer_list<LineField> fields);
 
+  // Whole lines laid out in advance by the same rules (FixedLines), in one step.
+  void write_lines(std::string_view laid_out) { output_.append(laid_out); }
+
   // Read one reply into the target, which keeps its value when the reply has none. Throw
   // ProgramStop when the reply cannot be read or the input ends.
   void read_integer_reply(std::int32_t& target);

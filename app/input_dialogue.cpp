@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "app/line_layout.hpp"
+
 namespace meltredox {
 
 namespace {
@@ -93,49 +95,56 @@ bool ask(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
   return true;
 }
 
-void write_iron_split_header(Console& console) {
-  console.write_blank_line();
-  console.write_text_line(input_note);
-  console.write_formatted_line(
+// The headers are the same in every cycle: laid out once, at compile time.
+constexpr auto iron_split_header = [] {
+  FixedLines<512> lines;
+  lay_out_blank_line(lines);
+  lay_out_text_line(lines, input_note);
+  lay_out_formatted_line(
+      lines,
       {blank_field(4),
        text_field(140,
                   "Pressure(kbar),Temperature(K),Total H2O (wt%) in the system,and "
                   "(SiO2,TiO2,Al2O3,FeOtotal,MnO,MgO,Cao,Na2O,K2O) content (wt%) in melt:")});
-  console.write_blank_line();
-  console.write_blank_line();
-  console.write_text_line(one_by_one);
-  console.write_text_line(dialogue_rule);
-}
+  lay_out_blank_line(lines);
+  lay_out_blank_line(lines);
+  lay_out_text_line(lines, one_by_one);
+  lay_out_text_line(lines, dialogue_rule);
+  return lines;
+}();
 
-void write_iron_redox_state_header(Console& console) {
-  console.write_blank_line();
-  console.write_text_line(input_note);
-  console.write_formatted_line(
+constexpr auto iron_redox_state_header = [] {
+  FixedLines<512> lines;
+  lay_out_blank_line(lines);
+  lay_out_text_line(lines, input_note);
+  lay_out_formatted_line(
+      lines,
       {blank_field(4),
        text_field(140,
                   "Pressure(kbar),Temperature(K),Total H2O (wt%) in the system,and "
                   "(SiO2,TiO2,Al2O3,Fe2O3,FeO,MnO,MgO,Cao,Na2O,K2O) content (wt%) in melt:")});
-  console.write_blank_line();
-  console.write_text_line(" Note: The content of Fe2O3 and FeO shouldn't be zero");
-  console.write_blank_line();
-  console.write_text_line(one_by_one);
-  console.write_text_line(dialogue_rule);
-}
+  lay_out_blank_line(lines);
+  lay_out_text_line(lines, " Note: The content of Fe2O3 and FeO shouldn't be zero");
+  lay_out_blank_line(lines);
+  lay_out_text_line(lines, one_by_one);
+  lay_out_text_line(lines, dialogue_rule);
+  return lines;
+}();
 
 }  // namespace
 
 bool ask_iron_split_at_nno(Console& console, MeltInput& melt) {
-  write_iron_split_header(console);
+  console.write_lines(iron_split_header.text());
   return ask(console, melt, nno_prompts);
 }
 
 bool ask_iron_split_at_fmq(Console& console, MeltInput& melt) {
-  write_iron_split_header(console);
+  console.write_lines(iron_split_header.text());
   return ask(console, melt, fmq_prompts);
 }
 
 bool ask_iron_redox_state(Console& console, MeltInput& melt) {
-  write_iron_redox_state_header(console);
+  console.write_lines(iron_redox_state_header.text());
   return ask(console, melt, iron_redox_state_prompts);
 }
 
