@@ -68,5 +68,22 @@ expect_status 1 "$(cat "$work/status")" "1 GiB of blanks"
 [ "$(tail -n 1 "$work/out")" = " Oxygen fugacity relative to NNO buffer" ] ||
   fail "1 GiB of blanks: mode 1 was not chosen"
 
+# A reply token of 1 GiB is refused after 4096 characters, not gathered.
+(
+  ulimit -v "$memory_limit"
+  { head -c 1073741824 /dev/zero | tr '\0' '7'; printf '\n'; } 2>/dev/null |
+    "$bin" >/dev/null 2>"$work/err"
+  echo "${PIPESTATUS[1]}" >"$work/status"
+)
+expect_status 2 "$(cat "$work/status")" "a 1 GiB token"
+grep -q '^meltredox: input syntax error on line 1: a reply longer than 4096 characters, "7777' \
+  "$work/err" || fail "a 1 GiB token: stderr $(head -c 200 "$work/err")"
+
+# Standard input that cannot be read (a directory) stops with status 4 and the reason.
+"$bin" </ >/dev/null 2>"$work/err"
+expect_status 4 $? "stdin a directory"
+grep -q '^meltredox: cannot read standard input: Is a directory$' "$work/err" ||
+  fail "stdin a directory: stderr $(cat "$work/err")"
+
 [ "$failures" -eq 0 ] && echo "all binary sessions passed"
 exit $((failures > 0))
