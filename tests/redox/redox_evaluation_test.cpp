@@ -5,31 +5,16 @@
 #include <cmath>
 
 #include "tests/composition/rounds_to.hpp"
+#include "tests/model/worked_example_melt.hpp"
 
 namespace meltredox {
 namespace {
 
 using test::RoundsTo;
-
-// The worked example as the iron split evaluates it: all iron as FeO, 1473.15 K, 1000 bar.
-OxideVector basalt_wt() {
-  OxideVector w;
-  w[Oxide::H2O] = 1.0;
-  w[Oxide::SiO2] = 50.0;
-  w[Oxide::TiO2] = 1.5;
-  w[Oxide::Al2O3] = 15.0;
-  w[Oxide::FeO] = 10.0;
-  w[Oxide::MnO] = 0.2;
-  w[Oxide::MgO] = 8.0;
-  w[Oxide::CaO] = 11.0;
-  w[Oxide::Na2O] = 2.5;
-  w[Oxide::K2O] = 0.5;
-  w[Oxide::P2O5] = 0.2;
-  return w;
-}
+using test::worked_example_wt;
 
 TEST(RedoxEvaluation, WorkedExample) {
-  const RedoxEvaluation e = redox_evaluation(basalt_wt(), 1473.15, 1000.0);
+  const RedoxEvaluation e = redox_evaluation(worked_example_wt(), 1473.15, 1000.0);
   EXPECT_TRUE(RoundsTo("0.5082473", e.oxide_mole[Oxide::SiO2]));
   EXPECT_TRUE(RoundsTo("0.01016175", e.k_pol));
   EXPECT_TRUE(RoundsTo("0.9496668", e.species_before_hydroxyl.o_non_bridging));
@@ -54,7 +39,7 @@ TEST(RedoxEvaluation, WorkedExample) {
 // Without water nothing is taken off: hydroxyl exactly 0, the species and the cation total
 // exactly those before the correction.
 TEST(RedoxEvaluation, DryMeltHasNoHydroxylCorrection) {
-  OxideVector dry = basalt_wt();
+  OxideVector dry = worked_example_wt();
   dry[Oxide::H2O] = 0.0;
   const RedoxEvaluation e = redox_evaluation(dry, 1473.15, 1000.0);
   EXPECT_EQ(e.hydroxyl, 0.0);
@@ -68,7 +53,7 @@ TEST(RedoxEvaluation, DryMeltHasNoHydroxylCorrection) {
 // Without silica there is no network: no non-bridging oxygen, no structural term, all anions
 // free oxygen. The melt still gives a finite redox relation.
 TEST(RedoxEvaluation, SilicaFreeMelt) {
-  OxideVector w = basalt_wt();
+  OxideVector w = worked_example_wt();
   w[Oxide::SiO2] = 0.0;
   const RedoxEvaluation e = redox_evaluation(w, 1473.15, 1000.0);
   EXPECT_NEAR(e.species.o_non_bridging, 0.0, 1e-8);
