@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
 #include "app/byte_stream.hpp"
 #include "app/line_field.hpp"
+#include "app/line_layout.hpp"
 #include "app/output_buffer.hpp"
 #include "app/reply_reader.hpp"
 
@@ -27,8 +29,11 @@ class Console {
   // The fields from left to right, never cut.
   void write_formatted_line(std::initializer_list<LineField> fields);
 
-  // Whole lines laid out in advance by the same rules (FixedLines), in one step.
-  void write_lines(std::string_view laid_out) { output_.append(laid_out); }
+  // Whole lines laid out in advance by the same rules, in one step.
+  template <std::size_t Capacity>
+  void write_lines(const FixedLines<Capacity>& lines) {
+    output_.append_from_slot(lines.slot(), lines.text().size());
+  }
 
   // Read one reply into the target, which keeps its value when the reply has none. Throw
   // ProgramStop when the reply cannot be read or the input ends.

@@ -1,6 +1,7 @@
 #include "app/input_dialogue.hpp"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -18,10 +19,19 @@ enum class Check {
   nonzero,
 };
 
+// Room for the longest prompt line, " Oxygen fugacity relative to NNO buffer\n" (40 bytes).
+constexpr std::size_t prompt_line_slot = 48;
+
 struct Prompt {
-  std::string_view text;
+  constexpr Prompt(std::string_view text, double MeltInput::*target, Check test = Check::none)
+      : field(target), check(test) {
+    lay_out_text_line(line, text);
+  }
+
+  // The prompt as a text line, laid out at compile time.
+  FixedLines<prompt_line_slot> line;
   double MeltInput::*field;
-  Check check = Check::none;
+  Check check;
 };
 
 using Prompts = std::array<Prompt, 14>;
@@ -85,7 +95,7 @@ bool passes(Check check, double value) {
 
 bool ask(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
   for (const Prompt& prompt : prompts) {
-    console.write_text_line(prompt.text);
+    console.write_lines(prompt.line);
     double& field = melt.*prompt.field;
     console.read_real_reply(field);
     if (!passes(prompt.check, field)) {
@@ -134,17 +144,17 @@ constexpr auto iron_redox_state_header = [] {
 }  // namespace
 
 bool ask_iron_split_at_nno(Console& console, MeltInput& melt) {
-  console.write_lines(iron_split_header.text());
+  console.write_lines(iron_split_header);
   return ask(console, melt, nno_prompts);
 }
 
 bool ask_iron_split_at_fmq(Console& console, MeltInput& melt) {
-  console.write_lines(iron_split_header.text());
+  console.write_lines(iron_split_header);
   return ask(console, melt, fmq_prompts);
 }
 
 bool ask_iron_redox_state(Console& console, MeltInput& melt) {
-  console.write_lines(iron_redox_state_header.text());
+  console.write_lines(iron_redox_state_header);
   return ask(console, melt, iron_redox_state_prompts);
 }
 

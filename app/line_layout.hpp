@@ -79,6 +79,8 @@ class FixedLines {
     }
   }
   constexpr std::string_view text() const { return {bytes_.data(), size_}; }
+  // The whole slot, the lines and the zeros after them: a copy of all of it has a fixed size.
+  constexpr const std::array<char, Capacity>& slot() const { return bytes_; }
 
  private:
   std::array<char, Capacity> bytes_{};

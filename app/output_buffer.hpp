@@ -32,6 +32,18 @@ class OutputBuffer {
     size_ += bytes.size();
   }
 
+  // The first `size` bytes of `slot`, by one copy of the whole slot when it fits: a copy of a
+  // fixed size needs no branches on the length, which varies from line to line.
+  template <std::size_t SlotSize>
+  void append_from_slot(const std::array<char, SlotSize>& slot, std::size_t size) {
+    if (SlotSize <= capacity - size_) {
+      std::memcpy(bytes_.data() + size_, slot.data(), SlotSize);
+      size_ += size;
+      return;
+    }
+    append({slot.data(), size});
+  }
+
   void append_blanks(std::size_t count) {
     if (count <= capacity - size_) {
       std::memset(bytes_.data() + size_, ' ', count);

@@ -41,19 +41,25 @@ constexpr auto fugacity_opening = [] {
   return lines;
 }();
 
+constexpr auto closing_rule = [] {
+  FixedLines<80> lines;
+  lay_out_text_line(lines, report_rule);
+  return lines;
+}();
+
 }  // namespace
 
 void write_iron_split_report(Console& console, double fe2o3_wt, double feo_wt) {
-  console.write_lines(iron_split_opening.text());
+  console.write_lines(iron_split_opening);
   console.write_formatted_line({number_field(fe2o3_wt), blank_field(14), number_field(feo_wt)});
-  console.write_text_line(report_rule);
+  console.write_lines(closing_rule);
 }
 
 void write_fugacity_report(Console& console, double delta_nno, double delta_fmq) {
-  console.write_lines(fugacity_opening.text());
+  console.write_lines(fugacity_opening);
   console.write_formatted_line(
       {blank_field(22), number_field(delta_nno), blank_field(2), number_field(delta_fmq)});
-  console.write_text_line(report_rule);
+  console.write_lines(closing_rule);
 }
 
 }  // namespace meltredox
