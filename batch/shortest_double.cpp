@@ -8,6 +8,9 @@
 #ifdef MELTREDOX_DRAGONBOX
 #define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fmt/format.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #else
 #include <charconv>
 #endif
@@ -29,8 +32,6 @@ namespace {
 // Digits are assembled in registers, character i in byte i, and stored whole.
 static_assert(std::endian::native == std::endian::little);
 
-__extension__ typedef unsigned __int128 uint128;
-
 constexpr auto powers_of_ten = [] {
   std::array<std::uint64_t, 20> powers{};
   powers[0] = 1;
@@ -46,6 +47,66 @@ int digit_count(std::uint64_t value) {
   return guess + 1 - (value < powers_of_ten[guess] ? 1 : 0);
 }
 
+void store(char* out, std::uint64_t characters) {
+  std::memcpy(out, &characters, sizeof characters);
+}
+
+// Bytes `shift` / 8 onwards of the 16 bytes low, high (0 <= shift < 64). The shift left is
+// split in two so that a zero `shift` is no shift by 64.
+std::uint64_t funnel(std::uint64_t low, std::uint64_t high, unsigned shift) {
+  return (low >> shift) | ((high << 1) << (63 - shift));
+}
+
+// The digits of a significand with trailing zeros up to 17, character i in byte i of `low`
+// (0-7), `high` (8-15) and `tail` (16), and how many are its own: scaling up instead of
+// cutting leading zeros off makes every layout below a few stores at offsets, with no shift of
+// a digit string that depends on the number of digits.
+struct Digits17 {
+  std::uint64_t low;
+  std::uint64_t high;
+  std::uint64_t tail;
+  int count;
+};
+
+// Sixteen digit characters, the first eight in `first`.
+struct DigitWords {
+  std::uint64_t first;
+  std::uint64_t second;
+};
+
+#ifdef __SSE2__
+
+// The sixteen digits of `high` and `low` (each below 10^8) at once, in 16-bit lanes
+// (W. Muła's method): each half is split into two fours, each four is divided by 1000, 100, 10
+// and 1 with reciprocals, giving a, ab, abc and abcd, and a digit is each of these less ten times
+// the one before. Half the instructions of two words of eight digits, and a shorter chain.
+DigitWords sixteen_digits(std::uint64_t high, std::uint64_t low) {
+  const __m128i values = _mm_set_epi64x(static_cast<long long>(low), static_cast<long long>(high));
+  // 0xD1B71759 / 2^45 is just above 1 / 10^4.
+  const __m128i upper =
+      _mm_srli_epi64(_mm_mul_epu32(values, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+  const __m128i lower = _mm_sub_epi32(values, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
+  const __m128i fours = _mm_slli_epi64(_mm_or_si128(upper, _mm_slli_epi64(lower, 16)), 2);
+  const auto digits = [](__m128i quadrupled) {
+    const __m128i spread = _mm_unpacklo_epi32(quadrupled, quadrupled);
+    const __m128i prefixes = _mm_mulhi_epu16(
+        _mm_mulhi_epu16(spread,
+                        _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768)),
+        _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768));
+    return _mm_sub_epi16(prefixes,
+                         _mm_slli_epi64(_mm_mullo_epi16(prefixes, _mm_set1_epi16(10)), 16));
+  };
+  const __m128i characters =
+      _mm_add_epi8(_mm_packus_epi16(digits(_mm_unpacklo_epi16(fours, fours)),
+                                    digits(_mm_unpackhi_epi16(fours, fours))),
+                   _mm_set1_epi8('0'));
+  return {
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(characters)),
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(characters, characters)))};
+}
+
+#else
+
 // The eight digits of `value` < 10^8, leading zeros included, as characters in one word:
 // both halves of four, then all four pairs, then all eight digits are split at once
 // (P. Khuong's method; 10486 / 2^20 divides by 100 and 103 / 2^10 by 10 in this range).
@@ -58,13 +119,26 @@ std::uint64_t eight_digits(std::uint64_t value) {
   return tens + 0x3030303030303030ULL;
 }
 
-void store(char* out, uint128 characters) {
-  std::memcpy(out, &characters, sizeof characters);
+DigitWords sixteen_digits(std::uint64_t high, std::uint64_t low) {
+  return {eight_digits(high), eight_digits(low)};
 }
 
-// An integer double below 10^22 written exactly: fixed notation gives every integer digit
+#endif
+
+Digits17 seventeen_digits(std::uint64_t significand) {
+  const int n = digit_count(significand);
+  const std::uint64_t scaled = significand * powers_of_ten[17 - n];
+  const std::uint64_t low16 = scaled % 10000000000000000ULL;
+  const std::uint64_t first = '0' + scaled / 10000000000000000ULL;
+  const DigitWords rest = sixteen_digits(low16 / 100000000, low16 % 100000000);
+  return {first | rest.first << 8, rest.first >> 56 | rest.second << 8, rest.second >> 56, n};
+}
+
+// An integer double of 2^53 or more written exactly: fixed notation gives every integer digit
 // (2^60 is 1152921504606846976, not the shortest digits 1152921504606847 and three zeros).
-char* write_integer(char* out, double value) {
+// Rare, so the plain way.
+char* write_large_integer(char* out, double value) {
+  __extension__ typedef unsigned __int128 uint128;
   uint128 rest = static_cast<uint128>(value);
   char digits[40];
   char* const end = digits + sizeof digits;
@@ -78,6 +152,20 @@ char* write_integer(char* out, double value) {
   return out + size;
 }
 
+// "e+XX", "e-XX" or with three digits.
+char* write_exponent(char* out, int exponent) {
+  out[0] = 'e';
+  out[1] = exponent < 0 ? '-' : '+';
+  const auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  out += 2;
+  if (magnitude >= 100) {
+    *out++ = static_cast<char>('0' + magnitude / 100);
+  }
+  out[0] = static_cast<char>('0' + magnitude % 100 / 10);
+  out[1] = static_cast<char>('0' + magnitude % 10);
+  return out + 2;
+}
+
 }  // namespace
 
 ShortestDecimal shortest_decimal(double value) {
@@ -89,10 +177,11 @@ ShortestDecimal shortest_decimal(double value) {
   return {decimal.significand, decimal.exponent};
 }
 
-char* write_decimal(char* out, double value, ShortestDecimal decimal) {
-  if (std::signbit(value)) {
-    *out++ = '-';
-  }
+namespace {
+
+char* lay_out(char* out, double value, ShortestDecimal decimal, const Digits17& d) {
+  *out = '-';
+  out += std::signbit(value) ? 1 : 0;
   if (decimal.significand == 0) {
     const double magnitude = std::fabs(value);
     const char* text = magnitude == 0.0 ? "0" : std::isnan(magnitude) ? "nan" : "inf";
@@ -100,69 +189,87 @@ char* write_decimal(char* out, double value, ShortestDecimal decimal) {
     std::memcpy(out, text, size);
     return out + size;
   }
-  value = std::fabs(value);
 
-  const std::uint64_t significand = decimal.significand;
-  const int n = digit_count(significand);
+  const int n = d.count;
   const int exponent = decimal.exponent;
   const int scientific_exponent = exponent + n - 1;
-  const int abs_exponent = scientific_exponent < 0 ? -scientific_exponent : scientific_exponent;
+  const int integer_digits = n + exponent;
 
   // std::to_chars picks the shorter of fixed and scientific notation, fixed on a tie.
+  const int abs_exponent = scientific_exponent < 0 ? -scientific_exponent : scientific_exponent;
   const int scientific_size = n + (n > 1 ? 1 : 0) + 2 + (abs_exponent >= 100 ? 3 : 2);
-  const int fixed_size = exponent >= 0 ? n + exponent : (n + exponent > 0 ? n + 1 : 2 - exponent);
-  if (fixed_size <= scientific_size && exponent >= 0) {
-    return write_integer(out, value);
+  const int fixed_size =
+      exponent >= 0 ? integer_digits : (integer_digits > 0 ? n + 1 : 2 - exponent);
+  const bool fixed = fixed_size <= scientific_size;
+  if (fixed && exponent >= 0 && std::fabs(value) >= 0x1p53) {
+    return write_large_integer(out, std::fabs(value));
   }
 
-  // The first digit apart, the others (at most 16) in `rest`. The digits are made as 17 with
-  // leading zeros and the zeros then shifted out, so that the number of digits, which differs
-  // from value to value, costs no branch.
-  const std::uint64_t lead = significand / 10000000000000000ULL;
-  const std::uint64_t low16 = significand % 10000000000000000ULL;
-  const uint128 padded =
-      eight_digits(low16 / 100000000) | static_cast<uint128>(eight_digits(low16 % 100000000)) << 64;
-  const int drop = 17 - n;  // leading zeros among the 17
-  const uint128 from_first = padded >> (8 * (drop > 0 ? drop - 1 : 0));
-  const char first = n == 17 ? static_cast<char>('0' + lead) : static_cast<char>(from_first);
-  const uint128 rest = n == 17 ? padded : from_first >> 8;
-
-  if (fixed_size <= scientific_size) {
-    const int integer_digits = n + exponent;
-    if (integer_digits > 0) {
-      // d...d.d...d: the first digit, the rest of the integer part, the point, the fraction.
-      const int shift = 8 * (integer_digits - 1);
-      out[0] = first;
-      store(out + 1, rest & ((static_cast<uint128>(1) << shift) - 1));
-      out[integer_digits] = '.';
-      store(out + integer_digits + 1, rest >> shift);
-      return out + n + 1;
-    }
+  // Every layout stores all 17 characters; those past the text's end are overwritten by what
+  // follows it or lie in the room the caller keeps.
+  const std::uint64_t low = d.low;
+  const std::uint64_t high = d.high;
+  const std::uint64_t tail = d.tail;
+  if (!fixed) {
+    // d.ddde+XX; a single digit has no point, and the exponent then overwrites it.
+    out[0] = static_cast<char>(low);
+    out[1] = '.';
+    store(out + 2, low >> 8 | high << 56);
+    store(out + 10, high >> 8 | tail << 56);
+    return write_exponent(out + (n > 1 ? n + 1 : 1), scientific_exponent);
+  }
+  if (integer_digits <= 0) {
     // 0.0...0d...d, with at most three zeros after the point (more and scientific is shorter).
     const int zeros = -integer_digits;
     std::memcpy(out, "0.000000", 8);
-    out[2 + zeros] = first;
-    store(out + 3 + zeros, rest);
+    store(out + 2 + zeros, low);
+    store(out + 10 + zeros, high);
+    out[18 + zeros] = static_cast<char>(tail);
     return out + 2 + zeros + n;
   }
+  // All the digits, then those from the point on again one place further, over the first
+  // copy: a point in any of 16 places at the cost of two shifts.
+  store(out, low);
+  store(out + 8, high);
+  out[16] = static_cast<char>(tail);
+  if (exponent >= 0) {
+    return out + integer_digits;  // an integer below 2^53: its shortest digits are exact
+  }
+  const bool past_low = integer_digits >= 8;
+  const bool past_high = integer_digits >= 16;  // 17 digits, one after the point
+  const std::uint64_t from = past_high ? tail : past_low ? high : low;
+  const std::uint64_t to = past_high ? 0 : past_low ? tail : high;
+  const std::uint64_t beyond = past_low ? 0 : tail;
+  const auto shift = static_cast<unsigned>(8 * (integer_digits & 7));
+  store(out + integer_digits + 1, funnel(from, to, shift));
+  store(out + integer_digits + 9, funnel(to, beyond, shift));
+  out[integer_digits] = '.';
+  return out + n + 1;
+}
 
-  // d.ddde+XX
-  out[0] = first;
-  char* end = out + 1;
-  if (n > 1) {
-    out[1] = '.';
-    store(out + 2, rest);
-    end = out + 1 + n;
+}  // namespace
+
+char* write_decimal(char* out, double value, ShortestDecimal decimal) {
+  return lay_out(out, value, decimal, seventeen_digits(decimal.significand));
+}
+
+char* write_shortest_cells(char* out, const double* values, std::size_t count, bool comma_first) {
+  // Dragonbox for one value and the digits and layout of the one before it in the same step:
+  // each is a long chain of dependent operations, and the processor overlaps the two only
+  // when they stand side by side.
+  if (count == 0) {
+    return out;
   }
-  end[0] = 'e';
-  end[1] = scientific_exponent < 0 ? '-' : '+';
-  end += 2;
-  if (abs_exponent >= 100) {
-    *end++ = static_cast<char>('0' + abs_exponent / 100);
+  ShortestDecimal previous = shortest_decimal(values[0]);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ShortestDecimal next =
+        i + 1 < count ? shortest_decimal(values[i + 1]) : ShortestDecimal{};
+    *out = ',';
+    out += (comma_first || i > 0) ? 1 : 0;
+    out = lay_out(out, values[i], previous, seventeen_digits(previous.significand));
+    previous = next;
   }
-  end[0] = static_cast<char>('0' + abs_exponent % 100 / 10);
-  end[1] = static_cast<char>('0' + abs_exponent % 10);
-  return end + 2;
+  return out;
 }
 
 #else
@@ -175,23 +282,15 @@ char* write_decimal(char* out, double value, ShortestDecimal) {
   return std::to_chars(out, out + shortest_double_size, value).ptr;
 }
 
-#endif
-
 char* write_shortest_cells(char* out, const double* values, std::size_t count, bool comma_first) {
-  constexpr std::size_t group = 16;
-  ShortestDecimal decimals[group];
-  for (std::size_t first = 0; first < count; first += group) {
-    const std::size_t size = std::min(group, count - first);
-    for (std::size_t i = 0; i < size; ++i) {
-      decimals[i] = shortest_decimal(values[first + i]);
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-      *out = ',';
-      out += (comma_first || first + i > 0) ? 1 : 0;
-      out = write_decimal(out, values[first + i], decimals[i]);
-    }
+  for (std::size_t i = 0; i < count; ++i) {
+    *out = ',';
+    out += (comma_first || i > 0) ? 1 : 0;
+    out = write_decimal(out, values[i], {});
   }
   return out;
 }
+
+#endif
 
 }  // namespace meltredox::batch

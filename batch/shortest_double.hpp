@@ -20,8 +20,9 @@ ShortestDecimal shortest_decimal(double value);
 
 // Writes `value`, whose shortest decimal is `decimal`, exactly as std::to_chars writes it;
 // returns the end of the text. Needs shortest_double_size bytes of room. Finding the digits
-// and laying them out are apart so that a caller with many values can find all their digits
-// first: each is a long chain of dependent steps, and the processor overlaps independent ones.
+// and laying them out are apart so that a caller with many values can find the digits of one
+// while it lays out another: each is a long chain of dependent steps, and the processor
+// overlaps independent ones.
 char* write_decimal(char* out, double value, ShortestDecimal decimal);
 
 // Both steps for one value.
@@ -29,8 +30,8 @@ inline char* write_shortest(char* out, double value) {
   return write_decimal(out, value, shortest_decimal(value));
 }
 
-// `count` values as CSV cells, each after a comma (the first only if `comma_first`), with the
-// digits of all found before any is laid out. Needs count * (shortest_double_size + 1) bytes.
+// `count` values as CSV cells, each after a comma (the first only if `comma_first`). Needs
+// count * (shortest_double_size + 1) bytes.
 char* write_shortest_cells(char* out, const double* values, std::size_t count, bool comma_first);
 
 }  // namespace meltredox::batch

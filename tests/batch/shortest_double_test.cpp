@@ -126,5 +126,31 @@ TEST(ShortestDouble, RandomDoublesAsStdToChars) {
   EXPECT_EQ(comparison.mismatches, 0) << comparison.first;
 }
 
+// Cells are written by a loop of their own, which finds the digits of each value beside the
+// layout of the one before: counts around its steps, with and without a first comma.
+TEST(ShortestDouble, CellsAsStdToCharsJoinedByCommas) {
+  std::mt19937_64 random(1473);
+  std::uniform_real_distribution<double> decades(-30.0, 30.0);
+  for (const std::size_t count : {0U, 1U, 2U, 3U, 15U, 16U, 17U, 100U}) {
+    for (const bool comma_first : {false, true}) {
+      std::vector<double> values;
+      std::string expected;
+      for (std::size_t i = 0; i < count; ++i) {
+        const double value = i % 3 == 0   ? std::bit_cast<double>(random())
+                             : i % 3 == 1 ? std::pow(10.0, decades(random))
+                                          : -std::pow(10.0, decades(random));
+        values.push_back(value);
+        if (comma_first || i > 0) {
+          expected += ',';
+        }
+        expected += standard_text(value);
+      }
+      std::vector<char> text(count * (shortest_double_size + 1) + 1);
+      char* end = write_shortest_cells(text.data(), values.data(), count, comma_first);
+      EXPECT_EQ(std::string(text.data(), end), expected) << count << " values";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace meltredox::batch
