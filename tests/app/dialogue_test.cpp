@@ -128,5 +128,33 @@ TEST(Report, ShowsWhatTheComputationLeftWithoutTests) {
   EXPECT_NE(empty.out.find("\n       NaN                     NaN\n"), std::string::npos);
 }
 
+// Melts outside the model's range are computed without a check: whatever the model leaves,
+// finite or not, is printed, and the next cycle follows as usual.
+TEST(Report, DegenerateMeltsArePrintedAndTheCycleGoesOn) {
+  struct Case {
+    const char* what;
+    const char* replies;
+    const char* value_line;
+  };
+  const Case cases[] = {
+      {"no silica", "1\n0\n1\n1473.15\n1\n0\n1.5\n15\n10\n0.2\n8\n11\n2.5\n0.5\n0.2\n",
+       "\n      7.29                    2.71\n"},
+      {"silica and no iron", "1\n0\n1\n1473.15\n0\n100\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
+       "\n       NaN                     NaN\n"},
+      {"zero temperature", "1\n0\n1\n0\n1\n50\n1.5\n15\n10\n0.2\n8\n11\n2.5\n0.5\n0.2\n",
+       "\n       NaN                     NaN\n"},
+      {"zero temperature, mode 3", "3\n1\n0\n1\n50\n1.5\n15\n1.6\n8.4\n0.2\n8\n11\n2.5\n0.5\n0.2\n",
+       "\n                             NaN         NaN\n"},
+  };
+  for (const Case& c : cases) {
+    const test::Session s = run_session(c.replies);
+    EXPECT_NE(s.out.find(c.value_line), std::string::npos) << c.what;
+    EXPECT_TRUE(ends_with(s.out, " pressure(kbar):\n") || ends_with(s.out, std::string(nno_prompt)))
+        << c.what;
+    EXPECT_EQ(s.status, 1) << c.what;
+    EXPECT_EQ(s.err, test::end_of_file_message) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace meltredox
