@@ -1,8 +1,22 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace meltredox::batch {
+
+namespace detail {
+
+constexpr bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+inline constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace detail
 
 enum class NumberFault { none, empty, not_a_number, out_of_range };
 
@@ -15,8 +29,36 @@ NumberFault parse_decimal(std::string_view cell, double& value);
 // and digits; no blanks, no exponent) of at most 19 digits whose integer value m is at most 2^53:
 // then m / 10^k is correctly rounded in one division (Clinger's fast path), and that covers every
 // ordinary analysis. Returns the end of the number, or nullptr (with `value` untouched) when the
-// text does not start so; parse_decimal then decides.
-const char* parse_plain_decimal(const char* begin, const char* end, double& value);
+// text does not start so; parse_decimal then decides. Defined here so that a reader of many
+// cells (read_unquoted) makes no call for each, which was some 3 % of the time of a row.
+inline const char* parse_plain_decimal(const char* p, const char* end, double& value) {
+  const bool negative = p < end && *p == '-';
+  p += (p < end && (*p == '-' || *p == '+')) ? 1 : 0;
+  std::uint64_t mantissa = 0;
+  const char* const integer_begin = p;
+  while (p < end && detail::is_digit(*p)) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    ++p;
+  }
+  std::ptrdiff_t digits = p - integer_begin;
+  std::ptrdiff_t fraction_digits = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction_begin = ++p;
+    while (p < end && detail::is_digit(*p)) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+      ++p;
+    }
+    fraction_digits = p - fraction_begin;
+    digits += fraction_digits;
+  }
+  constexpr std::uint64_t exact_limit = std::uint64_t{1} << 53;
+  if (digits == 0 || digits > 19 || mantissa > exact_limit) {
+    return nullptr;
+  }
+  const double magnitude = static_cast<double>(mantissa) / detail::powers_of_ten[fraction_digits];
+  value = negative ? -magnitude : magnitude;
+  return p;
+}
 
 // A cell with nothing but blanks in it.
 bool is_blank(std::string_view cell);
