@@ -7,4 +7,12 @@ namespace meltredox {
 double log_fo2_nno(double temperature_k, double pressure_kbar);
 double log_fo2_fmq(double temperature_k, double pressure_kbar);
 
+struct OxygenBuffers {
+  double log_fo2_nno;
+  double log_fo2_fmq;
+};
+
+// Both buffers at once, with log10 T taken once: the same bits as the two calls above.
+OxygenBuffers oxygen_buffers(double temperature_k, double pressure_kbar);
+
 }  // namespace meltredox

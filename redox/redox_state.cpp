@@ -40,8 +40,9 @@ double ferric_fraction(double ferrous_ferric_ratio) {
 RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
   RedoxState s{};
   const OxideVector oxide_wt = oxide_weights(melt, 0.0, melt.feo_total_wt);
-  s.log_fo2_nno = log_fo2_nno(melt.temperature_k, melt.pressure_kbar);
-  s.log_fo2_fmq = log_fo2_fmq(melt.temperature_k, melt.pressure_kbar);
+  const OxygenBuffers buffers = oxygen_buffers(melt.temperature_k, melt.pressure_kbar);
+  s.log_fo2_nno = buffers.log_fo2_nno;
+  s.log_fo2_fmq = buffers.log_fo2_fmq;
   s.log_fo2 =
       buffer == OxygenBuffer::NNO ? s.log_fo2_nno + melt.delta_nno : s.log_fo2_fmq + melt.delta_fmq;
   const double total_iron_wt = oxide_wt[Oxide::Fe2O3] + oxide_wt[Oxide::FeO];
@@ -71,8 +72,9 @@ RedoxState oxygen_fugacity(const MeltInput& melt) {
   s.fe2o3_wt = melt.fe2o3_wt;
   s.feo_wt = melt.feo_wt;
   const OxideVector oxide_wt = oxide_weights(melt, melt.fe2o3_wt, melt.feo_wt);
-  s.log_fo2_fmq = log_fo2_fmq(melt.temperature_k, melt.pressure_kbar);
-  s.log_fo2_nno = log_fo2_nno(melt.temperature_k, melt.pressure_kbar);
+  const OxygenBuffers buffers = oxygen_buffers(melt.temperature_k, melt.pressure_kbar);
+  s.log_fo2_nno = buffers.log_fo2_nno;
+  s.log_fo2_fmq = buffers.log_fo2_fmq;
 
   s.evaluation = redox_evaluation(oxide_wt, melt.temperature_k, to_bar(melt.pressure_kbar));
   const RedoxEvaluation& e = s.evaluation;

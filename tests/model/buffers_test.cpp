@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "tests/composition/rounds_to.hpp"
 
 namespace meltredox {
@@ -41,6 +44,21 @@ TEST(Buffers, LinearInPressure) {
     for (const double p : {1.0, 5.0, 30.0}) {
       EXPECT_NEAR((log_fo2_nno(t, p) - log_fo2_nno(t, 0.0)) / p, 45.0 / t + 0.0025, 1e-9);
       EXPECT_NEAR((log_fo2_fmq(t, p) - log_fo2_fmq(t, 0.0)) / p, 94.0 / t - 0.002, 1e-9);
+    }
+  }
+}
+
+// The paired evaluation shares log10 T only; every other operation is the single buffer's.
+TEST(Buffers, BothAtOnceGiveTheBitsOfEach) {
+  for (const double t : {0.0, 1.0, 900.0, 1000.0, 1473.15, 2000.0}) {
+    for (const double p : {-1.0, 0.0, 0.001, 1.0, 30.0}) {
+      const OxygenBuffers both = oxygen_buffers(t, p);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(both.log_fo2_nno),
+                std::bit_cast<std::uint64_t>(log_fo2_nno(t, p)))
+          << t << " K, " << p << " kbar";
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(both.log_fo2_fmq),
+                std::bit_cast<std::uint64_t>(log_fo2_fmq(t, p)))
+          << t << " K, " << p << " kbar";
     }
   }
 }
