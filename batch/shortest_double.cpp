@@ -262,11 +262,12 @@ char* write_shortest_cells(char* out, const double* values, std::size_t count, b
   }
   ShortestDecimal previous = shortest_decimal(values[0]);
   for (std::size_t i = 0; i < count; ++i) {
+    const Digits17 digits = seventeen_digits(previous.significand);
     const ShortestDecimal next =
         i + 1 < count ? shortest_decimal(values[i + 1]) : ShortestDecimal{};
     *out = ',';
     out += (comma_first || i > 0) ? 1 : 0;
-    out = lay_out(out, values[i], previous, seventeen_digits(previous.significand));
+    out = lay_out(out, values[i], previous, digits);
     previous = next;
   }
   return out;
