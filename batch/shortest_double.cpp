@@ -41,11 +41,27 @@ constexpr auto powers_of_ten = [] {
   return powers;
 }();
 
-int digit_count(std::uint64_t value) {
-  // 1233 / 4096 is just above log10(2): a first guess from the bit length, at most one short.
-  const int guess = (std::bit_width(value | 1) * 1233) >> 12;
-  return guess + 1 - (value < powers_of_ten[guess] ? 1 : 0);
-}
+// By bit length: the number of digits, or one more when the value is at least `threshold`
+// (1233 / 4096 is just above log10(2), so the guess from the bit length is at most one short),
+// and the powers of ten that scale either to 17 digits. Both products are made and one is
+// chosen, so that the count is off the chain of steps that leads to the digits.
+struct DigitsByBitWidth {
+  std::uint64_t threshold;
+  std::uint64_t scale_fewer;
+  std::uint64_t scale_more;
+  int fewer;
+};
+
+constexpr auto digits_by_bit_width = [] {
+  std::array<DigitsByBitWidth, 58> table{};  // significands are below 10^17 < 2^57
+  for (std::size_t width = 1; width < table.size(); ++width) {
+    const auto fewer = static_cast<int>((width * 1233) >> 12);
+    table[width] = {powers_of_ten[static_cast<std::size_t>(fewer)],
+                    powers_of_ten[static_cast<std::size_t>(17 - fewer)],
+                    fewer < 17 ? powers_of_ten[static_cast<std::size_t>(16 - fewer)] : 0, fewer};
+  }
+  return table;
+}();
 
 void store(char* out, std::uint64_t characters) {
   std::memcpy(out, &characters, sizeof characters);
@@ -126,11 +142,18 @@ DigitWords sixteen_digits(std::uint64_t high, std::uint64_t low) {
 #endif
 
 Digits17 seventeen_digits(std::uint64_t significand) {
-  const int n = digit_count(significand);
-  const std::uint64_t scaled = significand * powers_of_ten[17 - n];
-  const std::uint64_t low16 = scaled % 10000000000000000ULL;
-  const std::uint64_t first = '0' + scaled / 10000000000000000ULL;
-  const DigitWords rest = sixteen_digits(low16 / 100000000, low16 % 100000000);
+  const DigitsByBitWidth& by_width =
+      digits_by_bit_width[static_cast<std::size_t>(std::bit_width(significand | 1))];
+  const bool more = significand >= by_width.threshold;
+  const int n = by_width.fewer + (more ? 1 : 0);
+  const std::uint64_t scaled =
+      more ? significand * by_width.scale_more : significand * by_width.scale_fewer;
+  // The first nine digits and the last eight apart, then the first from the nine: two steps
+  // of division in a row instead of three.
+  const std::uint64_t nine = scaled / 100000000;
+  const auto first_nine = static_cast<std::uint32_t>(nine);
+  const std::uint64_t first = '0' + first_nine / 100000000;
+  const DigitWords rest = sixteen_digits(first_nine % 100000000, scaled - nine * 100000000);
   return {first | rest.first << 8, rest.first >> 56 | rest.second << 8, rest.second >> 56, n};
 }
 
