@@ -148,12 +148,12 @@ Digits17 seventeen_digits(std::uint64_t significand) {
   const int n = by_width.fewer + (more ? 1 : 0);
   const std::uint64_t scaled =
       more ? significand * by_width.scale_more : significand * by_width.scale_fewer;
-  // The first nine digits and the last eight apart, then the first from the nine: two steps
-  // of division in a row instead of three.
+  // The first digit and the first nine are both divided out of the whole, side by side, and
+  // each group of eight is then a difference: one step of division in the chain, not three.
+  const std::uint64_t lead = scaled / 10000000000000000ULL;
   const std::uint64_t nine = scaled / 100000000;
-  const auto first_nine = static_cast<std::uint32_t>(nine);
-  const std::uint64_t first = '0' + first_nine / 100000000;
-  const DigitWords rest = sixteen_digits(first_nine % 100000000, scaled - nine * 100000000);
+  const std::uint64_t first = '0' + lead;
+  const DigitWords rest = sixteen_digits(nine - lead * 100000000, scaled - nine * 100000000);
   return {first | rest.first << 8, rest.first >> 56 | rest.second << 8, rest.second >> 56, n};
 }
 
