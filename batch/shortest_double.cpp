@@ -97,7 +97,9 @@ struct DigitWords {
 // and 1 with reciprocals, giving a, ab, abc and abcd, and a digit is each of these less ten times
 // the one before. Half the instructions of two words of eight digits, and a shorter chain.
 DigitWords sixteen_digits(std::uint64_t high, std::uint64_t low) {
-  const __m128i values = _mm_set_epi64x(static_cast<long long>(low), static_cast<long long>(high));
+  // Both halves in one register move, then each to the low half of its lane.
+  const __m128i values = _mm_shuffle_epi32(
+      _mm_cvtsi64_si128(static_cast<long long>(high | low << 32)), _MM_SHUFFLE(3, 1, 2, 0));
   // 0xD1B71759 / 2^45 is just above 1 / 10^4.
   const __m128i upper =
       _mm_srli_epi64(_mm_mul_epu32(values, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
