@@ -23,7 +23,7 @@ double cation_sum(const OxideVector& x) {
 
 RedoxEvaluation redox_evaluation(const OxideVector& oxide_wt, double temperature_k,
                                  double pressure_bar) {
-  RedoxEvaluation e{};
+  RedoxEvaluation e;
   e.oxide_mole = WT_MOL(oxide_wt);
   e.gross_cation_total = cation_sum(e.oxide_mole);
 

@@ -38,7 +38,7 @@ double ferric_fraction(double ferrous_ferric_ratio) {
 }  // namespace
 
 RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
-  RedoxState s{};
+  RedoxState s;
   const OxideVector oxide_wt = oxide_weights(melt, 0.0, melt.feo_total_wt);
   const OxygenBuffers buffers = oxygen_buffers(melt.temperature_k, melt.pressure_kbar);
   s.log_fo2_nno = buffers.log_fo2_nno;
@@ -68,7 +68,7 @@ RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
 }
 
 RedoxState oxygen_fugacity(const MeltInput& melt) {
-  RedoxState s{};
+  RedoxState s;
   s.fe2o3_wt = melt.fe2o3_wt;
   s.feo_wt = melt.feo_wt;
   const OxideVector oxide_wt = oxide_weights(melt, melt.fe2o3_wt, melt.feo_wt);
