@@ -4,30 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "meltredox/meltredox.hpp"
+#include "tests/redox/worked_example_input.hpp"
 
 namespace {
 
 using meltredox::MeltInput;
-
-MeltInput basalt() {
-  MeltInput m;
-  m.pressure_kbar = 1.0;
-  m.temperature_k = 1473.15;
-  m.h2o_total_wt = 1.0;
-  m.sio2_wt = 50.0;
-  m.tio2_wt = 1.5;
-  m.al2o3_wt = 15.0;
-  m.feo_total_wt = 10.0;
-  m.fe2o3_wt = 1.6;
-  m.feo_wt = 8.4;
-  m.mno_wt = 0.2;
-  m.mgo_wt = 8.0;
-  m.cao_wt = 11.0;
-  m.na2o_wt = 2.5;
-  m.k2o_wt = 0.5;
-  m.p2o5_wt = 0.2;
-  return m;
-}
 
 MeltInput wet_rhyolite() {
   MeltInput m;
@@ -63,9 +44,9 @@ void oxygen_fugacity(benchmark::State& state, MeltInput melt) {
   }
 }
 
-BENCHMARK_CAPTURE(iron_redox_state, basalt, basalt());
+BENCHMARK_CAPTURE(iron_redox_state, basalt, meltredox::test::worked_example_input());
 BENCHMARK_CAPTURE(iron_redox_state, wet_rhyolite, wet_rhyolite());
-BENCHMARK_CAPTURE(oxygen_fugacity, basalt, basalt());
+BENCHMARK_CAPTURE(oxygen_fugacity, basalt, meltredox::test::worked_example_input());
 BENCHMARK_CAPTURE(oxygen_fugacity, wet_rhyolite, wet_rhyolite());
 
 }  // namespace

@@ -7,29 +7,13 @@
 #include <meltredox/meltredox.hpp>
 #include <string_view>
 
+#include "tests/redox/worked_example_input.hpp"
+
 namespace {
 
 using meltredox::MeltInput;
 using meltredox::OxygenBuffer;
 using meltredox::RedoxState;
-
-MeltInput worked_basalt() {
-  MeltInput m;
-  m.h2o_total_wt = 1.0;
-  m.sio2_wt = 50.0;
-  m.tio2_wt = 1.5;
-  m.al2o3_wt = 15.0;
-  m.feo_total_wt = 10.0;
-  m.mno_wt = 0.2;
-  m.mgo_wt = 8.0;
-  m.cao_wt = 11.0;
-  m.na2o_wt = 2.5;
-  m.k2o_wt = 0.5;
-  m.p2o5_wt = 0.2;
-  m.pressure_kbar = 1.0;
-  m.temperature_k = 1473.15;
-  return m;
-}
 
 // The published figures have seven significant digits.
 void expect_seven_digits(double actual, double expected, const char* what) {
@@ -37,7 +21,8 @@ void expect_seven_digits(double actual, double expected, const char* what) {
 }
 
 TEST(Library, IronSplitAtNnoOfTheWorkedBasalt) {
-  const RedoxState s = meltredox::iron_redox_state(worked_basalt(), OxygenBuffer::NNO);
+  const RedoxState s =
+      meltredox::iron_redox_state(meltredox::test::worked_example_input(), OxygenBuffer::NNO);
   const meltredox::RedoxEvaluation& e = s.evaluation;
   expect_seven_digits(s.log_fo2, -7.692016, "log fO2");
   expect_seven_digits(e.gross_cation_total, 1.152522, "cation total before hydroxyl");
@@ -62,7 +47,7 @@ TEST(Library, IronSplitAtNnoOfTheWorkedBasalt) {
 }
 
 TEST(Library, TheSameSplitAtTheEquivalentFmqOffset) {
-  MeltInput m = worked_basalt();
+  MeltInput m = meltredox::test::worked_example_input();
   m.delta_fmq = 0.656569;
   const RedoxState s = meltredox::iron_redox_state(m, OxygenBuffer::FMQ);
   expect_seven_digits(s.fe2o3_wt, 1.619161, "Fe2O3");
@@ -70,7 +55,7 @@ TEST(Library, TheSameSplitAtTheEquivalentFmqOffset) {
 }
 
 TEST(Library, OxygenFugacityOfTheWorkedBasaltWithItsIronSplit) {
-  MeltInput m = worked_basalt();
+  MeltInput m = meltredox::test::worked_example_input();
   m.fe2o3_wt = 1.6;
   m.feo_wt = 8.4;
   const RedoxState s = meltredox::oxygen_fugacity(m);
