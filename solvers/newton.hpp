@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <string_view>
 
 namespace meltredox {
 
@@ -11,6 +12,19 @@ enum class NewtonOutcome {
   step_limit,            // 60 steps taken without convergence; the root is the 60th estimate
   vanishing_derivative,  // 1 + |f'| == 1 at the current estimate; the root is that estimate
 };
+
+// The outcome's name, as the batch program writes it in its `solver` column.
+constexpr std::string_view to_string(NewtonOutcome outcome) {
+  switch (outcome) {
+    case NewtonOutcome::converged:
+      return "converged";
+    case NewtonOutcome::step_limit:
+      return "step_limit";
+    case NewtonOutcome::vanishing_derivative:
+      return "vanishing_derivative";
+  }
+  return "unknown";
+}
 
 struct NewtonResult {
   double root;

@@ -26,20 +26,3 @@
 #include "redox/redox_evaluation.hpp"
 #include "redox/redox_state.hpp"
 #include "solvers/newton.hpp"
-
-namespace meltredox {
-
-// The name of a Newton outcome as the batch program writes it in its `solver` column.
-constexpr std::string_view to_string(NewtonOutcome outcome) {
-  switch (outcome) {
-    case NewtonOutcome::converged:
-      return "converged";
-    case NewtonOutcome::step_limit:
-      return "step_limit";
-    case NewtonOutcome::vanishing_derivative:
-      return "vanishing_derivative";
-  }
-  return "unknown";
-}
-
-}  // namespace meltredox

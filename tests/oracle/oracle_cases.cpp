@@ -37,18 +37,6 @@ void put_species(std::string_view prefix, const OxygenSpecies& s) {
   put(name + "o_free", s.o_free);
 }
 
-const char* outcome_name(NewtonOutcome outcome) {
-  switch (outcome) {
-    case NewtonOutcome::converged:
-      return "converged";
-    case NewtonOutcome::step_limit:
-      return "step_limit";
-    case NewtonOutcome::vanishing_derivative:
-      return "vanishing_derivative";
-  }
-  return "unknown";
-}
-
 void print_state(int calculation, const RedoxState& s) {
   const auto& e = s.evaluation;
   std::printf("calculation=%d", calculation);
@@ -59,7 +47,9 @@ void print_state(int calculation, const RedoxState& s) {
   put("former_sum", meltredox::former_sum(e.oxide_mole));
   put("k_pol", e.k_pol);
   put("newton_root", e.newton.root);
-  std::printf(" newton_outcome=%s newton_steps=%d", outcome_name(e.newton.outcome), e.newton.steps);
+  const std::string_view outcome = to_string(e.newton.outcome);
+  std::printf(" newton_outcome=%.*s newton_steps=%d", static_cast<int>(outcome.size()),
+              outcome.data(), e.newton.steps);
   put_species("initial_", e.species_before_hydroxyl);
   put("hydroxyl", e.hydroxyl);
   put_species("", e.species);
