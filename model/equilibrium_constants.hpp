@@ -2,11 +2,11 @@
 
 namespace meltredox {
 
-// The four equilibrium constants of the iron redox relation, as K (not log10 K), at pressure P
-// (bar) and temperature T (K). K21 does not depend on the pressure.
-double CAL_K18(double pressure_bar, double temperature_k);
-double CAL_K19(double pressure_bar, double temperature_k);
-double CAL_K20(double pressure_bar, double temperature_k);
-double CAL_K21(double pressure_bar, double temperature_k);
+// The four equilibrium constants of the iron redox relation, as K (not log10 K), at temperature T
+// (K) and pressure P (kbar; the reaction volumes work in bar). K21 does not depend on the pressure.
+double equilibrium_constant_k18(double temperature_k, double pressure_kbar);
+double equilibrium_constant_k19(double temperature_k, double pressure_kbar);
+double equilibrium_constant_k20(double temperature_k, double pressure_kbar);
+double equilibrium_constant_k21(double temperature_k, double pressure_kbar);
 
 }  // namespace meltredox

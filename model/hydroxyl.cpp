@@ -4,8 +4,8 @@
 
 namespace meltredox {
 
-double CAL_HYDROXYL(double cation_total, const OxygenSpecies& species,
-                    const OxideVector& mole_fraction) {
+double hydroxyl_from_water(double cation_total, const OxygenSpecies& species,
+                           const OxideVector& mole_fraction) {
   const double k_oh = hydroxyl_constant;
   const double s = hydroxyl_constant_root;
   const double w = mole_fraction[Oxide::H2O] * 2.0;  // two hydrogens per water
@@ -17,8 +17,8 @@ double CAL_HYDROXYL(double cation_total, const OxygenSpecies& species,
   return ((b - std::sqrt(q)) / 2.0) / s;
 }
 
-OxygenSpecies CAL_OXYGEN_2(const OxideVector& mole_fraction, double hydroxyl,
-                           const OxygenSpecies& species) {
+OxygenSpecies hydroxyl_corrected_species(const OxideVector& mole_fraction, double hydroxyl,
+                                         const OxygenSpecies& species) {
   return species_from_non_bridging(mole_fraction[Oxide::SiO2], species.o_non_bridging - hydroxyl);
 }
 

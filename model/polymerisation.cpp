@@ -34,21 +34,22 @@ double polymerisation_constant(const OxideVector& mole_fraction) {
                   single(1.1445f));
 }
 
-void F_O_V(const OxideVector& mole_fraction, double x, double k_pol, double& value,
-           double& derivative) {
+void toop_samis_residual(const OxideVector& mole_fraction, double x, double k_pol, double& value,
+                         double& derivative) {
   const double n = mole_fraction[Oxide::SiO2];
   value = ((x * x) * (4.0 * k_pol - 1.0) + (2.0 * n + 2.0) * x) + (8.0 * n) * (n - 1.0);
   derivative = ((4.0 * k_pol - 1.0) * 2.0) * x + (2.0 * n + 2.0);
 }
 
-Polymerisation CAL_OXYGEN(const OxideVector& mole_fraction) {
+Polymerisation polymerisation_equilibrium(const OxideVector& mole_fraction) {
   const double k_pol = polymerisation_constant(mole_fraction);
   // From O- = 1 the iteration reaches the one root at which all three species are
   // non-negative, monotonically after its first step.
-  const NewtonResult newton =
-      DNEWT([&](double x, double& value,
-                double& derivative) { F_O_V(mole_fraction, x, k_pol, value, derivative); },
-            1.0);
+  const NewtonResult newton = newton_solve(
+      [&](double x, double& value, double& derivative) {
+        toop_samis_residual(mole_fraction, x, k_pol, value, derivative);
+      },
+      1.0);
   return {k_pol, species_from_non_bridging(mole_fraction[Oxide::SiO2], newton.root), newton};
 }
 

@@ -13,8 +13,8 @@ double former_sum(const OxideVector& mole_fraction);
 double polymerisation_constant(const OxideVector& mole_fraction);
 
 // The Toop-Samis equation in O- (after the two balances replace O0 and O2-) and its derivative.
-void F_O_V(const OxideVector& mole_fraction, double x, double k_pol, double& value,
-           double& derivative);
+void toop_samis_residual(const OxideVector& mole_fraction, double x, double k_pol, double& value,
+                         double& derivative);
 
 struct Polymerisation {
   double k_pol;
@@ -23,6 +23,6 @@ struct Polymerisation {
 };
 
 // Solves the polymerisation equilibrium for O- by Newton's method from O- = 1.
-Polymerisation CAL_OXYGEN(const OxideVector& mole_fraction);
+Polymerisation polymerisation_equilibrium(const OxideVector& mole_fraction);
 
 }  // namespace meltredox

@@ -6,7 +6,7 @@
 
 namespace meltredox {
 
-double CAL_STRUCTURE(const OxideVector& x, const OxygenSpecies& species) {
+double network_structural_term(const OxideVector& x, const OxygenSpecies& species) {
   const double network_cations = 2.0 * x[Oxide::Fe2O3] + (2.0 * x[Oxide::Al2O3] + x[Oxide::SiO2]);
   const double r =
       species.o_non_bridging / ((species.o_bridging + species.o_non_bridging) + network_cations);

@@ -9,6 +9,6 @@ namespace meltredox {
 // non-bridging oxygen among the oxygens and the network cations Si, Al and Fe3+ (not P).
 // Without silica r vanishes and so does the term; a negative r (pure silica, where O- ends
 // a hair below zero) makes it NaN.
-double CAL_STRUCTURE(const OxideVector& mole_fraction, const OxygenSpecies& species);
+double network_structural_term(const OxideVector& mole_fraction, const OxygenSpecies& species);
 
 }  // namespace meltredox

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "composition/wt_mol.hpp"
+#include "composition/mole_fractions.hpp"
 #include "model/equilibrium_constants.hpp"
 #include "model/hydroxyl.hpp"
 #include "model/polymerisation.hpp"
@@ -22,30 +22,30 @@ double cation_sum(const OxideVector& x) {
 }  // namespace
 
 RedoxEvaluation redox_evaluation(const OxideVector& oxide_wt, double temperature_k,
-                                 double pressure_bar) {
+                                 double pressure_kbar) {
   RedoxEvaluation e;
-  e.oxide_mole = WT_MOL(oxide_wt);
+  e.oxide_mole = mole_fractions(oxide_wt);
   e.gross_cation_total = cation_sum(e.oxide_mole);
 
-  const Polymerisation polymerisation = CAL_OXYGEN(e.oxide_mole);
+  const Polymerisation polymerisation = polymerisation_equilibrium(e.oxide_mole);
   e.k_pol = polymerisation.k_pol;
   e.newton = polymerisation.newton;
   e.species_before_hydroxyl = polymerisation.species;
 
   // The hydroxyl sees the uncorrected species and the gross cation total; everything after it
   // sees the corrected species and the net total.
-  e.hydroxyl = CAL_HYDROXYL(e.gross_cation_total, e.species_before_hydroxyl, e.oxide_mole);
-  e.species = CAL_OXYGEN_2(e.oxide_mole, e.hydroxyl, e.species_before_hydroxyl);
-  e.structural_term = CAL_STRUCTURE(e.oxide_mole, e.species);
+  e.hydroxyl = hydroxyl_from_water(e.gross_cation_total, e.species_before_hydroxyl, e.oxide_mole);
+  e.species = hydroxyl_corrected_species(e.oxide_mole, e.hydroxyl, e.species_before_hydroxyl);
+  e.structural_term = network_structural_term(e.oxide_mole, e.species);
 
   e.anion_total = (e.structural_term + e.species.o_free) + e.hydroxyl;
   e.cation_total = e.gross_cation_total - e.hydroxyl;
   e.free_oxygen_fraction = e.species.o_free / e.anion_total;
 
-  e.k18 = CAL_K18(pressure_bar, temperature_k);
-  e.k19 = CAL_K19(pressure_bar, temperature_k);
-  e.k20 = CAL_K20(pressure_bar, temperature_k);
-  e.k21 = CAL_K21(pressure_bar, temperature_k);
+  e.k18 = equilibrium_constant_k18(temperature_k, pressure_kbar);
+  e.k19 = equilibrium_constant_k19(temperature_k, pressure_kbar);
+  e.k20 = equilibrium_constant_k20(temperature_k, pressure_kbar);
+  e.k21 = equilibrium_constant_k21(temperature_k, pressure_kbar);
 
   const double a = std::sqrt(e.k20) * e.cation_total;
   const double b = e.free_oxygen_fraction * e.free_oxygen_fraction;

@@ -28,6 +28,6 @@ struct RedoxEvaluation {
 };
 
 RedoxEvaluation redox_evaluation(const OxideVector& oxide_wt, double temperature_k,
-                                 double pressure_bar);
+                                 double pressure_kbar);
 
 }  // namespace meltredox

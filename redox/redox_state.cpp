@@ -26,29 +26,23 @@ OxideVector oxide_weights(const MeltInput& m, double fe2o3_wt, double feo_wt) {
   return w;
 }
 
-// The model's constants are calibrated in bar, the buffers in kbar.
-double to_bar(double pressure_kbar) {
-  return pressure_kbar * 1000.0;
-}
-
 double ferric_fraction(double ferrous_ferric_ratio) {
   return 1.0 / (1.0 + ferrous_ferric_ratio);
 }
 
 }  // namespace
 
-RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
+RedoxState split_iron(const OxideVector& oxide_wt, double temperature_k, double pressure_kbar,
+                      OxygenBuffer buffer, double offset) {
   RedoxState s;
-  const OxideVector oxide_wt = oxide_weights(melt, 0.0, melt.feo_total_wt);
-  const OxygenBuffers buffers = oxygen_buffers(melt.temperature_k, melt.pressure_kbar);
+  const OxygenBuffers buffers = oxygen_buffers(temperature_k, pressure_kbar);
   s.log_fo2_nno = buffers.log_fo2_nno;
   s.log_fo2_fmq = buffers.log_fo2_fmq;
-  s.log_fo2 =
-      buffer == OxygenBuffer::NNO ? s.log_fo2_nno + melt.delta_nno : s.log_fo2_fmq + melt.delta_fmq;
+  s.log_fo2 = (buffer == OxygenBuffer::NNO ? s.log_fo2_nno : s.log_fo2_fmq) + offset;
   const double total_iron_wt = oxide_wt[Oxide::Fe2O3] + oxide_wt[Oxide::FeO];
   const double fo2 = std::pow(10.0, s.log_fo2);
 
-  s.evaluation = redox_evaluation(oxide_wt, melt.temperature_k, to_bar(melt.pressure_kbar));
+  s.evaluation = redox_evaluation(oxide_wt, temperature_k, pressure_kbar);
   const RedoxEvaluation& e = s.evaluation;
 
   const double c = std::pow(fo2, 0.25);
@@ -67,16 +61,16 @@ RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
   return s;
 }
 
-RedoxState oxygen_fugacity(const MeltInput& melt) {
+RedoxState equilibrium_fugacity(const OxideVector& oxide_wt, double temperature_k,
+                                double pressure_kbar) {
   RedoxState s;
-  s.fe2o3_wt = melt.fe2o3_wt;
-  s.feo_wt = melt.feo_wt;
-  const OxideVector oxide_wt = oxide_weights(melt, melt.fe2o3_wt, melt.feo_wt);
-  const OxygenBuffers buffers = oxygen_buffers(melt.temperature_k, melt.pressure_kbar);
+  s.fe2o3_wt = oxide_wt[Oxide::Fe2O3];
+  s.feo_wt = oxide_wt[Oxide::FeO];
+  const OxygenBuffers buffers = oxygen_buffers(temperature_k, pressure_kbar);
   s.log_fo2_nno = buffers.log_fo2_nno;
   s.log_fo2_fmq = buffers.log_fo2_fmq;
 
-  s.evaluation = redox_evaluation(oxide_wt, melt.temperature_k, to_bar(melt.pressure_kbar));
+  s.evaluation = redox_evaluation(oxide_wt, temperature_k, pressure_kbar);
   const RedoxEvaluation& e = s.evaluation;
 
   s.ferrous_ferric_ratio = e.oxide_mole[Oxide::FeO] / (e.oxide_mole[Oxide::Fe2O3] * 2.0);
@@ -93,6 +87,17 @@ RedoxState oxygen_fugacity(const MeltInput& melt) {
   s.delta_nno = s.log_fo2 - s.log_fo2_nno;
   s.delta_fmq = s.log_fo2 - s.log_fo2_fmq;
   return s;
+}
+
+RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
+  return split_iron(oxide_weights(melt, 0.0, melt.feo_total_wt), melt.temperature_k,
+                    melt.pressure_kbar, buffer,
+                    buffer == OxygenBuffer::NNO ? melt.delta_nno : melt.delta_fmq);
+}
+
+RedoxState oxygen_fugacity(const MeltInput& melt) {
+  return equilibrium_fugacity(oxide_weights(melt, melt.fe2o3_wt, melt.feo_wt), melt.temperature_k,
+                              melt.pressure_kbar);
 }
 
 }  // namespace meltredox

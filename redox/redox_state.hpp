@@ -1,11 +1,13 @@
 #pragma once
 
+#include "composition/oxide_vector.hpp"
+#include "meltredox/inputs.hpp"
 #include "redox/melt_input.hpp"
 #include "redox/redox_evaluation.hpp"
 
 namespace meltredox {
 
-enum class OxygenBuffer { NNO, FMQ };
+using OxygenBuffer = Buffer;
 
 // The iron redox state of a melt together with the oxygen fugacity it is in equilibrium with.
 struct RedoxState {
@@ -21,14 +23,19 @@ struct RedoxState {
   RedoxEvaluation evaluation;
 };
 
-// Fe2O3 and FeO (wt%) of a melt whose iron is given as FeO total (`feo_total_wt`), at the
-// oxygen fugacity `delta_nno` (NNO) or `delta_fmq` (FMQ) above the chosen buffer.
-// The melt structure is evaluated with all iron as FeO, and the total is split with the
-// fixed weights 80 and 72 of the calibration. The input is not changed.
-RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer);
+// The iron split of a melt whose iron is all in the FeO position of `oxide_wt` (FeOT), at
+// `offset` log10 units above `buffer`. The melt structure is evaluated with all iron as FeO,
+// and the total is divided with the fixed weights 80 and 72 of the calibration.
+RedoxState split_iron(const OxideVector& oxide_wt, double temperature_k, double pressure_kbar,
+                      OxygenBuffer buffer, double offset);
 
-// The oxygen fugacity (as offsets from NNO and FMQ) at which the melt's `fe2o3_wt` and
-// `feo_wt` are in equilibrium. The input is not changed.
+// The oxygen fugacity at which the Fe2O3 and FeO of `oxide_wt` are in equilibrium.
+RedoxState equilibrium_fugacity(const OxideVector& oxide_wt, double temperature_k,
+                                double pressure_kbar);
+
+// The same two on the interactive program's record: FeOT and the offset of the chosen buffer
+// for the split, Fe2O3 and FeO for the fugacity. The input is not changed.
+RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer);
 RedoxState oxygen_fugacity(const MeltInput& melt);
 
 }  // namespace meltredox

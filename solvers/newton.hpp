@@ -39,7 +39,7 @@ inline constexpr double newton_tolerance = 1e-8;
 // Convergence needs both a residual and a step strictly below the tolerance, measured after the
 // step; a NaN fails both comparisons and so ends the iteration after one step.
 template <class Function>
-NewtonResult DNEWT(Function&& function, double x) {
+NewtonResult newton_solve(Function&& function, double x) {
   double value = 0.0;
   double derivative = 0.0;
   function(x, value, derivative);

@@ -3,26 +3,16 @@
 // meltredox: the iron redox state and the oxygen fugacity of a hydrous silicate melt after the
 // ionic-polymerisation model of Moretti (2005), Annals of Geophysics 48, 583-608.
 //
-// Two plain functions on plain records:
+//   meltredox::Melt melt{.sio2_wt = 50.0, .tio2_wt = 1.5, ...};
+//   meltredox::Conditions at{.temperature_k = 1473.15, .pressure_kbar = 1.0};
+//   meltredox::Result r = meltredox::iron_split(melt, 10.0, at, {meltredox::Buffer::NNO, 0.0});
+//   // r.status, r.fe2o3_wt, r.feo_wt, r.fe3_fet, r.delta_fmq, r.o_free, r.k18, ...
 //
-//   meltredox::MeltInput melt;            // wt% oxides, T in K, P in kbar, offsets in log10 units
-//   melt.feo_total_wt = 10.0;  ...
-//   melt.delta_nno = 0.0;
-//   meltredox::RedoxState split = meltredox::iron_redox_state(melt, meltredox::OxygenBuffer::NNO);
-//   // split.fe2o3_wt, split.feo_wt, split.ferric_fraction, split.evaluation.k18, ...
-//
-//   melt.fe2o3_wt = 1.6;  melt.feo_wt = 8.4;
-//   meltredox::RedoxState fugacity = meltredox::oxygen_fugacity(melt);
-//   // fugacity.delta_nno, fugacity.delta_fmq, fugacity.log_fo2, ...
-//
-// Both are pure (no I/O, no state between calls, safe to call from several threads at once) and
-// return every quantity of the model's redox evaluation together with how the Newton iteration
-// of the polymerisation equilibrium ended. The console program calls exactly these functions.
+// Every function is pure: no I/O, no state between calls, safe to call from many threads.
 
-#include <string_view>
-
+#include "meltredox/calculate.hpp"
+#include "meltredox/columns.hpp"
+#include "meltredox/inputs.hpp"
+#include "meltredox/result.hpp"
+#include "meltredox/status.hpp"
 #include "meltredox/version.hpp"
-#include "redox/melt_input.hpp"
-#include "redox/redox_evaluation.hpp"
-#include "redox/redox_state.hpp"
-#include "solvers/newton.hpp"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "meltredox/meltredox.hpp"
+#include "redox/redox_state.hpp"
 #include "table_run.hpp"
 
 namespace meltredox::batch {

@@ -41,7 +41,7 @@ TEST(Hydroxyl, ConstantsAreTheLibraryExponentialAndRoot) {
 
 TEST(Hydroxyl, WorkedExample) {
   const OxideVector x = worked_example_mole_fractions();
-  const OxygenSpecies before = CAL_OXYGEN(x).species;
+  const OxygenSpecies before = polymerisation_equilibrium(x).species;
   const double cation_total = 2.0 * x[Oxide::H2O] + x[Oxide::SiO2] + x[Oxide::TiO2] +
                               2.0 * x[Oxide::Al2O3] + 2.0 * x[Oxide::Fe2O3] + x[Oxide::FeO] +
                               x[Oxide::MnO] + x[Oxide::MgO] + x[Oxide::CaO] + 2.0 * x[Oxide::Na2O] +
@@ -49,9 +49,9 @@ TEST(Hydroxyl, WorkedExample) {
   EXPECT_TRUE(RoundsTo("1.152522", cation_total));
   EXPECT_TRUE(RoundsTo("0.03393115", x[Oxide::H2O]));
 
-  const double y = CAL_HYDROXYL(cation_total, before, x);
+  const double y = hydroxyl_from_water(cation_total, before, x);
   EXPECT_TRUE(RoundsTo("0.01196748", y));
-  const OxygenSpecies after = CAL_OXYGEN_2(x, y, before);
+  const OxygenSpecies after = hydroxyl_corrected_species(x, y, before);
   EXPECT_TRUE(RoundsTo("0.5476449", after.o_bridging));
   EXPECT_TRUE(RoundsTo("0.9376993", after.o_non_bridging));
   EXPECT_TRUE(RoundsTo("0.02290308", after.o_free));
@@ -71,7 +71,7 @@ TEST(Hydroxyl, SmallerRootOfTheMassActionLaw) {
     SCOPED_TRACE(testing::Message() << c.water_fraction << ", " << c.o_minus);
     const double w = 2.0 * c.water_fraction;
     const double z = w + c.extra_cations;
-    const double y = CAL_HYDROXYL(z, non_bridging(c.o_minus), with_water(c.water_fraction));
+    const double y = hydroxyl_from_water(z, non_bridging(c.o_minus), with_water(c.water_fraction));
     EXPECT_GT(y, 0.0);
     EXPECT_LE(y, std::min(w, c.o_minus));
     const double s = hydroxyl_constant_root;
@@ -87,10 +87,10 @@ TEST(Hydroxyl, NoWaterLeavesTheSpeciesUnchanged) {
     const OxideVector x = with_water(0.0, silica);
     OxideVector melt = x;
     melt[Oxide::MgO] = 1.0 - silica;
-    const OxygenSpecies before = CAL_OXYGEN(melt).species;
-    const double y = CAL_HYDROXYL(1.0, before, melt);
+    const OxygenSpecies before = polymerisation_equilibrium(melt).species;
+    const double y = hydroxyl_from_water(1.0, before, melt);
     EXPECT_EQ(y, 0.0);
-    const OxygenSpecies after = CAL_OXYGEN_2(melt, y, before);
+    const OxygenSpecies after = hydroxyl_corrected_species(melt, y, before);
     EXPECT_EQ(after.o_bridging, before.o_bridging);
     EXPECT_EQ(after.o_non_bridging, before.o_non_bridging);
     EXPECT_EQ(after.o_free, before.o_free);
@@ -100,7 +100,8 @@ TEST(Hydroxyl, NoWaterLeavesTheSpeciesUnchanged) {
 // Without non-bridging oxygen (a melt without silica) no hydroxyl forms, whatever the water.
 TEST(Hydroxyl, NoNonBridgingOxygenGivesNoHydroxyl) {
   for (const double water : {0.0, 0.05, 0.5}) {
-    EXPECT_NEAR(CAL_HYDROXYL(1.0 + 2.0 * water, non_bridging(0.0), with_water(water)), 0.0, 1e-16)
+    EXPECT_NEAR(hydroxyl_from_water(1.0 + 2.0 * water, non_bridging(0.0), with_water(water)), 0.0,
+                1e-16)
         << water;
   }
 }
@@ -109,9 +110,9 @@ TEST(Hydroxyl, NoNonBridgingOxygenGivesNoHydroxyl) {
 TEST(Hydroxyl, CorrectionKeepsTheBalances) {
   const OxideVector x = worked_example_mole_fractions();
   const double n = x[Oxide::SiO2];
-  const OxygenSpecies before = CAL_OXYGEN(x).species;
+  const OxygenSpecies before = polymerisation_equilibrium(x).species;
   const double y = 0.0123;
-  const OxygenSpecies after = CAL_OXYGEN_2(x, y, before);
+  const OxygenSpecies after = hydroxyl_corrected_species(x, y, before);
   EXPECT_EQ(after.o_non_bridging, before.o_non_bridging - y);
   EXPECT_NEAR(after.o_bridging - before.o_bridging, y / 2.0, 1e-16);
   EXPECT_NEAR(after.o_free - before.o_free, y / 2.0, 1e-16);
@@ -124,7 +125,7 @@ TEST(Hydroxyl, CorrectionKeepsTheBalances) {
 TEST(Hydroxyl, NegativeDiscriminantGivesNan) {
   const double s = hydroxyl_constant_root;
   // b = s (w + O-) + Z = 0 with w = O- = 1.
-  const double y = CAL_HYDROXYL(-2.0 * s, non_bridging(1.0), with_water(0.5));
+  const double y = hydroxyl_from_water(-2.0 * s, non_bridging(1.0), with_water(0.5));
   EXPECT_TRUE(std::isnan(y));
 }
 

@@ -16,7 +16,7 @@ struct RecordedFunction {
   std::vector<double> points;
 
   NewtonResult solve(double start) {
-    return DNEWT(
+    return newton_solve(
         [this](double x, double& value, double& derivative) {
           points.push_back(x);
           function(x, value, derivative);

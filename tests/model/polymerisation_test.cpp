@@ -39,7 +39,7 @@ std::vector<OxideVector> melt_table() {
     w[Oxide::Na2O] = na2o;
     w[Oxide::K2O] = k2o;
     w[Oxide::P2O5] = 0.1;
-    melts.push_back(WT_MOL(w));
+    melts.push_back(mole_fractions(w));
   };
   add(0.0, 76.0, 12.5, 0.4, 0.8, 0.1, 0.6, 3.8, 4.9);    // dry rhyolite
   add(6.0, 72.0, 13.0, 0.5, 1.0, 0.3, 1.2, 3.5, 4.5);    // wet rhyolite
@@ -65,9 +65,9 @@ TEST(Polymerisation, WorkedExampleNewtonEstimates) {
   const double k_pol = polymerisation_constant(x);
   std::vector<double> points;
   std::vector<double> residuals;
-  const NewtonResult result = DNEWT(
+  const NewtonResult result = newton_solve(
       [&](double o, double& value, double& derivative) {
-        F_O_V(x, o, k_pol, value, derivative);
+        toop_samis_residual(x, o, k_pol, value, derivative);
         points.push_back(o);
         residuals.push_back(value);
       },
@@ -83,12 +83,12 @@ TEST(Polymerisation, WorkedExampleNewtonEstimates) {
   EXPECT_EQ(result.outcome, NewtonOutcome::converged);
   EXPECT_EQ(result.steps, 4);
   EXPECT_EQ(result.root, points[4]);
-  EXPECT_EQ(CAL_OXYGEN(x).species.o_non_bridging, result.root);
+  EXPECT_EQ(polymerisation_equilibrium(x).species.o_non_bridging, result.root);
 }
 
 TEST(Polymerisation, WorkedExampleSpecies) {
   const OxideVector x = worked_example_mole_fractions();
-  const OxygenSpecies s = CAL_OXYGEN(x).species;
+  const OxygenSpecies s = polymerisation_equilibrium(x).species;
   EXPECT_TRUE(RoundsTo("0.5416611", s.o_bridging));
   EXPECT_TRUE(RoundsTo("0.9496668", s.o_non_bridging));
   EXPECT_TRUE(RoundsTo("0.01691934", s.o_free));
@@ -101,7 +101,7 @@ TEST(Polymerisation, SpeciesObeyBalancesAndEquilibrium) {
   for (const OxideVector& x : melt_table()) {
     const double n = x[Oxide::SiO2];
     SCOPED_TRACE(n);
-    const Polymerisation p = CAL_OXYGEN(x);
+    const Polymerisation p = polymerisation_equilibrium(x);
     const OxygenSpecies& s = p.species;
     EXPECT_EQ(p.newton.outcome, NewtonOutcome::converged);
     EXPECT_NEAR(s.o_non_bridging + 2.0 * s.o_bridging, 4.0 * n, 1e-15);
@@ -123,10 +123,10 @@ TEST(Polymerisation, NewtonTakesThePhysicalRootMonotonically) {
       SCOPED_TRACE(testing::Message() << "X(SiO2) " << n << ", k_pol " << k_pol);
       const OxideVector x = silica_only(n);
       std::vector<double> points;
-      const NewtonResult result = DNEWT(
+      const NewtonResult result = newton_solve(
           [&](double o, double& value, double& derivative) {
             points.push_back(o);
-            F_O_V(x, o, k_pol, value, derivative);
+            toop_samis_residual(x, o, k_pol, value, derivative);
           },
           1.0);
       EXPECT_EQ(result.outcome, NewtonOutcome::converged);
@@ -149,7 +149,7 @@ TEST(Polymerisation, FirstDerivativeIsEightKPlusTwoSilica) {
   const double k_pol = polymerisation_constant(x);
   double value = 0.0;
   double derivative = 0.0;
-  F_O_V(x, 1.0, k_pol, value, derivative);
+  toop_samis_residual(x, 1.0, k_pol, value, derivative);
   EXPECT_NEAR(derivative, 8.0 * k_pol + 2.0 * x[Oxide::SiO2], 1e-15);
 }
 
@@ -157,8 +157,8 @@ TEST(Polymerisation, FirstDerivativeIsEightKPlusTwoSilica) {
 TEST(Polymerisation, CarbonDioxideHasNoInfluence) {
   OxideVector with_co2 = worked_example_mole_fractions();
   with_co2[Oxide::CO2] = 0.25;
-  const Polymerisation plain = CAL_OXYGEN(worked_example_mole_fractions());
-  const Polymerisation carbonated = CAL_OXYGEN(with_co2);
+  const Polymerisation plain = polymerisation_equilibrium(worked_example_mole_fractions());
+  const Polymerisation carbonated = polymerisation_equilibrium(with_co2);
   EXPECT_EQ(carbonated.k_pol, plain.k_pol);
   EXPECT_EQ(carbonated.species.o_bridging, plain.species.o_bridging);
   EXPECT_EQ(carbonated.species.o_non_bridging, plain.species.o_non_bridging);
@@ -192,12 +192,12 @@ TEST(Polymerisation, CationWeightsOfTheSums) {
 TEST(Polymerisation, SilicaFreeAndPureSilicaMelts) {
   OxideVector periclase;
   periclase[Oxide::MgO] = 1.0;
-  const OxygenSpecies free = CAL_OXYGEN(periclase).species;
+  const OxygenSpecies free = polymerisation_equilibrium(periclase).species;
   EXPECT_NEAR(free.o_non_bridging, 0.0, 1e-8);
   EXPECT_NEAR(free.o_bridging, 0.0, 1e-8);
   EXPECT_NEAR(free.o_free, 1.0, 1e-8);
 
-  const Polymerisation silica = CAL_OXYGEN(silica_only(1.0));
+  const Polymerisation silica = polymerisation_equilibrium(silica_only(1.0));
   EXPECT_EQ(silica.newton.outcome, NewtonOutcome::converged);
   EXPECT_NEAR(silica.species.o_non_bridging, 0.0, 1e-8);
   EXPECT_NEAR(silica.species.o_bridging, 2.0, 1e-8);
@@ -205,7 +205,7 @@ TEST(Polymerisation, SilicaFreeAndPureSilicaMelts) {
 }
 
 TEST(Polymerisation, NanCompositionGivesNanSpeciesAfterOneStep) {
-  const Polymerisation p = CAL_OXYGEN(WT_MOL(OxideVector{}));
+  const Polymerisation p = polymerisation_equilibrium(mole_fractions(OxideVector{}));
   EXPECT_TRUE(std::isnan(p.k_pol));
   EXPECT_TRUE(std::isnan(p.species.o_bridging));
   EXPECT_TRUE(std::isnan(p.species.o_non_bridging));

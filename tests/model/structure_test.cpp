@@ -19,7 +19,8 @@ using test::worked_example_mole_fractions;
 // from their definitions to show the published chain; the term itself comes from the model.
 TEST(Structure, WorkedExample) {
   const OxideVector x = worked_example_mole_fractions();
-  const OxygenSpecies s = CAL_OXYGEN_2(x, 0.011967480936793697, CAL_OXYGEN(x).species);
+  const OxygenSpecies s =
+      hydroxyl_corrected_species(x, 0.011967480936793697, polymerisation_equilibrium(x).species);
   const double network_cations = x[Oxide::SiO2] + 2.0 * x[Oxide::Al2O3] + 2.0 * x[Oxide::Fe2O3];
   const double r = s.o_non_bridging / (s.o_bridging + s.o_non_bridging + network_cations);
   EXPECT_TRUE(RoundsTo("0.6879532", network_cations));
@@ -29,7 +30,7 @@ TEST(Structure, WorkedExample) {
   EXPECT_TRUE(RoundsTo("4.232704", p));
   EXPECT_TRUE(RoundsTo("75.22180", p * double{17.77157f}));
 
-  const double term = CAL_STRUCTURE(x, s);
+  const double term = network_structural_term(x, s);
   EXPECT_TRUE(RoundsTo("0.006756649", term));
   EXPECT_NEAR(term, x[Oxide::SiO2] * std::pow(r, 1.7165) / 17.77157, 1e-9);
 }
@@ -48,22 +49,22 @@ TEST(Structure, GrowsWithTheShareOfNonBridgingOxygen) {
   };
   double previous = 0.0;
   for (const double r : {0.1, 0.2, 0.4, 0.6, 0.9}) {
-    const double term = CAL_STRUCTURE(x, species_with_share(r));
+    const double term = network_structural_term(x, species_with_share(r));
     EXPECT_GT(term, previous) << r;
     previous = term;
   }
-  const double ratio =
-      CAL_STRUCTURE(x, species_with_share(0.4)) / CAL_STRUCTURE(x, species_with_share(0.2));
+  const double ratio = network_structural_term(x, species_with_share(0.4)) /
+                       network_structural_term(x, species_with_share(0.2));
   EXPECT_NEAR(ratio, std::pow(2.0, 1.7165), 1e-6);
 }
 
 // Phosphorus counts among the network formers of the polymerisation but not here.
 TEST(Structure, PhosphorusIsNotANetworkCation) {
   OxideVector x = worked_example_mole_fractions();
-  const OxygenSpecies s = CAL_OXYGEN(x).species;
-  const double term = CAL_STRUCTURE(x, s);
+  const OxygenSpecies s = polymerisation_equilibrium(x).species;
+  const double term = network_structural_term(x, s);
   x[Oxide::P2O5] = 0.3;
-  EXPECT_EQ(CAL_STRUCTURE(x, s), term);
+  EXPECT_EQ(network_structural_term(x, s), term);
 }
 
 // No non-bridging oxygen: r = 0, r^-1.7165 is infinite and the term is 0. A slightly negative
@@ -74,9 +75,9 @@ TEST(Structure, VanishingOrNegativeShare) {
   OxygenSpecies s;
   s.o_bridging = 1.0;
   s.o_non_bridging = 0.0;
-  EXPECT_EQ(CAL_STRUCTURE(x, s), 0.0);
+  EXPECT_EQ(network_structural_term(x, s), 0.0);
   s.o_non_bridging = -1e-30;
-  EXPECT_TRUE(std::isnan(CAL_STRUCTURE(x, s)));
+  EXPECT_TRUE(std::isnan(network_structural_term(x, s)));
 }
 
 }  // namespace

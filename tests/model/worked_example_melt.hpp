@@ -1,7 +1,7 @@
 #pragma once
 
 #include "composition/oxide_vector.hpp"
-#include "composition/wt_mol.hpp"
+#include "composition/mole_fractions.hpp"
 
 namespace meltredox::test {
 
@@ -24,7 +24,7 @@ inline OxideVector worked_example_wt() {
 }
 
 inline OxideVector worked_example_mole_fractions() {
-  return WT_MOL(worked_example_wt());
+  return mole_fractions(worked_example_wt());
 }
 
 }  // namespace meltredox::test

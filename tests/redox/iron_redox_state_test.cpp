@@ -131,8 +131,8 @@ TEST(IronRedoxState, LeavesTheInputUnchanged) {
     const RedoxState s = iron_redox_state(m, buffer);
     EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
     EXPECT_EQ(m.pressure_kbar, 2.7);
-    EXPECT_EQ(s.evaluation.k18, CAL_K18(2700.0, m.temperature_k));
-    EXPECT_EQ(s.evaluation.k19, CAL_K19(2700.0, m.temperature_k));
+    EXPECT_EQ(s.evaluation.k18, equilibrium_constant_k18(m.temperature_k, m.pressure_kbar));
+    EXPECT_EQ(s.evaluation.k19, equilibrium_constant_k19(m.temperature_k, m.pressure_kbar));
     EXPECT_EQ(s.log_fo2_nno, log_fo2_nno(m.temperature_k, 2.7));
   }
 }

@@ -110,7 +110,7 @@ TEST(OxygenFugacity, LeavesTheInputUnchanged) {
   const RedoxState s = oxygen_fugacity(m);
   EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
   EXPECT_EQ(m.pressure_kbar, 3.3);
-  EXPECT_EQ(s.evaluation.k20, CAL_K20(3300.0, m.temperature_k));
+  EXPECT_EQ(s.evaluation.k20, equilibrium_constant_k20(m.temperature_k, m.pressure_kbar));
 }
 
 }  // namespace

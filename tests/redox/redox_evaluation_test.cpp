@@ -14,7 +14,7 @@ using test::RoundsTo;
 using test::worked_example_wt;
 
 TEST(RedoxEvaluation, WorkedExample) {
-  const RedoxEvaluation e = redox_evaluation(worked_example_wt(), 1473.15, 1000.0);
+  const RedoxEvaluation e = redox_evaluation(worked_example_wt(), 1473.15, 1.0);
   EXPECT_TRUE(RoundsTo("0.5082473", e.oxide_mole[Oxide::SiO2]));
   EXPECT_TRUE(RoundsTo("0.01016175", e.k_pol));
   EXPECT_TRUE(RoundsTo("0.9496668", e.species_before_hydroxyl.o_non_bridging));
@@ -41,7 +41,7 @@ TEST(RedoxEvaluation, WorkedExample) {
 TEST(RedoxEvaluation, DryMeltHasNoHydroxylCorrection) {
   OxideVector dry = worked_example_wt();
   dry[Oxide::H2O] = 0.0;
-  const RedoxEvaluation e = redox_evaluation(dry, 1473.15, 1000.0);
+  const RedoxEvaluation e = redox_evaluation(dry, 1473.15, 1.0);
   EXPECT_EQ(e.hydroxyl, 0.0);
   EXPECT_EQ(e.species.o_bridging, e.species_before_hydroxyl.o_bridging);
   EXPECT_EQ(e.species.o_non_bridging, e.species_before_hydroxyl.o_non_bridging);
@@ -55,7 +55,7 @@ TEST(RedoxEvaluation, DryMeltHasNoHydroxylCorrection) {
 TEST(RedoxEvaluation, SilicaFreeMelt) {
   OxideVector w = worked_example_wt();
   w[Oxide::SiO2] = 0.0;
-  const RedoxEvaluation e = redox_evaluation(w, 1473.15, 1000.0);
+  const RedoxEvaluation e = redox_evaluation(w, 1473.15, 1.0);
   EXPECT_NEAR(e.species.o_non_bridging, 0.0, 1e-8);
   EXPECT_NEAR(e.species.o_free, 1.0, 1e-8);
   EXPECT_EQ(e.structural_term, 0.0);
@@ -68,7 +68,7 @@ TEST(RedoxEvaluation, SilicaFreeMelt) {
 TEST(RedoxEvaluation, PureSilicaGivesNanStructuralTerm) {
   OxideVector w;
   w[Oxide::SiO2] = 100.0;
-  const RedoxEvaluation e = redox_evaluation(w, 1473.15, 1000.0);
+  const RedoxEvaluation e = redox_evaluation(w, 1473.15, 1.0);
   EXPECT_EQ(e.newton.outcome, NewtonOutcome::converged);
   EXPECT_NEAR(e.species.o_bridging, 2.0, 1e-8);
   EXPECT_TRUE(std::isnan(e.structural_term));
@@ -76,7 +76,7 @@ TEST(RedoxEvaluation, PureSilicaGivesNanStructuralTerm) {
 }
 
 TEST(RedoxEvaluation, EmptyCompositionIsNanThroughout) {
-  const RedoxEvaluation e = redox_evaluation(OxideVector{}, 1473.15, 1000.0);
+  const RedoxEvaluation e = redox_evaluation(OxideVector{}, 1473.15, 1.0);
   for (const double v : {e.k_pol, e.species.o_free, e.hydroxyl, e.structural_term, e.cation_total,
                          e.anion_total, e.free_oxygen_fraction, e.redox_denominator}) {
     EXPECT_TRUE(std::isnan(v));

@@ -1,4 +1,4 @@
-#include "composition/wt_mol.hpp"
+#include "composition/mole_fractions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ OxideVector basalt() {
 }
 
 TEST(WtMol, PureSilicaIsExactlyOneAtTheSilicaPosition) {
-  const OxideVector x = WT_MOL(weights({{Oxide::SiO2, 100.0}}));
+  const OxideVector x = mole_fractions(weights({{Oxide::SiO2, 100.0}}));
   for (std::size_t i = 0; i < oxide_count; ++i) {
     EXPECT_EQ(x[i], i == static_cast<std::size_t>(Oxide::SiO2) ? 1.0 : 0.0) << "position " << i;
   }
@@ -46,7 +46,7 @@ TEST(WtMol, PureSilicaIsExactlyOneAtTheSilicaPosition) {
 
 // The two-oxide mixtures reduce to a quotient that can be written out: zeros add nothing.
 TEST(WtMol, BinaryMixturesDivideByTheCalibratedMolarMasses) {
-  const OxideVector silica_magnesia = WT_MOL(weights({{Oxide::SiO2, 50.0}, {Oxide::MgO, 50.0}}));
+  const OxideVector silica_magnesia = mole_fractions(weights({{Oxide::SiO2, 50.0}, {Oxide::MgO, 50.0}}));
   const double silica = 50.0 / 60.085;
   const double magnesia = 50.0 / 40.304;
   EXPECT_EQ(silica_magnesia[Oxide::SiO2], silica / (silica + magnesia));
@@ -55,7 +55,7 @@ TEST(WtMol, BinaryMixturesDivideByTheCalibratedMolarMasses) {
   EXPECT_TRUE(RoundsTo("0.5985", silica_magnesia[Oxide::MgO]));
 
   // Water is divided by exactly 18, not 18.015.
-  const OxideVector wet_silica = WT_MOL(weights({{Oxide::H2O, 1.0}, {Oxide::SiO2, 99.0}}));
+  const OxideVector wet_silica = mole_fractions(weights({{Oxide::H2O, 1.0}, {Oxide::SiO2, 99.0}}));
   EXPECT_EQ(wet_silica[Oxide::H2O], (1.0 / 18.0) / (1.0 / 18.0 + 99.0 / 60.085));
   EXPECT_TRUE(RoundsTo("0.03262", wet_silica[Oxide::H2O]));
 }
@@ -72,7 +72,7 @@ TEST(WtMol, EachOxideAgainstSilicaUsesItsOwnMolarMass) {
     OxideVector w;
     w[Oxide::SiO2] = 10.0;
     w[i] = 10.0;
-    const OxideVector x = WT_MOL(w);
+    const OxideVector x = mole_fractions(w);
     const double oxide = 10.0 / expected_mass[i];
     const double silica = 10.0 / 60.085;
     const double total = oxide + silica;
@@ -82,7 +82,7 @@ TEST(WtMol, EachOxideAgainstSilicaUsesItsOwnMolarMass) {
 }
 
 TEST(WtMol, FractionsOfAFullCompositionAddUpToOne) {
-  const OxideVector x = WT_MOL(basalt());
+  const OxideVector x = mole_fractions(basalt());
   double sum = 0.0;
   for (const double fraction : x.values) {
     EXPECT_GE(fraction, 0.0);
@@ -94,20 +94,20 @@ TEST(WtMol, FractionsOfAFullCompositionAddUpToOne) {
 // Scaling by a power of 2 changes only exponents, so every quotient is the same double;
 // any other factor cancels to rounding.
 TEST(WtMol, CommonFactorCancels) {
-  const OxideVector reference = WT_MOL(basalt());
+  const OxideVector reference = mole_fractions(basalt());
   for (const double factor : {0.5, 2.0, 1024.0, 0x1p-40}) {
     OxideVector scaled = basalt();
     for (double& w : scaled.values) {
       w *= factor;
     }
-    EXPECT_EQ(WT_MOL(scaled), reference) << "factor " << factor;
+    EXPECT_EQ(mole_fractions(scaled), reference) << "factor " << factor;
   }
   for (const double factor : {0.3, 7.0, 1.0 / 3.0}) {
     OxideVector scaled = basalt();
     for (double& w : scaled.values) {
       w *= factor;
     }
-    const OxideVector x = WT_MOL(scaled);
+    const OxideVector x = mole_fractions(scaled);
     for (std::size_t i = 0; i < oxide_count; ++i) {
       EXPECT_NEAR(x[i], reference[i], 4e-16) << "factor " << factor << ", position " << i;
     }
@@ -115,19 +115,19 @@ TEST(WtMol, CommonFactorCancels) {
 }
 
 TEST(WtMol, NegativeEntriesAreConvertedLikeAnyOther) {
-  const OxideVector x = WT_MOL(weights({{Oxide::SiO2, 60.085}, {Oxide::MgO, -20.152}}));
+  const OxideVector x = mole_fractions(weights({{Oxide::SiO2, 60.085}, {Oxide::MgO, -20.152}}));
   EXPECT_EQ(x[Oxide::SiO2], 2.0);
   EXPECT_EQ(x[Oxide::MgO], -1.0);
 }
 
 // A zero total divides by zero: empty positions become 0/0 = NaN, filled ones infinite.
 TEST(WtMol, ZeroTotalGivesNonFiniteFractions) {
-  const OxideVector empty = WT_MOL(OxideVector{});
+  const OxideVector empty = mole_fractions(OxideVector{});
   for (std::size_t i = 0; i < oxide_count; ++i) {
     EXPECT_TRUE(std::isnan(empty[i])) << "position " << i;
   }
 
-  const OxideVector cancelling = WT_MOL(weights({{Oxide::SiO2, 60.085}, {Oxide::MgO, -40.304}}));
+  const OxideVector cancelling = mole_fractions(weights({{Oxide::SiO2, 60.085}, {Oxide::MgO, -40.304}}));
   const double infinity = std::numeric_limits<double>::infinity();
   EXPECT_EQ(cancelling[Oxide::SiO2], infinity);
   EXPECT_EQ(cancelling[Oxide::MgO], -infinity);

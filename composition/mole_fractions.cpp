@@ -1,10 +1,10 @@
-#include "composition/wt_mol.hpp"
+#include "composition/mole_fractions.hpp"
 
 #include "composition/oxide_table.hpp"
 
 namespace meltredox {
 
-OxideVector WT_MOL(const OxideVector& weight_percent) {
+OxideVector mole_fractions(const OxideVector& weight_percent) {
   OxideVector mole_fraction;
   // The total is accumulated in position order from the stored quotients; the order fixes the
   // last bits of every fraction.

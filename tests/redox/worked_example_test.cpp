@@ -1,12 +1,13 @@
-// The library's worked examples through its public header, as a user of the installed package
-// would call it.
+// The worked examples through the calculations the console calls, every intermediate to the
+// published seven digits.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <meltredox/meltredox.hpp>
 #include <string_view>
 
+#include "meltredox/version.hpp"
+#include "redox/redox_state.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace {
@@ -20,7 +21,7 @@ void expect_seven_digits(double actual, double expected, const char* what) {
   EXPECT_NEAR(actual, expected, std::fabs(expected) * 5e-7) << what;
 }
 
-TEST(Library, IronSplitAtNnoOfTheWorkedBasalt) {
+TEST(WorkedExample, IronSplitAtNnoOfTheWorkedBasalt) {
   const RedoxState s =
       meltredox::iron_redox_state(meltredox::test::worked_example_input(), OxygenBuffer::NNO);
   const meltredox::RedoxEvaluation& e = s.evaluation;
@@ -46,7 +47,7 @@ TEST(Library, IronSplitAtNnoOfTheWorkedBasalt) {
   EXPECT_EQ(e.newton.steps, 4);
 }
 
-TEST(Library, TheSameSplitAtTheEquivalentFmqOffset) {
+TEST(WorkedExample, TheSameSplitAtTheEquivalentFmqOffset) {
   MeltInput m = meltredox::test::worked_example_input();
   m.delta_fmq = 0.656569;
   const RedoxState s = meltredox::iron_redox_state(m, OxygenBuffer::FMQ);
@@ -54,7 +55,7 @@ TEST(Library, TheSameSplitAtTheEquivalentFmqOffset) {
   expect_seven_digits(s.feo_wt, 8.380839, "FeO");
 }
 
-TEST(Library, OxygenFugacityOfTheWorkedBasaltWithItsIronSplit) {
+TEST(WorkedExample, OxygenFugacityOfTheWorkedBasaltWithItsIronSplit) {
   MeltInput m = meltredox::test::worked_example_input();
   m.fe2o3_wt = 1.6;
   m.feo_wt = 8.4;
@@ -68,7 +69,7 @@ TEST(Library, OxygenFugacityOfTheWorkedBasaltWithItsIronSplit) {
   expect_seven_digits(s.delta_fmq, 0.6692957, "DFMQ");
 }
 
-TEST(Library, ReportsItsVersionAndNamesTheNewtonOutcomes) {
+TEST(WorkedExample, ReportsItsVersionAndNamesTheNewtonOutcomes) {
   EXPECT_EQ(meltredox::version, std::string_view(MELTREDOX_VERSION));
   EXPECT_EQ(meltredox::to_string(meltredox::NewtonOutcome::converged), "converged");
   EXPECT_EQ(meltredox::to_string(meltredox::NewtonOutcome::step_limit), "step_limit");

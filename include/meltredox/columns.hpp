@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "meltredox/export.hpp"
+#include "meltredox/inputs.hpp"
+#include "meltredox/result.hpp"
+
+namespace meltredox {
+inline namespace v1 {
+
+// n melts as columns, one contiguous array of n values per quantity, as a table reader or numpy
+// holds them. A null pointer stands for a column that is not there.
+//
+// Each row chooses its calculation as a table does: a row whose offset is a number (not NaN)
+// splits its FeOT at that offset above its buffer; a row without an offset but with a Fe3+/ΣFe
+// computes the fugacity from FeOT and that fraction; any other row computes the fugacity from
+// its Fe2O3 and FeO. NaN in an iron or offset column means "not given in this row".
+struct InputColumns {
+  std::size_t rows = 0;
+
+  // wt%; a null pointer is 0 in every row. NaN is refused as not finite.
+  const double* sio2_wt = nullptr;
+  const double* tio2_wt = nullptr;
+  const double* al2o3_wt = nullptr;
+  const double* mno_wt = nullptr;
+  const double* mgo_wt = nullptr;
+  const double* cao_wt = nullptr;
+  const double* na2o_wt = nullptr;
+  const double* k2o_wt = nullptr;
+  const double* p2o5_wt = nullptr;
+  const double* h2o_wt = nullptr;
+
+  // The iron; null or NaN: not given.
+  const double* feot_wt = nullptr;
+  const double* fe2o3_wt = nullptr;
+  const double* feo_wt = nullptr;
+  const double* fe3_fet = nullptr;
+
+  // Required in every row.
+  const double* temperature_k = nullptr;
+  const double* pressure_kbar = nullptr;
+
+  // log10 units above the row's buffer; null or NaN: no offset.
+  const double* offset = nullptr;
+  const Buffer* buffers = nullptr;  // the buffer of each row; null: `buffer` for all
+  Buffer buffer = Buffer::FMQ;
+};
+
+// Where the results go: each non-null pointer receives n values, the others are skipped.
+struct ResultColumns {
+  Status* status = nullptr;
+  Quantity* problem_quantity = nullptr;
+  ProblemKind* problem_kind = nullptr;
+  std::int32_t* newton_steps = nullptr;
+  double* fe2o3_wt = nullptr;
+  double* feo_wt = nullptr;
+  double* fe3_fet = nullptr;
+  double* ferrous_ferric_ratio = nullptr;
+  double* log_fo2 = nullptr;
+  double* log_fo2_nno = nullptr;
+  double* log_fo2_fmq = nullptr;
+  double* delta_nno = nullptr;
+  double* delta_fmq = nullptr;
+  double* k_pol = nullptr;
+  double* o_bridging = nullptr;
+  double* o_non_bridging = nullptr;
+  double* o_free = nullptr;
+  double* hydroxyl = nullptr;
+  double* structural_term = nullptr;
+  double* k18 = nullptr;
+  double* k19 = nullptr;
+  double* k20 = nullptr;
+  double* k21 = nullptr;
+};
+
+// Row `row` of the columns, as the column call computes it.
+MELTREDOX_API Result calculate_row(const InputColumns& input, std::size_t row);
+
+// Stores one result at position `row` of the result columns.
+MELTREDOX_API void store_row(const ResultColumns& output, std::size_t row, const Result& result);
+
+// The number of threads `threads = 0` stands for: every core the machine reports.
+MELTREDOX_API unsigned default_threads();
+
+// Every row of the input into the result columns, on `threads` threads (0: every core), each
+// row bit-identical to calculate() of the same melt whatever the thread count. Rows are split
+// into contiguous blocks, one per thread; small inputs use fewer threads.
+MELTREDOX_API void calculate_columns(const InputColumns& input, const ResultColumns& output,
+                                     unsigned threads = 0);
+
+}  // namespace v1
+}  // namespace meltredox

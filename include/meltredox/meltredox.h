@@ -1,0 +1,121 @@
+#ifndef MELTREDOX_MELTREDOX_H
+#define MELTREDOX_MELTREDOX_H
+
+/* meltredox for C: the iron redox state and the oxygen fugacity of a hydrous silicate melt after
+ * the ionic-polymerisation model of Moretti (2005). The same calculations, and the same bits, as
+ * the C++ API of <meltredox/meltredox.hpp>. Every function is pure and thread-safe. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define MELTREDOX_C_API
+#else
+#define MELTREDOX_C_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* wt% of the oxides and the total water, without the iron. */
+typedef struct meltredox_melt {
+  double sio2_wt, tio2_wt, al2o3_wt, mno_wt, mgo_wt, cao_wt, na2o_wt, k2o_wt, p2o5_wt, h2o_wt;
+} meltredox_melt;
+
+typedef struct meltredox_conditions {
+  double temperature_k;
+  double pressure_kbar;
+} meltredox_conditions;
+
+typedef enum meltredox_buffer { MELTREDOX_NNO = 0, MELTREDOX_FMQ = 1 } meltredox_buffer;
+
+typedef enum meltredox_status {
+  MELTREDOX_NOT_COMPUTED = 0,
+  MELTREDOX_CONVERGED = 1,
+  MELTREDOX_STEP_LIMIT = 2,
+  MELTREDOX_VANISHING_DERIVATIVE = 3,
+  MELTREDOX_NOT_FINITE = 4,
+  MELTREDOX_INVALID_INPUT = 5
+} meltredox_status;
+
+/* Every quantity of one calculation; the numbers are NaN unless the status is CONVERGED,
+ * STEP_LIMIT or VANISHING_DERIVATIVE. `problem_quantity` and `problem_kind` say why an input was
+ * refused (meltredox_describe_problem puts it in words). */
+typedef struct meltredox_result {
+  int status;
+  int problem_quantity;
+  int problem_kind;
+  int newton_steps;
+  double fe2o3_wt, feo_wt, fe3_fet, ferrous_ferric_ratio;
+  double log_fo2, log_fo2_nno, log_fo2_fmq, delta_nno, delta_fmq;
+  double k_pol, o_bridging, o_non_bridging, o_free, hydroxyl, structural_term;
+  double k18, k19, k20, k21;
+} meltredox_result;
+
+/* Fe2O3 and FeO of a melt with total iron `feot_wt` (all iron as FeO) at `offset` log10 units
+ * above `buffer`. Returns the status, also stored in `result`. */
+MELTREDOX_C_API meltredox_status meltredox_iron_split(const meltredox_melt* melt, double feot_wt,
+                                                      const meltredox_conditions* conditions,
+                                                      meltredox_buffer buffer, double offset,
+                                                      meltredox_result* result);
+
+/* The oxygen fugacity of a melt whose iron is given as Fe2O3 and FeO (wt%). */
+MELTREDOX_C_API meltredox_status meltredox_oxygen_fugacity(const meltredox_melt* melt,
+                                                           double fe2o3_wt, double feo_wt,
+                                                           const meltredox_conditions* conditions,
+                                                           meltredox_result* result);
+
+/* The oxygen fugacity of a melt whose iron is given as FeOT with a measured molar Fe3+/ΣFe. */
+MELTREDOX_C_API meltredox_status meltredox_oxygen_fugacity_from_ferric_fraction(
+    const meltredox_melt* melt, double feot_wt, double fe3_fet,
+    const meltredox_conditions* conditions, meltredox_result* result);
+
+/* n melts as columns (see <meltredox/columns.hpp> for the rules): null pointers are absent
+ * columns (0 wt% for an oxide); NaN in an iron or offset column means "not given in this row".
+ * `buffers` may be null (then `buffer` holds for every row); its entries are meltredox_buffer
+ * values. */
+typedef struct meltredox_input_columns {
+  size_t rows;
+  const double *sio2_wt, *tio2_wt, *al2o3_wt, *mno_wt, *mgo_wt, *cao_wt, *na2o_wt, *k2o_wt,
+      *p2o5_wt, *h2o_wt;
+  const double *feot_wt, *fe2o3_wt, *feo_wt, *fe3_fet;
+  const double *temperature_k, *pressure_kbar;
+  const double* offset;
+  const uint8_t* buffers;
+  int buffer;
+} meltredox_input_columns;
+
+/* Each non-null pointer receives `rows` values. */
+typedef struct meltredox_result_columns {
+  uint8_t *status, *problem_quantity, *problem_kind;
+  int32_t* newton_steps;
+  double *fe2o3_wt, *feo_wt, *fe3_fet, *ferrous_ferric_ratio;
+  double *log_fo2, *log_fo2_nno, *log_fo2_fmq, *delta_nno, *delta_fmq;
+  double *k_pol, *o_bridging, *o_non_bridging, *o_free, *hydroxyl, *structural_term;
+  double *k18, *k19, *k20, *k21;
+} meltredox_result_columns;
+
+/* Every row on `threads` threads (0: every core); each row bit-identical to the one-melt calls.
+ * Returns 0, or -1 when a pointer argument is null or the temperature or pressure column is
+ * missing while rows > 0. */
+MELTREDOX_C_API int meltredox_calculate_columns(const meltredox_input_columns* input,
+                                                const meltredox_result_columns* output,
+                                                unsigned threads);
+
+/* "converged", "step_limit", ...; "unknown" for a value that is no status. */
+MELTREDOX_C_API const char* meltredox_status_name(int status);
+
+/* The problem in words into `buffer` (always terminated when size > 0); returns the length of
+ * the whole text, as snprintf does. */
+MELTREDOX_C_API size_t meltredox_describe_problem(int quantity, int kind, char* buffer,
+                                                  size_t size);
+
+/* "1.1.0" */
+MELTREDOX_C_API const char* meltredox_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,145 @@
+#include "meltredox/columns.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "meltredox/calculate.hpp"
+
+namespace meltredox {
+inline namespace v1 {
+
+namespace {
+
+double content_at(const double* column, std::size_t row) {
+  return column != nullptr ? column[row] : 0.0;
+}
+
+bool given_at(const double* column, std::size_t row) {
+  return column != nullptr && !std::isnan(column[row]);
+}
+
+Result missing(Quantity quantity) {
+  Result r;
+  r.status = Status::invalid_input;
+  r.problem = {quantity, ProblemKind::missing};
+  return r;
+}
+
+// Rows below this many per thread are not worth a thread of their own.
+constexpr std::size_t rows_per_thread_minimum = 2048;
+
+}  // namespace
+
+Result calculate_row(const InputColumns& in, std::size_t row) {
+  if (!given_at(in.temperature_k, row)) {
+    return missing(Quantity::temperature);
+  }
+  if (!given_at(in.pressure_kbar, row)) {
+    return missing(Quantity::pressure);
+  }
+  const Conditions at{in.temperature_k[row], in.pressure_kbar[row]};
+  const Melt melt{content_at(in.sio2_wt, row),  content_at(in.tio2_wt, row),
+                  content_at(in.al2o3_wt, row), content_at(in.mno_wt, row),
+                  content_at(in.mgo_wt, row),   content_at(in.cao_wt, row),
+                  content_at(in.na2o_wt, row),  content_at(in.k2o_wt, row),
+                  content_at(in.p2o5_wt, row),  content_at(in.h2o_wt, row)};
+  const bool feot = given_at(in.feot_wt, row);
+  const bool fe2o3 = given_at(in.fe2o3_wt, row);
+  const bool feo = given_at(in.feo_wt, row);
+
+  if (given_at(in.offset, row)) {
+    const Fugacity fugacity{in.buffers != nullptr ? in.buffers[row] : in.buffer, in.offset[row]};
+    if (feot) {
+      return iron_split(melt, in.feot_wt[row], at, fugacity);
+    }
+    // An offset row divides FeOT; one that gives its iron only as Fe2O3 and FeO would silently
+    // be computed as iron-free.
+    Result refused = missing(Quantity::feot);
+    if (fe2o3 || feo) {
+      refused.problem.kind = ProblemKind::needs_total_iron;
+    }
+    return refused;
+  }
+  if (given_at(in.fe3_fet, row)) {
+    if (!feot) {
+      return missing(Quantity::feot);
+    }
+    return oxygen_fugacity(melt, Iron::ferric_fraction(in.feot_wt[row], in.fe3_fet[row]), at);
+  }
+  if (fe2o3 && feo) {
+    return oxygen_fugacity(melt, Iron::split(in.fe2o3_wt[row], in.feo_wt[row]), at);
+  }
+  if (fe2o3 != feo) {
+    return missing(fe2o3 ? Quantity::feo : Quantity::fe2o3);
+  }
+  Result nothing;
+  nothing.status = Status::invalid_input;
+  nothing.problem = {Quantity::none, ProblemKind::needs_iron_state};
+  return nothing;
+}
+
+void store_row(const ResultColumns& out, std::size_t row, const Result& r) {
+  const auto put = [row](auto* column, auto value) {
+    if (column != nullptr) {
+      column[row] = value;
+    }
+  };
+  put(out.status, r.status);
+  put(out.problem_quantity, r.problem.quantity);
+  put(out.problem_kind, r.problem.kind);
+  put(out.newton_steps, static_cast<std::int32_t>(r.newton_steps));
+  put(out.fe2o3_wt, r.fe2o3_wt);
+  put(out.feo_wt, r.feo_wt);
+  put(out.fe3_fet, r.fe3_fet);
+  put(out.ferrous_ferric_ratio, r.ferrous_ferric_ratio);
+  put(out.log_fo2, r.log_fo2);
+  put(out.log_fo2_nno, r.log_fo2_nno);
+  put(out.log_fo2_fmq, r.log_fo2_fmq);
+  put(out.delta_nno, r.delta_nno);
+  put(out.delta_fmq, r.delta_fmq);
+  put(out.k_pol, r.k_pol);
+  put(out.o_bridging, r.o_bridging);
+  put(out.o_non_bridging, r.o_non_bridging);
+  put(out.o_free, r.o_free);
+  put(out.hydroxyl, r.hydroxyl);
+  put(out.structural_term, r.structural_term);
+  put(out.k18, r.k18);
+  put(out.k19, r.k19);
+  put(out.k20, r.k20);
+  put(out.k21, r.k21);
+}
+
+unsigned default_threads() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void calculate_columns(const InputColumns& input, const ResultColumns& output, unsigned threads) {
+  const std::size_t n = input.rows;
+  const auto rows = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      store_row(output, i, calculate_row(input, i));
+    }
+  };
+  const std::size_t wanted = threads == 0 ? default_threads() : threads;
+  const std::size_t useful = std::max<std::size_t>(1, n / rows_per_thread_minimum);
+  const std::size_t count = std::min(wanted, useful);
+  if (count <= 1) {
+    rows(0, n);
+    return;
+  }
+  // Contiguous blocks: each thread writes its own range of every result column.
+  std::vector<std::jthread> workers;
+  workers.reserve(count - 1);
+  const std::size_t block = (n + count - 1) / count;
+  for (std::size_t t = 1; t < count; ++t) {
+    const std::size_t begin = std::min(n, t * block);
+    const std::size_t end = std::min(n, begin + block);
+    workers.emplace_back(rows, begin, end);
+  }
+  rows(0, std::min(n, block));
+}
+
+}  // namespace v1
+}  // namespace meltredox
