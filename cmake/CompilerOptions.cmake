@@ -7,6 +7,9 @@ target_compile_options(meltredox_options INTERFACE
   -Wall -Wextra -Wpedantic
   -ffp-contract=off
   -fno-fast-math)
+if(MELTREDOX_WARNINGS_AS_ERRORS)
+  target_compile_options(meltredox_options INTERFACE -Werror)
+endif()
 if(MELTREDOX_SANITIZE)
   target_compile_options(meltredox_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined

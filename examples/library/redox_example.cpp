@@ -47,8 +47,18 @@ int main() {
               shortest(fugacity.delta_nno).c_str(), shortest(fugacity.delta_fmq).c_str(),
               std::string(to_string(fugacity.status)).c_str());
 
-  // Three rows as columns: the split at NNO, the fugacity of a split, and a refused row.
-  const double sio2[] = {50.0, 50.0, -1.0};
+  // Three rows of the basalt as columns: the split at NNO, the fugacity of a split, and a row
+  // whose water is negative, which is refused.
+  const double sio2[] = {50.0, 50.0, 50.0};
+  const double tio2[] = {1.5, 1.5, 1.5};
+  const double al2o3[] = {15.0, 15.0, 15.0};
+  const double mno[] = {0.2, 0.2, 0.2};
+  const double mgo[] = {8.0, 8.0, 8.0};
+  const double cao[] = {11.0, 11.0, 11.0};
+  const double na2o[] = {2.5, 2.5, 2.5};
+  const double k2o[] = {0.5, 0.5, 0.5};
+  const double p2o5[] = {0.2, 0.2, 0.2};
+  const double h2o[] = {1.0, 1.0, -1.0};
   const double feot[] = {10.0, NAN, 10.0};
   const double fe2o3[] = {NAN, 1.6, NAN};
   const double feo[] = {NAN, 8.4, NAN};
@@ -58,6 +68,15 @@ int main() {
   meltredox::InputColumns in;
   in.rows = 3;
   in.sio2_wt = sio2;
+  in.tio2_wt = tio2;
+  in.al2o3_wt = al2o3;
+  in.mno_wt = mno;
+  in.mgo_wt = mgo;
+  in.cao_wt = cao;
+  in.na2o_wt = na2o;
+  in.k2o_wt = k2o;
+  in.p2o5_wt = p2o5;
+  in.h2o_wt = h2o;
   in.feot_wt = feot;
   in.fe2o3_wt = fe2o3;
   in.feo_wt = feo;
