@@ -13,6 +13,7 @@
 #include "meltredox/calculate.hpp"
 #include "meltredox/columns.hpp"
 #include "meltredox/inputs.hpp"
+#include "meltredox/published_models.hpp"
 #include "meltredox/result.hpp"
 #include "meltredox/status.hpp"
 #include "meltredox/version.hpp"

@@ -277,3 +277,30 @@ TEST(PublicApi, NamesOfStatusesAndQuantities) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace meltredox;
+
+// The published models through the public header: by name, both ways, and the Frost buffers.
+TEST(PublishedModels, ByNameBothWays) {
+  const std::vector<std::string_view> names = published_model_names();
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names.front(), "KC91");
+  const Melt b = test::basalt();
+  const Conditions at = test::basalt_conditions();
+  for (const std::string_view name : names) {
+    const double phi = published_ferric_fraction(name, b, 10.0, at, -7.692016);
+    EXPECT_GT(phi, 0.1) << name;
+    EXPECT_LT(phi, 0.25) << name;
+    EXPECT_NEAR(published_log_fo2(name, b, 10.0, at, phi), -7.692016, 1e-12) << name;
+  }
+  EXPECT_EQ(published_ferric_fraction("kc91", b, 10.0, at, -8.0),
+            published_ferric_fraction("KC91", b, 10.0, at, -8.0));
+  EXPECT_TRUE(std::isnan(published_ferric_fraction("KC93", b, 10.0, at, -8.0)));
+  // QFM at 1 bar: A/T + B.
+  EXPECT_NEAR(log_fo2_qfm_frost91({1473.15, 0.001}), -25096.3 / 1473.15 + 8.735, 1e-12);
+  EXPECT_NEAR(log_fo2_nno_frost91({1473.15, 0.001}), -24930.0 / 1473.15 + 9.36, 1e-12);
+}
+
+}  // namespace
