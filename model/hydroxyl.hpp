@@ -14,11 +14,12 @@ inline constexpr double hydroxyl_constant_root = 0x1.0d79558892444p-2;  // 0.263
 
 // Hydroxyl y: the smaller root of the mass-action law, from the water X(H2O), the uncorrected
 // non-bridging oxygen and the cation total Z (formed before any hydroxyl correction).
+// (Historically CAL_HYDROXYL.)
 double hydroxyl_from_water(double cation_total, const OxygenSpecies& species,
                            const OxideVector& mole_fraction);
 
 // Takes the hydroxyl out of the non-bridging oxygen and rebalances O0 and O2-; the
-// polymerisation equation is deliberately not solved again.
+// polymerisation equation is deliberately not solved again. (Historically CAL_OXYGEN_2.)
 OxygenSpecies hydroxyl_corrected_species(const OxideVector& mole_fraction, double hydroxyl,
                                          const OxygenSpecies& species);
 

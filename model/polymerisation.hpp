@@ -13,6 +13,7 @@ double former_sum(const OxideVector& mole_fraction);
 double polymerisation_constant(const OxideVector& mole_fraction);
 
 // The Toop-Samis equation in O- (after the two balances replace O0 and O2-) and its derivative.
+// (Historically F_O_V.)
 void toop_samis_residual(const OxideVector& mole_fraction, double x, double k_pol, double& value,
                          double& derivative);
 
@@ -22,7 +23,8 @@ struct Polymerisation {
   NewtonResult newton;  // how the solution for O- ended
 };
 
-// Solves the polymerisation equilibrium for O- by Newton's method from O- = 1.
+// Solves the polymerisation equilibrium for O- by Newton's method from O- = 1. (Historically
+// CAL_OXYGEN.)
 Polymerisation polymerisation_equilibrium(const OxideVector& mole_fraction);
 
 }  // namespace meltredox
