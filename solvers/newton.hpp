@@ -37,7 +37,8 @@ inline constexpr double newton_tolerance = 1e-8;
 
 // Newton's method from `x`. `function(x, value, derivative)` stores f(x) and f'(x).
 // Convergence needs both a residual and a step strictly below the tolerance, measured after the
-// step; a NaN fails both comparisons and so ends the iteration after one step. (Historically DNEWT.)
+// step; a NaN fails both comparisons and so ends the iteration after one step. (Historically
+// DNEWT.)
 template <class Function>
 NewtonResult newton_solve(Function&& function, double x) {
   double value = 0.0;
