@@ -69,7 +69,7 @@ void write_banner(Console& console) {
   console.write_text_line(banner_rule);
 }
 
-void MAIN(Console& console, CycleBudget& budget) {
+void run_console(Console& console, CycleBudget& budget) {
   write_banner(console);
   MeltInput melt;
   std::int32_t mode = 0;  // RedoxMode
@@ -78,11 +78,11 @@ void MAIN(Console& console, CycleBudget& budget) {
     console.read_integer_reply(mode);
     switch (mode) {
       case 1:
-        CAL_FE_1(console, melt, budget);
+        iron_split_at_nno_cycles(console, melt, budget);
       case 2:
-        CAL_FE_2(console, melt, budget);
+        iron_split_at_fmq_cycles(console, melt, budget);
       case 3:
-        CAL_OXYGENFUGACITY_1(console, melt, budget);
+        oxygen_fugacity_cycles(console, melt, budget);
       default:
         break;  // any other number asks again, without a message
     }

@@ -36,7 +36,7 @@ int run_program(ByteSource& in, ByteSink& out, ByteSink& err, const RunLimits& l
   CycleBudget budget(limits.max_cycles);
   ProgramStop stop(StopReason::cycle_limit);
   try {
-    MAIN(console, budget);
+    run_console(console, budget);
   } catch (const ProgramStop& caught) {
     stop = caught;
   }
