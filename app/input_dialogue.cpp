@@ -26,7 +26,7 @@ constexpr std::size_t prompt_line_slot = 48;
 struct Prompt {
   constexpr Prompt(std::string_view text, double MeltInput::*target, Quantity kind,
                    std::string_view name, Check test = Check::none)
-      : field(target), quantity(kind), what(name), check(test) {
+      : field(target), quantity(kind), wanted{name, unit_of(kind)}, check(test) {
     lay_out_text_line(line, text);
   }
 
@@ -34,7 +34,7 @@ struct Prompt {
   FixedLines<prompt_line_slot> line;
   double MeltInput::*field;
   Quantity quantity;
-  std::string_view what;  // the value as a person at a terminal is told about it
+  Wanted wanted;  // the value as a person at a terminal is told about it
   Check check;
 };
 
@@ -106,30 +106,44 @@ bool passes(Check check, double value) {
   return true;
 }
 
-// At a terminal the person is told why a refused value starts the dialogue again.
+// Why a refused value starts the dialogue again.
 void tell_refusal(Console& console, const Prompt& prompt, double value) {
   if (prompt.check == Check::pressure) {
     tell_pressure_refused(console, value);
   } else {
-    tell_zero_iron_refused(console, prompt.what);
+    tell_zero_iron_refused(console, prompt.wanted.what);
   }
 }
 
-bool ask(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
+// A person at a terminal gets another try at a reply that cannot be read, and is told why a
+// value is refused or unlikely; the prompts and checks are the same.
+bool ask_at_terminal(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
   PromptPlace place = PromptPlace::opens_cycle;
   for (const Prompt& prompt : prompts) {
     double& field = melt.*prompt.field;
-    const bool typed =
-        console.ask_reply(prompt.line, field, {prompt.what, unit_of(prompt.quantity)}, place);
+    const bool typed = console.ask_reply(prompt.line, field, prompt.wanted, place);
     place = PromptPlace::within_cycle;
     if (!passes(prompt.check, field)) {
-      if (console.at_terminal()) {
-        tell_refusal(console, prompt, field);
-      }
+      tell_refusal(console, prompt, field);
       return false;
     }
-    if (typed && console.at_terminal()) {
-      warn_if_implausible(console, prompt.quantity, prompt.what, field);
+    if (typed) {
+      warn_if_implausible(console, prompt.quantity, prompt.wanted.what, field);
+    }
+  }
+  return true;
+}
+
+bool ask(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
+  if (console.at_terminal()) {
+    return ask_at_terminal(console, melt, prompts);
+  }
+  for (const Prompt& prompt : prompts) {
+    console.write_lines(prompt.line);
+    double& field = melt.*prompt.field;
+    console.read_real_reply(field);
+    if (!passes(prompt.check, field)) {
+      return false;
     }
   }
   return true;
