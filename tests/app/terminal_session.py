@@ -24,8 +24,8 @@ TEMPERATURE_PROMPT = b" temperature(K):\n"
 RESTART = (b"meltredox: pressure 0.0005 kbar is below 0.001 kbar: "
            b"the melt is asked again from its first value\n")
 TYPO = b'meltredox: "147o" is not a number: type the temperature in K\n'
-CELSIUS = ("meltredox: warning: temperature 1050 K is below 1073.15 K (800 \u00b0C): did you type \u00b0C? "
-           "1050 \u00b0C is 1323.15 K; the value is used as typed\n").encode()
+CELSIUS = ("meltredox: warning: temperature 1050 K is below 1073.15 K (800 \u00b0C): "
+           "did you type \u00b0C? 1050 \u00b0C is 1323.15 K; the value is used as typed\n").encode()
 GOODBYE = b"meltredox: end of input: goodbye\n"
 END_OF_FILE = (b"meltredox: end of file during a read: "
                b"the input ended before the reply that was asked for\n")
