@@ -22,7 +22,6 @@ constexpr auto menu_prompt = [] {
   lay_out_text_line(lines, "Please input number:");
   return lines;
 }();
-// Leaving at the menu loses nothing typed, as at the first prompt of a cycle.
 constexpr Wanted menu_number = {"number of a calculation (1, 2 or 3)", ""};
 
 }  // namespace
@@ -83,6 +82,7 @@ void run_console(Console& console, CycleBudget& budget) {
   MeltInput melt;
   std::int32_t mode = 0;  // RedoxMode
   for (;;) {
+    // Leaving here loses nothing typed, as at the first prompt of a cycle.
     console.ask_reply(menu_prompt, mode, menu_number, PromptPlace::opens_cycle);
     switch (mode) {
       case 1:

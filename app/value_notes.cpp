@@ -9,10 +9,9 @@ namespace {
 constexpr std::string_view asked_again = ": the melt is asked again from its first value";
 constexpr std::string_view used_as_typed = "; the value is used as typed";
 
-// 800 °C: below the temperatures of the experiments the model rests on and of most melts a
-// petrologist computes, and where 600 to 800 °C and the 1050 °C of a common slip land when
-// typed at the kelvin prompt. Cooler melts (hydrous rhyolites) are rare enough to bear a
-// warning that changes nothing.
+// 800 °C. Few of the melts this model is used for are cooler, and below it land temperatures in
+// °C typed at the kelvin prompt, up to 1073 (an andesite's 1050 °C read as 1050 K). A cooler
+// hydrous rhyolite only gets a reminder: the value is used as typed.
 constexpr double lowest_likely_temperature_k = 1073.15;
 constexpr double celsius_zero_k = 273.15;
 
