@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/line_layout.hpp"
+#include "app/value_notes.hpp"
 
 namespace meltredox {
 
@@ -23,58 +24,70 @@ enum class Check {
 constexpr std::size_t prompt_line_slot = 48;
 
 struct Prompt {
-  constexpr Prompt(std::string_view text, double MeltInput::*target, Check test = Check::none)
-      : field(target), check(test) {
+  constexpr Prompt(std::string_view text, double MeltInput::*target, Quantity kind,
+                   std::string_view name, Check test = Check::none)
+      : field(target), quantity(kind), wanted{name, unit_of(kind)}, check(test) {
     lay_out_text_line(line, text);
   }
 
   // The prompt as a text line, laid out at compile time.
   FixedLines<prompt_line_slot> line;
   double MeltInput::*field;
+  Quantity quantity;
+  Wanted wanted;  // the value as a person at a terminal is told about it
   Check check;
 };
 
 using Prompts = std::array<Prompt, 14>;
 
+constexpr Quantity pressure = Quantity::pressure;
+constexpr Quantity temperature = Quantity::temperature;
+constexpr Quantity content = Quantity::content;
+
 // Modes 1 and 2 differ only in the buffer of the offset and in the prompt for the iron, which
 // has no colon in mode 2.
 constexpr Prompts iron_split_prompts(Prompt offset, std::string_view total_iron) {
-  return {{offset,
-           {"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
-           {"temperature(K):", &MeltInput::temperature_k},
-           {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
-           {"SiO2:", &MeltInput::sio2_wt},
-           {"TiO2:", &MeltInput::tio2_wt},
-           {"Al2O3:", &MeltInput::al2o3_wt},
-           {total_iron, &MeltInput::feo_total_wt},
-           {"MnO:", &MeltInput::mno_wt},
-           {"MgO:", &MeltInput::mgo_wt},
-           {"CaO:", &MeltInput::cao_wt},
-           {"Na2O:", &MeltInput::na2o_wt},
-           {"K2O:", &MeltInput::k2o_wt},
-           {"P2O5:", &MeltInput::p2o5_wt}}};
+  return {
+      {offset,
+       {"pressure(kbar):", &MeltInput::pressure_kbar, pressure, "pressure", Check::pressure},
+       {"temperature(K):", &MeltInput::temperature_k, temperature, "temperature"},
+       {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt, content, "total H2O content"},
+       {"SiO2:", &MeltInput::sio2_wt, content, "SiO2 content"},
+       {"TiO2:", &MeltInput::tio2_wt, content, "TiO2 content"},
+       {"Al2O3:", &MeltInput::al2o3_wt, content, "Al2O3 content"},
+       {total_iron, &MeltInput::feo_total_wt, content, "total FeO content"},
+       {"MnO:", &MeltInput::mno_wt, content, "MnO content"},
+       {"MgO:", &MeltInput::mgo_wt, content, "MgO content"},
+       {"CaO:", &MeltInput::cao_wt, content, "CaO content"},
+       {"Na2O:", &MeltInput::na2o_wt, content, "Na2O content"},
+       {"K2O:", &MeltInput::k2o_wt, content, "K2O content"},
+       {"P2O5:", &MeltInput::p2o5_wt, content, "P2O5 content"}}};
 }
 
-constexpr Prompts nno_prompts = iron_split_prompts(
-    {"Oxygen fugacity relative to NNO buffer", &MeltInput::delta_nno}, "Total FeO:");
-constexpr Prompts fmq_prompts = iron_split_prompts(
-    {"Oxygen fugacity relative to FMQ buffer", &MeltInput::delta_fmq}, "Total FeO");
+constexpr Prompts nno_prompts =
+    iron_split_prompts({"Oxygen fugacity relative to NNO buffer", &MeltInput::delta_nno,
+                        Quantity::offset, "oxygen fugacity relative to NNO"},
+                       "Total FeO:");
+constexpr Prompts fmq_prompts =
+    iron_split_prompts({"Oxygen fugacity relative to FMQ buffer", &MeltInput::delta_fmq,
+                        Quantity::offset, "oxygen fugacity relative to FMQ"},
+                       "Total FeO");
 
 constexpr Prompts iron_redox_state_prompts = {{
-    {"pressure(kbar):", &MeltInput::pressure_kbar, Check::pressure},
-    {"temperature(K):", &MeltInput::temperature_k},
-    {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt},
-    {"SiO2:", &MeltInput::sio2_wt},
-    {"TiO2:", &MeltInput::tio2_wt},
-    {"Al2O3:", &MeltInput::al2o3_wt},
-    {"Fe2O3:", &MeltInput::fe2o3_wt, Check::nonzero},
-    {"FeO:", &MeltInput::feo_wt, Check::nonzero},
-    {"MnO:", &MeltInput::mno_wt},
-    {"MgO:", &MeltInput::mgo_wt},
-    {"CaO:", &MeltInput::cao_wt},
-    {"Na2O:", &MeltInput::na2o_wt},
-    {"K2O:", &MeltInput::k2o_wt},
-    {"P2O5:", &MeltInput::p2o5_wt},
+    {"pressure(kbar):", &MeltInput::pressure_kbar, pressure, "pressure", Check::pressure},
+    {"temperature(K):", &MeltInput::temperature_k, temperature, "temperature"},
+    {"total H2O (wt%) in the system:", &MeltInput::h2o_total_wt, content, "total H2O content"},
+    {"SiO2:", &MeltInput::sio2_wt, content, "SiO2 content"},
+    {"TiO2:", &MeltInput::tio2_wt, content, "TiO2 content"},
+    {"Al2O3:", &MeltInput::al2o3_wt, content, "Al2O3 content"},
+    {"Fe2O3:", &MeltInput::fe2o3_wt, content, "Fe2O3 content", Check::nonzero},
+    {"FeO:", &MeltInput::feo_wt, content, "FeO content", Check::nonzero},
+    {"MnO:", &MeltInput::mno_wt, content, "MnO content"},
+    {"MgO:", &MeltInput::mgo_wt, content, "MgO content"},
+    {"CaO:", &MeltInput::cao_wt, content, "CaO content"},
+    {"Na2O:", &MeltInput::na2o_wt, content, "Na2O content"},
+    {"K2O:", &MeltInput::k2o_wt, content, "K2O content"},
+    {"P2O5:", &MeltInput::p2o5_wt, content, "P2O5 content"},
 }};
 
 constexpr std::string_view dialogue_rule = "---------------------------------------------------";
@@ -93,7 +106,38 @@ bool passes(Check check, double value) {
   return true;
 }
 
+// Why a refused value starts the dialogue again.
+void tell_refusal(Console& console, const Prompt& prompt, double value) {
+  if (prompt.check == Check::pressure) {
+    tell_pressure_refused(console, value);
+  } else {
+    tell_zero_iron_refused(console, prompt.wanted.what);
+  }
+}
+
+// A person at a terminal gets another try at a reply that cannot be read, and is told why a
+// value is refused or unlikely; the prompts and checks are the same.
+bool ask_at_terminal(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
+  PromptPlace place = PromptPlace::opens_cycle;
+  for (const Prompt& prompt : prompts) {
+    double& field = melt.*prompt.field;
+    const bool typed = console.ask_reply(prompt.line, field, prompt.wanted, place);
+    place = PromptPlace::within_cycle;
+    if (!passes(prompt.check, field)) {
+      tell_refusal(console, prompt, field);
+      return false;
+    }
+    if (typed) {
+      warn_if_implausible(console, prompt.quantity, prompt.wanted.what, field);
+    }
+  }
+  return true;
+}
+
 bool ask(Console& console, MeltInput& melt, std::span<const Prompt> prompts) {
+  if (console.at_terminal()) {
+    return ask_at_terminal(console, melt, prompts);
+  }
   for (const Prompt& prompt : prompts) {
     console.write_lines(prompt.line);
     double& field = melt.*prompt.field;

@@ -7,7 +7,7 @@ namespace meltredox {
 
 // The dialogue of one cycle: the mode's header, then one prompt and one reply per input value.
 // Each returns false as soon as a check refuses a value (the cycle then starts again, without a
-// message) and true when every value of the mode has been read and passed.
+// message but at a terminal) and true when every value of the mode has been read and passed.
 
 // Mode 1: the offset from NNO, pressure, temperature, water and the oxides with all iron as FeO.
 bool ask_iron_split_at_nno(Console& console, MeltInput& melt);

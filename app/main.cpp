@@ -3,12 +3,18 @@
 
 #include <unistd.h>
 
-#include "app/fd_stream.hpp"
-#include "app/run_program.hpp"
+#include <cstddef>
+#include <span>
 
-int main() {
+#include "app/command_line.hpp"
+#include "app/fd_stream.hpp"
+
+int main(int argc, char** argv) {
   meltredox::FdSource input(STDIN_FILENO);
   meltredox::FdSink output(STDOUT_FILENO);
   meltredox::FdSink errors(STDERR_FILENO);
-  return meltredox::run_program(input, output, errors);
+  // A person typing at a terminal is helped along; a prepared session keeps the strict rules.
+  const meltredox::RunOptions options{.terminal = ::isatty(STDIN_FILENO) == 1};
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  return meltredox::run_command_line(arguments, input, output, errors, options);
 }

@@ -43,15 +43,15 @@ void CycleBudget::before_cycle() const {
   }
 }
 
-void CAL_FE_1(Console& console, MeltInput& melt, CycleBudget& budget) {
+void iron_split_at_nno_cycles(Console& console, MeltInput& melt, CycleBudget& budget) {
   iron_split_cycles(console, melt, budget, ask_iron_split_at_nno, OxygenBuffer::NNO);
 }
 
-void CAL_FE_2(Console& console, MeltInput& melt, CycleBudget& budget) {
+void iron_split_at_fmq_cycles(Console& console, MeltInput& melt, CycleBudget& budget) {
   iron_split_cycles(console, melt, budget, ask_iron_split_at_fmq, OxygenBuffer::FMQ);
 }
 
-void CAL_OXYGENFUGACITY_1(Console& console, MeltInput& melt, CycleBudget& budget) {
+void oxygen_fugacity_cycles(Console& console, MeltInput& melt, CycleBudget& budget) {
   for (;;) {
     budget.before_cycle();
     if (!ask_iron_redox_state(console, melt)) {

@@ -21,10 +21,17 @@ class CycleBudget {
   std::uint64_t done_ = 0;
 };
 
-// The three mode routines. Each runs dialogue, computation and report, cycle after cycle, on the
-// one record of the run; they leave only by ProgramStop.
-[[noreturn]] void CAL_FE_1(Console& console, MeltInput& melt, CycleBudget& budget);
-[[noreturn]] void CAL_FE_2(Console& console, MeltInput& melt, CycleBudget& budget);
-[[noreturn]] void CAL_OXYGENFUGACITY_1(Console& console, MeltInput& melt, CycleBudget& budget);
+// The three modes. Each runs dialogue, computation and report, cycle after cycle, on the one
+// record of the run; they leave only by ProgramStop.
+
+// Mode 1 (historically CAL_FE_1): Fe2O3 and FeO at an oxygen fugacity given relative to NNO.
+[[noreturn]] void iron_split_at_nno_cycles(Console& console, MeltInput& melt, CycleBudget& budget);
+
+// Mode 2 (CAL_FE_2): the same relative to FMQ.
+[[noreturn]] void iron_split_at_fmq_cycles(Console& console, MeltInput& melt, CycleBudget& budget);
+
+// Mode 3 (CAL_OXYGENFUGACITY_1): the oxygen fugacity relative to NNO and FMQ of a given Fe2O3
+// and FeO.
+[[noreturn]] void oxygen_fugacity_cycles(Console& console, MeltInput& melt, CycleBudget& budget);
 
 }  // namespace meltredox

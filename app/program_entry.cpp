@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/line_layout.hpp"
 #include "redox/melt_input.hpp"
 
 namespace meltredox {
@@ -15,6 +16,13 @@ constexpr std::string_view input_order = " Please input the variables as follows
 constexpr std::string_view temperature_and_pressure =
     "                 a. Temperature (K) and pressure (kbar)";
 constexpr std::string_view melt_composition = "                 d. Silicate melt composition";
+
+constexpr auto menu_prompt = [] {
+  FixedLines<32> lines;
+  lay_out_text_line(lines, "Please input number:");
+  return lines;
+}();
+constexpr Wanted menu_number = {"number of a calculation (1, 2 or 3)", ""};
 
 }  // namespace
 
@@ -69,20 +77,20 @@ void write_banner(Console& console) {
   console.write_text_line(banner_rule);
 }
 
-void MAIN(Console& console, CycleBudget& budget) {
+void run_console(Console& console, CycleBudget& budget) {
   write_banner(console);
   MeltInput melt;
   std::int32_t mode = 0;  // RedoxMode
   for (;;) {
-    console.write_text_line("Please input number:");
-    console.read_integer_reply(mode);
+    // Leaving here loses nothing typed, as at the first prompt of a cycle.
+    console.ask_reply(menu_prompt, mode, menu_number, PromptPlace::opens_cycle);
     switch (mode) {
       case 1:
-        CAL_FE_1(console, melt, budget);
+        iron_split_at_nno_cycles(console, melt, budget);
       case 2:
-        CAL_FE_2(console, melt, budget);
+        iron_split_at_fmq_cycles(console, melt, budget);
       case 3:
-        CAL_OXYGENFUGACITY_1(console, melt, budget);
+        oxygen_fugacity_cycles(console, melt, budget);
       default:
         break;  // any other number asks again, without a message
     }

@@ -19,7 +19,14 @@ enum class StopReason {
   read_failed,         // standard input could not be read (errno in `error`)
   write_failed,        // standard output could not be written (errno in `error`)
   cycle_limit,         // the caller's cap on the number of mode cycles was reached
+  session_closed,      // at a terminal, the input ended at the first prompt of a cycle
 };
+
+// A reply that was there but could not be read: at a terminal it is asked for again.
+constexpr bool is_unreadable_reply(StopReason reason) {
+  return reason == StopReason::not_a_number || reason == StopReason::not_a_whole_number ||
+         reason == StopReason::out_of_range || reason == StopReason::reply_too_long;
+}
 
 // The start of the reply that could not be read, kept by value: the reader's buffer it came from
 // is reused, and a stop must not allocate.

@@ -96,6 +96,7 @@ Reply ReplyReader::next() {
       break;
     }
     if (size == reply_.size()) {
+      discard_pending_ = true;  // a reply asked for again starts on the next line
       throw ProgramStop(StopReason::reply_too_long, 0, line,
                         ReplyExcerpt({reply_.data(), size}, true));
     }

@@ -33,7 +33,8 @@ class ReplyReader {
   ReplyReader& operator=(const ReplyReader&) = delete;
 
   // Throws ProgramStop at the end of the input (end_of_input), for a reply longer than
-  // `longest_reply` (reply_too_long) and when the source fails (read_failed).
+  // `longest_reply` (reply_too_long; the rest of its line is skipped if reading goes on) and
+  // when the source fails (read_failed).
   Reply next();
 
  private:

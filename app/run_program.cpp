@@ -23,6 +23,8 @@ int status_of(StopReason reason) {
       return exit_status::input_failed;
     case StopReason::write_failed:
       return exit_status::output_failed;
+    case StopReason::session_closed:
+      return exit_status::session_closed;
     case StopReason::cycle_limit:
       break;
   }
@@ -31,12 +33,12 @@ int status_of(StopReason reason) {
 
 }  // namespace
 
-int run_program(ByteSource& in, ByteSink& out, ByteSink& err, const RunLimits& limits) {
-  Console console(in, out);
-  CycleBudget budget(limits.max_cycles);
+int run_program(ByteSource& in, ByteSink& out, ByteSink& err, const RunOptions& options) {
+  Console console(in, out, options.terminal ? &err : nullptr);
+  CycleBudget budget(options.max_cycles);
   ProgramStop stop(StopReason::cycle_limit);
   try {
-    MAIN(console, budget);
+    run_console(console, budget);
   } catch (const ProgramStop& caught) {
     stop = caught;
   }

@@ -1,6 +1,7 @@
 // The whole calculator (menu, dialogue, computation, report, stop) on arbitrary bytes, with a cap
-// on the cycles so that a run always ends. Besides the sanitizers' findings it traps on any
-// outcome outside the defined stops.
+// on the cycles so that a run always ends, as from a file and as typed at a terminal. Besides the
+// sanitizers' findings it traps on any outcome outside the defined stops, and on a terminal
+// session whose standard output differs from the file's where no reply had to be asked again.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ namespace {
 using meltredox::exit_status::cycle_limit_reached;
 using meltredox::exit_status::end_of_input;
 using meltredox::exit_status::input_syntax_error;
+using meltredox::exit_status::session_closed;
 
 // Enough for every path of every mode and a refusal or two, few enough to keep runs short.
 constexpr std::uint64_t cycle_cap = 6;
@@ -26,11 +28,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome run(std::string_view input, std::size_t chunk) {
+Outcome run(std::string_view input, std::size_t chunk, bool terminal = false) {
   meltredox::MemorySource in(input, chunk);
   meltredox::StringSink out;
   meltredox::StringSink err;
-  const int status = run_program(in, out, err, {.max_cycles = cycle_cap});
+  const int status = run_program(in, out, err, {.max_cycles = cycle_cap, .terminal = terminal});
   return {status, out.text(), err.text()};
 }
 
@@ -70,6 +72,32 @@ bool is_syntax_message(std::string_view err) {
   return ending;
 }
 
+// The notes for a person at a terminal: whole lines of the program's own, each one of the kinds it
+// writes, with every byte of a reply quoted safely (the degree sign is the only other byte).
+bool is_terminal_notes(std::string_view err) {
+  if (!err.empty() && !err.ends_with('\n')) {
+    return false;
+  }
+  while (!err.empty()) {
+    const std::string_view line = err.substr(0, err.find('\n') + 1);
+    err.remove_prefix(line.size());
+    const bool known =
+        line.starts_with("meltredox: \"") || line.starts_with("meltredox: a reply") ||
+        line.starts_with("meltredox: pressure ") || line.starts_with("meltredox: the Fe") ||
+        line.starts_with("meltredox: warning: ") || line == eof_message ||
+        line == "meltredox: end of input: goodbye\n";
+    if (!known) {
+      return false;
+    }
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      if (static_cast<unsigned char>(line[i]) < 0x20) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // The lines are the program's own texts and numbers, printable ASCII but for the triangle of the
 // mode-3 labels: no byte of a reply is ever echoed.
 bool is_own_text(std::string_view out) {
@@ -107,5 +135,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Input arriving in small pieces, as from a keyboard or a slow pipe, must give the same bytes.
   const Outcome pieces = run(input, 1 + size % 7);
   require(pieces.status == whole.status && pieces.out == whole.out && pieces.err == whole.err);
+
+  // The same bytes typed at a terminal: no reply stops the run, and the notes change nothing on
+  // standard output. Only a reply asked for again (where the file's run stopped) adds a prompt.
+  const Outcome typed = run(input, 1 + size % 5, true);
+  require(typed.out.starts_with(banner()));
+  require(is_own_text(typed.out));
+  require(is_terminal_notes(typed.err));
+  switch (typed.status) {
+    case session_closed:  // also the cycle cap's status
+      break;
+    case end_of_input:
+      require(typed.err.ends_with(eof_message));
+      break;
+    default:
+      require(false);
+  }
+  if (whole.status != input_syntax_error) {
+    require(typed.out == whole.out);
+  }
   return 0;
 }

@@ -160,8 +160,8 @@ TEST(BadInput, RandomInputEndsInADefinedStop) {
     for (std::size_t j = 0; j < size; ++j) {
       input += i % 4 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
     }
-    const Session whole = run_session(input, 65536, RunLimits{4});
-    const Session pieces = run_session(input, 1 + i % 5, RunLimits{4});
+    const Session whole = run_session(input, 65536, RunOptions{4});
+    const Session pieces = run_session(input, 1 + i % 5, RunOptions{4});
     ASSERT_EQ(pieces.out, whole.out) << i;
     ASSERT_EQ(pieces.err, whole.err) << i;
     ASSERT_TRUE(whole.out.starts_with(banner)) << i;

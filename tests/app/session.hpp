@@ -18,13 +18,28 @@ struct Session {
 
 // Runs the program in-process on `input`, handed out `chunk` bytes per read.
 inline Session run_session(std::string_view input, std::size_t chunk = 65536,
-                           const RunLimits& limits = {}) {
+                           const RunOptions& options = {}) {
   MemorySource in(input, chunk);
   StringSink out;
   StringSink err;
-  const int status = run_program(in, out, err, limits);
+  const int status = run_program(in, out, err, options);
   return {status, out.text(), err.text()};
 }
+
+// Both streams into one record, to see the order in which they were written.
+class SharedLog final : public ByteSink {
+ public:
+  SharedLog(std::string& log, char tag) : log_(log), tag_(tag) {}
+  int write(const char* data, std::size_t size) override {
+    log_ += tag_;
+    log_.append(data, size);
+    return 0;
+  }
+
+ private:
+  std::string& log_;
+  char tag_;
+};
 
 inline constexpr std::string_view end_of_file_message =
     "meltredox: end of file during a read: the input ended before the reply that was asked for\n";

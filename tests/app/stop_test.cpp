@@ -70,26 +70,11 @@ TEST(Stop, ASyntaxErrorNamesTheReplyAndItsLine) {
   EXPECT_EQ(run_session("abc\n").out, before_error);
 }
 
-// Both streams into one record, to see the order in which they were written.
-class SharedLog final : public ByteSink {
- public:
-  SharedLog(std::string& log, char tag) : log_(log), tag_(tag) {}
-  int write(const char* data, std::size_t size) override {
-    log_ += tag_;
-    log_.append(data, size);
-    return 0;
-  }
-
- private:
-  std::string& log_;
-  char tag_;
-};
-
 TEST(Stop, TheMessageComesAfterEverythingWrittenToStandardOutput) {
   std::string log;
   MemorySource in("1\n0\n1\nx\n");
-  SharedLog out(log, '\x01');
-  SharedLog err(log, '\x02');
+  test::SharedLog out(log, '\x01');
+  test::SharedLog err(log, '\x02');
   EXPECT_EQ(run_program(in, out, err), exit_status::input_syntax_error);
   ASSERT_EQ(log.find('\x02'), log.rfind('\x02'));
   EXPECT_TRUE(
@@ -132,7 +117,7 @@ TEST(Stop, TheCycleCapEndsTheRunQuietly) {
   for (int i = 0; i < 5; ++i) {
     many += "0\n/\n/\n/\n/\n/\n/\n/\n/\n/\n/\n/\n/\n/\n";
   }
-  const test::Session two = run_session(many, 65536, RunLimits{2});
+  const test::Session two = run_session(many, 65536, RunOptions{2});
   EXPECT_EQ(two.status, exit_status::cycle_limit_reached);
   EXPECT_EQ(two.err, "");
   const std::string value_line = "      1.62                    8.38\n";
@@ -145,8 +130,8 @@ TEST(Stop, TheCycleCapEndsTheRunQuietly) {
   EXPECT_TRUE(two.out.ends_with(" " + std::string(71, '-') + "\n"));
 
   // A cap of 0 stops as soon as the mode is chosen; refused dialogues are no cycles.
-  EXPECT_EQ(run_session("3\n", 65536, RunLimits{0}).out, banner_and_prompt());
-  EXPECT_EQ(run_session("1\n0\n0.0005\n0\n0.0005\n", 65536, RunLimits{1}).status,
+  EXPECT_EQ(run_session("3\n", 65536, RunOptions{0}).out, banner_and_prompt());
+  EXPECT_EQ(run_session("1\n0\n0.0005\n0\n0.0005\n", 65536, RunOptions{1}).status,
             exit_status::end_of_input);
 }
 
