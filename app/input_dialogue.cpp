@@ -24,7 +24,7 @@ enum class Check {
 constexpr std::size_t prompt_line_slot = 48;
 
 struct Prompt {
-  constexpr Prompt(std::string_view text, double MeltInput::*target, Quantity kind,
+  constexpr Prompt(std::string_view text, double MeltInput::*target, DialogueValue kind,
                    std::string_view name, Check test = Check::none)
       : field(target), quantity(kind), wanted{name, unit_of(kind)}, check(test) {
     lay_out_text_line(line, text);
@@ -33,16 +33,16 @@ struct Prompt {
   // The prompt as a text line, laid out at compile time.
   FixedLines<prompt_line_slot> line;
   double MeltInput::*field;
-  Quantity quantity;
+  DialogueValue quantity;
   Wanted wanted;  // the value as a person at a terminal is told about it
   Check check;
 };
 
 using Prompts = std::array<Prompt, 14>;
 
-constexpr Quantity pressure = Quantity::pressure;
-constexpr Quantity temperature = Quantity::temperature;
-constexpr Quantity content = Quantity::content;
+constexpr DialogueValue pressure = DialogueValue::pressure;
+constexpr DialogueValue temperature = DialogueValue::temperature;
+constexpr DialogueValue content = DialogueValue::content;
 
 // Modes 1 and 2 differ only in the buffer of the offset and in the prompt for the iron, which
 // has no colon in mode 2.
@@ -66,11 +66,11 @@ constexpr Prompts iron_split_prompts(Prompt offset, std::string_view total_iron)
 
 constexpr Prompts nno_prompts =
     iron_split_prompts({"Oxygen fugacity relative to NNO buffer", &MeltInput::delta_nno,
-                        Quantity::offset, "oxygen fugacity relative to NNO"},
+                        DialogueValue::offset, "oxygen fugacity relative to NNO"},
                        "Total FeO:");
 constexpr Prompts fmq_prompts =
     iron_split_prompts({"Oxygen fugacity relative to FMQ buffer", &MeltInput::delta_fmq,
-                        Quantity::offset, "oxygen fugacity relative to FMQ"},
+                        DialogueValue::offset, "oxygen fugacity relative to FMQ"},
                        "Total FeO");
 
 constexpr Prompts iron_redox_state_prompts = {{

@@ -30,18 +30,19 @@ void tell_zero_iron_refused(Console& console, std::string_view what) {
   console.tell(line);
 }
 
-void warn_if_implausible(Console& console, Quantity quantity, std::string_view what, double value) {
+void warn_if_implausible(Console& console, DialogueValue quantity, std::string_view what,
+                         double value) {
   MessageLine line;
   line << "meltredox: warning: " << what << ' ' << value << ' ' << unit_of(quantity);
-  if (quantity == Quantity::temperature && value < lowest_likely_temperature_k) {
+  if (quantity == DialogueValue::temperature && value < lowest_likely_temperature_k) {
     line << " is below 1073.15 K (800 \u00B0C): did you type \u00B0C?";
     if (value > -celsius_zero_k) {
       line << ' ' << value << " \u00B0C is ";
       line.fixed(value + celsius_zero_k) << " K";
     }
-  } else if (quantity == Quantity::content && value < 0.0) {
+  } else if (quantity == DialogueValue::content && value < 0.0) {
     line << " is negative";
-  } else if (quantity == Quantity::content && value > 100.0) {
+  } else if (quantity == DialogueValue::content && value > 100.0) {
     line << " is above 100 wt%";
   } else {
     return;

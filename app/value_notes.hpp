@@ -7,17 +7,17 @@
 namespace meltredox {
 
 // What a dialogue value is: its unit, and which values a petrologist would hardly mean.
-enum class Quantity { offset, pressure, temperature, content };
+enum class DialogueValue { offset, pressure, temperature, content };
 
-constexpr std::string_view unit_of(Quantity quantity) {
+constexpr std::string_view unit_of(DialogueValue quantity) {
   switch (quantity) {
-    case Quantity::offset:
+    case DialogueValue::offset:
       return "log10 units";
-    case Quantity::pressure:
+    case DialogueValue::pressure:
       return "kbar";
-    case Quantity::temperature:
+    case DialogueValue::temperature:
       return "K";
-    case Quantity::content:
+    case DialogueValue::content:
       break;
   }
   return "wt%";
@@ -34,6 +34,7 @@ void tell_zero_iron_refused(Console& console, std::string_view what);
 
 // A warning for a value that is used as typed but is unlikely to be meant: a temperature below
 // 1073.15 K (800 °C: typed in °C?), a negative content, a content above 100 wt%.
-void warn_if_implausible(Console& console, Quantity quantity, std::string_view what, double value);
+void warn_if_implausible(Console& console, DialogueValue quantity, std::string_view what,
+                         double value);
 
 }  // namespace meltredox
