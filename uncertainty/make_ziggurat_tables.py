@@ -3,7 +3,7 @@
 
 The layers are fixed once here and stored as exact hexadecimal constants, so the normal deviates do
 not depend on the exp and log of the machine that builds the program. Run from this folder:
-    python3 make_ziggurat_tables.py > ziggurat_tables.hpp
+    python3 make_ziggurat_tables.py > ziggurat_tables.hpp && clang-format -i ziggurat_tables.hpp
 """
 import math
 
