@@ -65,32 +65,33 @@ class Workspace {
     for (auto& column : values_) {
       column.resize(draws);
     }
-    moments_.fill(RunningMoments{});
     count_ = 0;
   }
 
   void add(const Outputs& outputs) {
     for (std::size_t o = 0; o < output_count; ++o) {
       values_[o][count_] = outputs[o];
-      moments_[o].add(outputs[o]);
     }
     ++count_;
   }
 
   void summarise(RowSummary& summary) {
     for (std::size_t o = 0; o < output_count; ++o) {
+      const std::span<double> values(values_[o].data(), count_);
       auto& statistics = summary.statistics[o];
-      statistics[static_cast<std::size_t>(Statistic::mean)] = moments_[o].mean();
-      statistics[static_cast<std::size_t>(Statistic::sd)] = moments_[o].sd();
-      percentiles(std::span<double>(values_[o].data(), count_), percentile_levels,
-                  std::span<double>(statistics).subspan(static_cast<std::size_t>(Statistic::p2_5)));
+      const Moments m = moments(values);  // before the percentiles reorder the values
+      statistics[static_cast<std::size_t>(Statistic::mean)] = m.mean;
+      statistics[static_cast<std::size_t>(Statistic::sd)] = m.sd;
+      percentiles(values, percentile_levels,
+                  std::span<double>(statistics).subspan(static_cast<std::size_t>(Statistic::p2_5)),
+                  scratch_);
     }
   }
 
  private:
   std::array<std::vector<double>, output_count> values_;
-  std::array<RunningMoments, output_count> moments_;
   std::size_t count_ = 0;
+  SelectionScratch scratch_;
 };
 
 RowSummary analyse(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,

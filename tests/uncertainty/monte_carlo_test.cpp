@@ -80,7 +80,7 @@ TEST(MonteCarlo, WithoutUncertaintyEveryStatisticIsTheCentralValue) {
 
 TEST(MonteCarlo, DrawsThatRepeatTheCentralValueSummariseToItExactly) {
   // The iron split ignores a measured Fe3+/ΣFe: varying it draws 500 times, each draw computing
-  // exactly the central result, through the streaming mean and the percentiles.
+  // exactly the central result, through the mean, the deviation and the percentiles.
   MeltTable t;
   const std::size_t row = t.add_basalt_at_nno();
   t.value(row, Input::fe3_fet) = 0.2;
@@ -203,19 +203,18 @@ TEST(MonteCarlo, SummaryIsTheStatisticsOfTheRawDraws) {
       EXPECT_GT(failed, 100u);  // offset 14.8 +- 0.3: a quarter of the draws beyond 15
     }
     for (std::size_t o = 0; o < output_count; ++o) {
-      RunningMoments moments;
       std::vector<double> values;
       for (const double x : draws.outputs[o]) {
         if (!std::isnan(x)) {
-          moments.add(x);
           values.push_back(x);
         }
       }
+      const Moments m = moments(values);
       std::array<double, 5> p{};
       percentiles(values, percentile_levels, p);
       const auto output = static_cast<Output>(o);
-      EXPECT_EQ(bits(s(output, Statistic::mean)), bits(moments.mean()));
-      EXPECT_EQ(bits(s(output, Statistic::sd)), bits(moments.sd()));
+      EXPECT_EQ(bits(s(output, Statistic::mean)), bits(m.mean));
+      EXPECT_EQ(bits(s(output, Statistic::sd)), bits(m.sd));
       for (std::size_t k = 0; k < p.size(); ++k) {
         EXPECT_EQ(bits(s(output, static_cast<Statistic>(2 + k))), bits(p[k])) << row << o << k;
       }
