@@ -98,6 +98,43 @@ void plain_evaluation(benchmark::State& state, bool at_offset) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The column call on a table of 1000 different rows: the melt inclusion's own Monte Carlo
+// draws, the inputs the draws evaluate. Varied rows cost more than one row again and again
+// (branch prediction, the paths through pow): this is the plain evaluation a draw compares with.
+void plain_evaluation_of_the_draws(benchmark::State& state, bool at_offset) {
+  const Inclusions table(1, at_offset);
+  constexpr std::uint32_t n = 1000;
+  const RowDraws draws = draw_row(table.columns(), table.spreads(), 0, 0, {n, default_seed});
+  InputColumns in = table.columns();
+  in.rows = n;
+  const auto column = [&](Input q) { return draws.inputs[static_cast<std::size_t>(q)].data(); };
+  in.sio2_wt = column(Input::sio2);
+  in.tio2_wt = column(Input::tio2);
+  in.al2o3_wt = column(Input::al2o3);
+  in.mno_wt = column(Input::mno);
+  in.mgo_wt = column(Input::mgo);
+  in.cao_wt = column(Input::cao);
+  in.na2o_wt = column(Input::na2o);
+  in.k2o_wt = column(Input::k2o);
+  in.p2o5_wt = column(Input::p2o5);
+  in.h2o_wt = column(Input::h2o);
+  in.feot_wt = column(Input::feot);
+  in.fe2o3_wt = column(Input::fe2o3);
+  in.feo_wt = column(Input::feo);
+  in.fe3_fet = column(Input::fe3_fet);
+  in.temperature_k = column(Input::temperature);
+  in.pressure_kbar = column(Input::pressure);
+  in.offset = column(Input::offset);
+  std::vector<double> log_fo2(n);
+  ResultColumns out;
+  out.log_fo2 = log_fo2.data();
+  for (auto _ : state) {
+    calculate_columns(in, out, 1);
+    benchmark::DoNotOptimize(log_fo2.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 // analyse_row with state.range(0) draws: the time per item is the time per draw, everything
 // included (deviates, evaluation, mean, deviation and percentiles).
 void monte_carlo_row(benchmark::State& state, bool at_offset) {
@@ -127,6 +164,8 @@ void monte_carlo_table(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(plain_evaluation, fraction, false);
 BENCHMARK_CAPTURE(plain_evaluation, offset, true);
+BENCHMARK_CAPTURE(plain_evaluation_of_the_draws, fraction, false);
+BENCHMARK_CAPTURE(plain_evaluation_of_the_draws, offset, true);
 BENCHMARK_CAPTURE(monte_carlo_row, fraction, false)->Arg(1000)->Arg(100000);
 BENCHMARK_CAPTURE(monte_carlo_row, offset, true)->Arg(1000);
 BENCHMARK(monte_carlo_table)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

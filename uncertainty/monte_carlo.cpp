@@ -96,7 +96,7 @@ class Workspace {
 
 RowSummary analyse(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,
                    std::uint64_t row_number, const Settings& settings, Workspace& workspace) {
-  RowSampler sampler(input, spreads, row, row_number, settings.seed);
+  RowSampler sampler(input, spreads, row, row_number, settings.seed, settings.draws);
   if (!has_results(sampler.central().status)) {
     return unanalysed(RowOutcome::no_central_result);
   }
@@ -179,7 +179,7 @@ RowDraws draw_row(const InputColumns& input, const SpreadColumns& spreads, std::
                   std::uint64_t row_number, const Settings& settings) {
   check(settings);
   RowDraws draws;
-  RowSampler sampler(input, spreads, row, row_number, settings.seed);
+  RowSampler sampler(input, spreads, row, row_number, settings.seed, settings.draws);
   if (!has_results(sampler.central().status) || sampler.spread_problem() != SpreadProblem::none) {
     return draws;
   }

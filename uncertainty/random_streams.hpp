@@ -23,6 +23,9 @@ class UniformSource {
       : seed_(seed),
         next_((((row * stream_count + stream) * uniforms_per_deviate) << draw_bits) + draw) {}
 
+  // The index of the next uniform in the seed's sequence.
+  std::uint64_t position() const { return next_; }
+
   // False once the deviate has used all its uniforms.
   bool available() const { return used_ < uniforms_per_deviate; }
 

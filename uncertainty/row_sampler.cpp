@@ -1,8 +1,10 @@
 #include "uncertainty/row_sampler.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "uncertainty/first_tries.hpp"
 #include "uncertainty/random_streams.hpp"
 #include "uncertainty/standard_normal.hpp"
 
@@ -53,19 +55,28 @@ const double* InputColumns::*column_of(Input input) {
   return &InputColumns::offset;
 }
 
-// The values a drawn input may take; a draw outside is drawn again. Contents and pressures
-// cannot be negative, a temperature in kelvin must be positive, a fraction of the iron lies
-// strictly between 0 and 1 (the library refuses 0 and 1); an offset from a buffer has no bound.
-bool admissible(Input input, double value) {
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// The values a drawn input may take, as [lowest, ...) and (above, below); a draw outside is
+// drawn again. Contents and pressures cannot be negative, a temperature in kelvin must be
+// positive, a fraction of the iron lies strictly between 0 and 1 (the library refuses 0 and 1);
+// an offset from a buffer has no bound.
+struct Bounds {
+  double lowest;
+  double above;
+  double below;
+};
+
+Bounds bounds_of(Input input) {
   switch (input) {
     case Input::temperature:
-      return value > 0.0;
+      return {-infinity, 0.0, infinity};
     case Input::fe3_fet:
-      return value > 0.0 && value < 1.0;
+      return {-infinity, 0.0, 1.0};
     case Input::offset:
-      return true;
+      return {-infinity, -infinity, infinity};
     default:
-      return value >= 0.0;
+      return {0.0, -infinity, infinity};
   }
 }
 
@@ -98,8 +109,8 @@ ResolvedSpread resolve(double value, double sd, double sd_pct) {
 }  // namespace
 
 RowSampler::RowSampler(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,
-                       std::uint64_t row_number, std::uint64_t seed)
-    : row_number_(row_number), seed_(seed) {
+                       std::uint64_t row_number, std::uint64_t seed, std::uint32_t draws)
+    : row_number_(row_number), seed_(seed), draws_(draws) {
   columns_.rows = 1;
   buffer_ = input.buffers != nullptr ? input.buffers[row] : input.buffer;
   columns_.buffer = buffer_;
@@ -124,28 +135,70 @@ RowSampler::RowSampler(const InputColumns& input, const SpreadColumns& spreads, 
     }
     // An input the row does not give stays not given: varying it would change the calculation.
     if (present_[i] && !std::isnan(values_[i]) && spread.sd > 0.0) {
-      varied_[varied_count_++] = {q, values_[i], spread.sd};
+      const Bounds b = bounds_of(q);
+      varied_[varied_count_++] = {q, values_[i], spread.sd, b.lowest, b.above, b.below};
+    }
+  }
+}
+
+// The input's value in a draw: its mean plus sd times a standard normal deviate, drawn again
+// (from the next uniforms of the same stream) while outside its bounds; NaN once the stream's
+// uniforms run out.
+double RowSampler::truncated_normal(const Varied& varied, std::uint32_t draw) const {
+  UniformSource source(seed_, row_number_, static_cast<unsigned>(varied.input), draw);
+  while (source.available()) {
+    const double value = varied.mean + varied.sd * standard_normal(source);
+    if (value >= varied.lowest && value > varied.above && value < varied.below) {
+      return value;
+    }
+  }
+  return not_given;
+}
+
+void RowSampler::draw_block(std::uint32_t first) {
+  block_first_ = first;
+  block_size_ = std::min(block, draws_ - first);
+  block_exhausted_ = false;
+  for (std::size_t v = 0; v < varied_count_; ++v) {
+    const Varied& varied = varied_[v];
+    auto& values = block_values_[v];
+    // The common case in bulk, as truncated_normal() begins: the first uniform falls inside its
+    // layer's rectangle and the value inside its bounds. Anything else starts over there.
+    const FirstTryInput tries{
+        seed_,
+        UniformSource(seed_, row_number_, static_cast<unsigned>(varied.input), first).position(),
+        varied.mean,
+        varied.sd,
+        varied.lowest,
+        varied.above,
+        varied.below};
+    first_tries(tries, block_size_, values.data());
+    for (std::uint32_t j = 0; j < block_size_; ++j) {
+      if (std::isnan(values[j])) {
+        values[j] = truncated_normal(varied, first + j);
+        block_exhausted_ = block_exhausted_ || std::isnan(values[j]);
+      }
     }
   }
 }
 
 bool RowSampler::draw(std::uint32_t draw) {
-  bool drawn = true;
-  for (std::size_t v = 0; v < varied_count_; ++v) {
-    const Varied& varied = varied_[v];
-    UniformSource source(seed_, row_number_, static_cast<unsigned>(varied.input), draw);
-    double value = not_given;
-    while (source.available()) {
-      const double candidate = varied.mean + varied.sd * standard_normal(source);
-      if (admissible(varied.input, candidate)) {
-        value = candidate;
-        break;
-      }
-    }
-    values_[static_cast<std::size_t>(varied.input)] = value;
-    drawn = drawn && !std::isnan(value);
+  if (draw - block_first_ >= block_size_) {
+    draw_block(draw - draw % block);
   }
-  return drawn;
+  const std::uint32_t j = draw - block_first_;
+  for (std::size_t v = 0; v < varied_count_; ++v) {
+    values_[static_cast<std::size_t>(varied_[v].input)] = block_values_[v][j];
+  }
+  if (!block_exhausted_) {
+    return true;
+  }
+  for (std::size_t v = 0; v < varied_count_; ++v) {
+    if (std::isnan(block_values_[v][j])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 double RowSampler::value(Input input) const {

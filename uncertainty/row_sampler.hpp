@@ -17,7 +17,7 @@ namespace meltredox::uncertainty {
 class RowSampler {
  public:
   RowSampler(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,
-             std::uint64_t row_number, std::uint64_t seed);
+             std::uint64_t row_number, std::uint64_t seed, std::uint32_t draws);
   RowSampler(const RowSampler&) = delete;  // `columns_` points into the object itself
   RowSampler& operator=(const RowSampler&) = delete;
 
@@ -31,8 +31,8 @@ class RowSampler {
   // True when some input of the row is varied.
   bool varies() const { return varied_count_ > 0; }
 
-  // Sets the inputs of draw `draw`; false if a truncated normal ran out of redraws (that
-  // input is then NaN).
+  // Sets the inputs of draw `draw` (below `draws`); false if a truncated normal ran out of
+  // redraws (that input is then NaN).
   bool draw(std::uint32_t draw);
 
   // The library's result for the inputs of the last draw.
@@ -42,14 +42,31 @@ class RowSampler {
   double value(Input input) const;
 
  private:
+  // An input with an uncertainty and the values it may take: at least `lowest`, above `above`,
+  // below `below`.
   struct Varied {
     Input input;
     double mean;
     double sd;
+    double lowest;
+    double above;
+    double below;
   };
+
+  // The inputs of a block of successive draws are drawn input by input: one tight loop of
+  // deviates instead of a pass through every input for each draw.
+  static constexpr std::uint32_t block = 64;
+
+  void draw_block(std::uint32_t first);
+  double truncated_normal(const Varied& varied, std::uint32_t draw) const;
 
   std::uint64_t row_number_;
   std::uint64_t seed_;
+  std::uint32_t draws_;
+  std::uint32_t block_first_ = 0;
+  std::uint32_t block_size_ = 0;
+  bool block_exhausted_ = false;  // some draw of the block ran out of redraws
+  std::array<std::array<double, block>, input_count> block_values_{};
   std::array<double, input_count> values_{};
   std::array<bool, input_count> present_{};
   std::array<Varied, input_count> varied_{};

@@ -71,11 +71,16 @@ void order_statistics(std::span<double> values, std::span<const std::size_t> ran
     select_in_place(values, ranks, out);
     return;
   }
-  double lo = values[0], hi = values[0];
-  for (const double x : values) {
-    lo = std::min(lo, x);
-    hi = std::max(hi, x);
+  // Minimum and maximum over two interleaved halves: independent chains of comparisons.
+  std::array<double, 2> low = {values[0], values[1]}, high = low;
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    low[0] = std::min(low[0], values[i]);
+    high[0] = std::max(high[0], values[i]);
+    low[1] = std::min(low[1], values[i + 1]);
+    high[1] = std::max(high[1], values[i + 1]);
   }
+  const double lo = std::min({low[0], low[1], values[n - 1]});
+  const double hi = std::max({high[0], high[1], values[n - 1]});
   if (lo == hi) {
     std::fill(out.begin(), out.end(), lo);
     return;

@@ -1,9 +1,6 @@
 #include "uncertainty/standard_normal.hpp"
 
-#include <cmath>
 #include <limits>
-
-#include "uncertainty/ziggurat_tables.hpp"
 
 namespace meltredox::uncertainty {
 
@@ -30,31 +27,33 @@ double tail(UniformSource& source, bool negative) {
 
 }  // namespace
 
-double standard_normal(UniformSource& source) {
+double standard_normal_after_first(UniformSource& source, unsigned layer, double u,
+                                   double deviate) {
   using ziggurat::f;
   using ziggurat::x;
-  while (source.available()) {
-    // The low 8 bits choose the layer, the top 52 the abscissa: disjoint bits of one word.
-    const std::uint64_t bits = source.bits();
-    const unsigned layer = static_cast<unsigned>(bits & 0xff);
-    const double u = open_symmetric_interval(bits);
-    const double deviate = u * x[layer];
-    if (std::abs(deviate) < x[layer + 1]) {
-      return deviate;  // inside the part of the layer that lies wholly under the density
-    }
+  for (;;) {
     if (layer == 0) {
       return tail(source, u < 0.0);
     }
     if (!source.available()) {
-      break;
+      return exhausted;
     }
     // The wedge: a height uniform over the layer, accepted under the density.
     const double height = f[layer] + (f[layer + 1] - f[layer]) * open_unit_interval(source.bits());
     if (height < std::exp(-0.5 * deviate * deviate)) {
       return deviate;
     }
+    if (!source.available()) {
+      return exhausted;
+    }
+    const std::uint64_t bits = source.bits();
+    layer = static_cast<unsigned>(bits & 0xff);
+    u = open_symmetric_interval(bits);
+    deviate = u * x[layer];
+    if (std::abs(deviate) < x[layer + 1]) {
+      return deviate;
+    }
   }
-  return exhausted;
 }
 
 }  // namespace meltredox::uncertainty

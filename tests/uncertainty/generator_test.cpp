@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "uncertainty/first_tries.hpp"
 #include "uncertainty/random_streams.hpp"
 #include "uncertainty/splitmix64.hpp"
 #include "uncertainty/standard_normal.hpp"
@@ -64,6 +66,38 @@ TEST(RandomStreams, ADeviateReadsItsOwnSegmentOfTheSequence) {
     EXPECT_EQ(source.bits(), splitmix64(7, start + (k << 20) + 11)) << k;
   }
   EXPECT_FALSE(source.available());
+}
+
+TEST(FirstTries, BulkFormGivesTheBitsOfOneAtATimeAndOfTheFullDraw) {
+  struct Case {
+    std::uint64_t seed, row;
+    unsigned stream;
+    double mean, sd, lowest;
+  };
+  // Bounds that refuse some first tries (values below 0.3), and none.
+  for (const Case c :
+       {Case{3, 12345, 4, 0.5, 0.2, 0.3}, Case{~0ull, 7, 16, -2.0, 1.5, -INFINITY}}) {
+    constexpr std::uint32_t n = 4099;  // not a multiple of four
+    const FirstTryInput in{c.seed,   UniformSource(c.seed, c.row, c.stream, 0).position(),
+                           c.mean,   c.sd,
+                           c.lowest, -INFINITY,
+                           INFINITY};
+    std::vector<double> bulk(n), single(n);
+    first_tries(in, n, bulk.data());
+    first_tries_scalar(in, n, single.data());
+    std::size_t retries = 0;
+    for (std::uint32_t d = 0; d < n; ++d) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(bulk[d]), std::bit_cast<std::uint64_t>(single[d]))
+          << d;
+      if (std::isnan(single[d])) {
+        ++retries;
+        continue;
+      }
+      UniformSource source(c.seed, c.row, c.stream, d);
+      EXPECT_EQ(single[d], c.mean + c.sd * standard_normal(source)) << d;
+    }
+    EXPECT_GT(retries, 0u);
+  }
 }
 
 TEST(Ziggurat, LayersHaveEqualAreas) {
