@@ -103,7 +103,11 @@ ResolvedSpread resolve(double value, double sd, double sd_pct) {
   if (!std::isfinite(given)) {
     return {0.0, SpreadProblem::not_finite};
   }
-  return {relative ? std::abs(value) * sd_pct / 100.0 : given, SpreadProblem::none};
+  const double resolved = relative ? std::abs(value) * sd_pct / 100.0 : given;
+  if (!std::isnan(value) && !std::isfinite(resolved)) {
+    return {0.0, SpreadProblem::not_finite};  // a percentage so large that the sd overflows
+  }
+  return {resolved, SpreadProblem::none};
 }
 
 }  // namespace

@@ -326,6 +326,8 @@ TEST(MonteCarlo, RowsWithoutAResultOrWithARefusedUncertaintyAreNotDrawn) {
   t.pct_of(both, Input::temperature) = 1.0;
   const std::size_t infinite = t.add_basalt_split();
   t.pct_of(infinite, Input::feo) = INFINITY;
+  const std::size_t overflowing = t.add_basalt_split();
+  t.pct_of(overflowing, Input::sio2) = 1e307;
   const std::size_t either = t.add_basalt_split();  // a zero one gives way to the other
   t.sd_of(either, Input::temperature) = 0.0;
   t.pct_of(either, Input::temperature) = 1.0;
@@ -347,6 +349,8 @@ TEST(MonteCarlo, RowsWithoutAResultOrWithARefusedUncertaintyAreNotDrawn) {
       {both, Input::temperature, SpreadProblem::both_given,
        "the uncertainty of T_K is given both as an absolute and as a relative one: keep one"},
       {infinite, Input::feo, SpreadProblem::not_finite, "the uncertainty of FeO is not finite"},
+      {overflowing, Input::sio2, SpreadProblem::not_finite,
+       "the uncertainty of SiO2 is not finite"},
   };
   for (const auto& c : cases) {
     const RowSummary s = analyse_row(in, t.spreads(), c.row, 0, {});
