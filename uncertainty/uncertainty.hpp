@@ -5,4 +5,5 @@
 
 #include "uncertainty/input_spreads.hpp"
 #include "uncertainty/monte_carlo.hpp"
+#include "uncertainty/spread_column_names.hpp"
 #include "uncertainty/summary_columns.hpp"

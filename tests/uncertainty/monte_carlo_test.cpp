@@ -397,3 +397,33 @@ TEST(SummaryColumns, AreNamedAfterTheFrontEndsOutputColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+using meltredox::uncertainty::spread_column;
+using meltredox::uncertainty::SpreadKind;
+
+TEST(SpreadColumns, AreRecognisedByTheirSuffix) {
+  const struct {
+    std::string_view name, base;
+    SpreadKind kind;
+  } cases[] = {
+      {"SiO2_sd", "SiO2", SpreadKind::absolute},
+      {"SiO2_Err", "SiO2", SpreadKind::absolute},
+      {"sio2_SD", "sio2", SpreadKind::absolute},
+      {"H2O_sd_pct", "H2O", SpreadKind::relative},
+      {"T_K_SD_PCT", "T_K", SpreadKind::relative},
+      {"Fe2O3_sd_pct_sd", "Fe2O3_sd_pct", SpreadKind::absolute},
+  };
+  for (const auto& c : cases) {
+    const auto column = spread_column(c.name);
+    ASSERT_TRUE(column.has_value()) << c.name;
+    EXPECT_EQ(column->base, c.base) << c.name;
+    EXPECT_EQ(column->kind, c.kind) << c.name;
+  }
+  for (const std::string_view other : {"SiO2", "_sd", "_sd_pct", "SiO2_pct", "Fe3_FeT", "sd"}) {
+    EXPECT_FALSE(spread_column(other).has_value()) << other;
+  }
+}
+
+}  // namespace
