@@ -1,0 +1,36 @@
+#include "uncertainty/spread_column_names.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace meltredox::uncertainty {
+
+namespace {
+
+bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
+  return name.size() > suffix.size() &&
+         std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+}  // namespace
+
+std::optional<SpreadColumnName> spread_column(std::string_view name) {
+  // The longer suffix first: "X_sd_pct" must not read as a column "X_sd" of "X_sd_pct".
+  static constexpr std::array<std::pair<std::string_view, SpreadKind>, 3> suffixes = {{
+      {"_sd_pct", SpreadKind::relative},
+      {"_sd", SpreadKind::absolute},
+      {"_err", SpreadKind::absolute},
+  }};
+  for (const auto& [suffix, kind] : suffixes) {
+    if (ends_with_ignoring_case(name, suffix)) {
+      return SpreadColumnName{name.substr(0, name.size() - suffix.size()), kind};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace meltredox::uncertainty
