@@ -91,8 +91,9 @@ def problem_messages(kinds, quantities):
     return _PROBLEM_MESSAGES[kinds, quantities]
 
 
-def _broadcast_call(given, buffer, jobs):
-    """Broadcasts the given arguments (library name -> array-like) and runs the column call."""
+def _broadcast_call(given, allowed, buffer, jobs):
+    """Broadcasts the given arguments (keyword -> array-like) and runs the column call."""
+    given = {allowed[key]: value for key, value in given.items()}
     names = list(given)
     arrays = [np.asarray(given[name], dtype=np.float64) for name in names]
     buffers = None
@@ -125,7 +126,7 @@ def _shape_results(raw, shape):
 
 
 def _gather(melt, keywords, allowed):
-    """Keyword arguments merged with the entries of ``melt``, by the library's names."""
+    """Keyword arguments merged with the entries of ``melt``; None counts as not given."""
     merged = {}
     if melt is not None:
         unknown = [key for key in melt.keys() if key not in allowed]
@@ -137,11 +138,12 @@ def _gather(melt, keywords, allowed):
         for key in melt.keys():
             if keywords.get(key) is not None:
                 raise TypeError(f"{key} is given both in the melt and as a keyword")
-            merged[key] = melt[key]
+            if melt[key] is not None:
+                merged[key] = melt[key]
     for key, value in keywords.items():
         if value is not None:
             merged[key] = value
-    return {allowed[key]: value for key, value in merged.items()}
+    return merged
 
 
 def _require(given, names, what):
@@ -187,8 +189,8 @@ def iron_split(
     }  # fmt: skip
     allowed = {**OXIDE_KEYWORDS, "FeOT": "feot_wt", **CONDITION_KEYWORDS}
     given = _gather(melt, keywords, allowed)
-    _require(given, ["feot_wt", "temperature_k", "pressure_kbar", "offset"], "iron_split")
-    return _broadcast_call(given, buffer, jobs)
+    _require(given, ["FeOT", "T_K", "P_kbar", "offset"], "iron_split")
+    return _broadcast_call(given, allowed, buffer, jobs)
 
 
 def oxygen_fugacity(
@@ -226,9 +228,9 @@ def oxygen_fugacity(
     }  # fmt: skip
     allowed = {**OXIDE_KEYWORDS, **IRON_KEYWORDS, "T_K": "temperature_k", "P_kbar": "pressure_kbar"}
     given = _gather(melt, keywords, allowed)
-    _require(given, ["temperature_k", "pressure_kbar"], "oxygen_fugacity")
-    split = given.get("fe2o3_wt") is not None and given.get("feo_wt") is not None
-    fraction = given.get("feot_wt") is not None and given.get("fe3_fet") is not None
+    _require(given, ["T_K", "P_kbar"], "oxygen_fugacity")
+    split = "Fe2O3" in given and "FeO" in given
+    fraction = "FeOT" in given and "Fe3Fet" in given
     if not (split or fraction):
         raise TypeError("oxygen_fugacity needs Fe2O3 and FeO, or FeOT and Fe3Fet")
-    return _broadcast_call(given, "FMQ", jobs)
+    return _broadcast_call(given, allowed, "FMQ", jobs)
