@@ -2,8 +2,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,7 +128,7 @@ std::vector<std::tuple<std::string, std::string, std::string>> output_names(
 // Python string, so a million rows of "" or "converged" cost a million pointers.
 template <typename Text>
 py::array texts(std::size_t rows, Text text) {
-  py::array out(py::dtype("O"), {static_cast<py::ssize_t>(rows)});
+  py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
   auto** cells = static_cast<PyObject**>(out.mutable_data());
   std::unordered_map<std::string_view, py::str> seen;
   std::string_view last;
@@ -224,6 +226,92 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
   return result;
 }
 
+// Blanks around a cell, as the batch program ignores them: spaces, tabs, no-break spaces.
+std::string_view trimmed(std::string_view text) {
+  const auto blank_at_front = [&] {
+    if (text.empty())
+      return std::size_t{0};
+    if (text.front() == ' ' || text.front() == '\t')
+      return std::size_t{1};
+    return text.size() >= 2 && text.substr(0, 2) == "\xC2\xA0" ? std::size_t{2} : std::size_t{0};
+  };
+  const auto blank_at_back = [&] {
+    if (text.empty())
+      return std::size_t{0};
+    if (text.back() == ' ' || text.back() == '\t')
+      return std::size_t{1};
+    return text.size() >= 2 && text.substr(text.size() - 2) == "\xC2\xA0" ? std::size_t{2}
+                                                                          : std::size_t{0};
+  };
+  for (std::size_t n = blank_at_front(); n != 0; n = blank_at_front())
+    text.remove_prefix(n);
+  for (std::size_t n = blank_at_back(); n != 0; n = blank_at_back())
+    text.remove_suffix(n);
+  return text;
+}
+
+// A text cell as a number: empty is NaN; with `decimal_comma` one comma and no point is a
+// decimal point. False when the cell is not a number.
+bool read_text_cell(std::string_view text, bool decimal_comma, double& value) {
+  text = trimmed(text);
+  if (text.empty()) {
+    value = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  std::string copy;
+  if (decimal_comma && text.find('.') == std::string_view::npos &&
+      std::count(text.begin(), text.end(), ',') == 1) {
+    copy.assign(text);
+    copy[copy.find(',')] = '.';
+    text = copy;
+  }
+  const char* end = text.data() + text.size();
+  const auto read = tables::parse_number(text.data(), end, value);
+  return read.status == tables::NumberRead::ok && read.end == end;
+}
+
+// The cells of an object column (str, float, int, None) as numbers, and which were numbers.
+py::tuple parse_cells(const py::array& cells, bool decimal_comma) {
+  if (cells.dtype().kind() != 'O' || cells.ndim() != 1) {
+    throw py::type_error("parse_cells takes a one-dimensional object array");
+  }
+  const auto rows = static_cast<std::size_t>(cells.shape(0));
+  const py::array contiguous = py::array::ensure(cells, py::array::c_style);
+  auto* const* objects = static_cast<PyObject* const*>(contiguous.data());
+  py::array_t<double> values(static_cast<py::ssize_t>(rows));
+  py::array_t<bool> ok(static_cast<py::ssize_t>(rows));
+  double* value = values.mutable_data();
+  bool* fine = ok.mutable_data();
+  for (std::size_t i = 0; i < rows; ++i) {
+    PyObject* cell = objects[i];
+    fine[i] = true;
+    if (cell == Py_None) {
+      value[i] = std::numeric_limits<double>::quiet_NaN();
+    } else if (PyUnicode_Check(cell)) {
+      Py_ssize_t size = 0;
+      const char* text = PyUnicode_AsUTF8AndSize(cell, &size);
+      if (text == nullptr) {
+        throw py::error_already_set();
+      }
+      fine[i] = read_text_cell({text, static_cast<std::size_t>(size)}, decimal_comma, value[i]);
+    } else if (PyBool_Check(cell)) {
+      fine[i] = false;
+      value[i] = std::numeric_limits<double>::quiet_NaN();
+    } else if (PyFloat_Check(cell) || PyLong_Check(cell) || PyNumber_Check(cell)) {
+      value[i] = PyFloat_AsDouble(cell);
+      if (value[i] == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        fine[i] = false;
+        value[i] = std::numeric_limits<double>::quiet_NaN();
+      }
+    } else {
+      fine[i] = false;
+      value[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  return py::make_tuple(values, ok);
+}
+
 py::object meaning_of(const std::optional<tables::ColumnMeaning>& meaning) {
   if (!meaning) {
     return py::none();
@@ -246,6 +334,15 @@ void bind_tables(py::module_& m) {
       .def_readonly("headers", &TableLayout::headers)
       .def_readonly("errors", &TableLayout::errors)
       .def_property_readonly("notices", &tables::layout_notices)
+      .def_property_readonly("taken_as_zero",
+                             [](const TableLayout& layout) {
+                               std::vector<std::string> names;
+                               for (const Field field : layout.taken_as_zero) {
+                                 names.emplace_back(tables::field_name(field));
+                               }
+                               return names;
+                             })
+      .def_readonly("passed_through", &TableLayout::passed_through)
       .def_property_readonly("meanings",
                              [](const TableLayout& layout) {
                                py::list out;
@@ -271,8 +368,8 @@ void bind_tables(py::module_& m) {
           "output_clashes",
           [](const TableLayout& layout, const std::string& models) {
             const auto selection = selected_models(models);
-            return tables::output_name_clashes(
-                layout, tables::output_columns(layout, selection.models));
+            return tables::output_name_clashes(layout,
+                                               tables::output_columns(layout, selection.models));
           },
           py::arg("models") = "", "Input headers that an output column would repeat");
 
@@ -312,6 +409,8 @@ void bind_tables(py::module_& m) {
         return value;
       },
       "A number cell read as the batch program reads it, or None");
+  m.def("parse_cells", &parse_cells, py::arg("cells"), py::arg("decimal_comma") = false,
+        "Cells of an object column as the batch program reads them: (float64 values, ok flags)");
   m.attr("field_names") = [] {
     std::vector<std::string> names;
     for (const Field field : tables::all_fields) {

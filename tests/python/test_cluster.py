@@ -18,6 +18,7 @@ def melts(rows):
         {
             "SiO2_Liq": rng.uniform(45, 75, rows), "TiO2_Liq": rng.uniform(0, 2, rows),
             "Al2O3_Liq": rng.uniform(12, 18, rows), "FeOt_Liq": rng.uniform(1, 12, rows),
+            "MnO_Liq": rng.uniform(0, 0.3, rows), "P2O5_Liq": rng.uniform(0, 0.4, rows),
             "MgO_Liq": rng.uniform(0.2, 9, rows), "CaO_Liq": rng.uniform(1, 12, rows),
             "Na2O_Liq": rng.uniform(2, 5, rows), "K2O_Liq": rng.uniform(0, 4, rows),
             "H2O_Liq": rng.uniform(0, 5, rows), "T_K": rng.uniform(1100, 1600, rows),
