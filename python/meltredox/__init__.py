@@ -13,7 +13,7 @@ draws the results. Every value is bit-identical to the C++ library's and the bat
 from ._arrays import iron_split, oxygen_fugacity
 from ._core import __version__, default_threads
 from ._one_melt import MeltResult, calculate_melt
-from ._table import calculate, read_table
+from ._table import TableNotice, calculate, read_table
 
 __all__ = [
     "__version__",
@@ -25,6 +25,7 @@ __all__ = [
     "oxygen_fugacity",
     "plot",
     "read_table",
+    "TableNotice",
 ]
 
 
