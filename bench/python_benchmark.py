@@ -31,8 +31,9 @@ LIBRARY_ORDER = ["SiO2", "TiO2", "Al2O3", "MnO", "MgO", "CaO", "Na2O", "K2O", "P
 
 
 def melt_table(rows, seed=1):
+    """Random melts whose oxides and water add up to 97-100.5 wt%, as analyses do."""
     rng = np.random.default_rng(seed)
-    return pd.DataFrame(
+    table = pd.DataFrame(
         {
             "SiO2": rng.uniform(45, 75, rows), "TiO2": rng.uniform(0, 2.5, rows),
             "Al2O3": rng.uniform(12, 19, rows), "FeOT": rng.uniform(1, 13, rows),
@@ -43,6 +44,10 @@ def melt_table(rows, seed=1):
             "P_kbar": rng.uniform(0.5, 5, rows), "DFMQ": rng.uniform(-2, 3, rows),
         }
     )  # fmt: skip
+    contents = ["SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O"]
+    scale = rng.uniform(97, 100.5, rows) / table[contents].sum(axis=1)
+    table[contents] = table[contents].mul(scale, axis=0)
+    return table
 
 
 def median_time(function, runs):

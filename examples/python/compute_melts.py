@@ -24,7 +24,7 @@ output.mkdir(parents=True, exist_ok=True)
 melts = meltredox.read_table(here.parent / "melts.csv")
 results = meltredox.calculate(melts)
 results.to_csv(output / "melts_results.csv", index=False)
-print(results[["sample", "Fe2O3_calc", "FeO_calc", "Fe3_FeT_calc", "DFMQ_calc", "error"]])
+print(results[["sample", "Fe2O3_calc", "FeO_calc", "Fe3_FeT_calc", "DFMQ_calc", "warning"]].to_string())
 
 # The melts that give their iron as FeOT, each split from FMQ-3 to FMQ+3.
 with_feot = melts[melts["FeOT"].notna()]

@@ -40,9 +40,9 @@ def _labels(table, labels):
     return [str(x) for x in (table[name] if name is not None else table.index)]
 
 
-def _axes(ax):
+def _axes(ax, width=6.4):
     if ax is None:
-        _, ax = plt.subplots(figsize=(6.4, 4.4), layout="constrained")
+        _, ax = plt.subplots(figsize=(width, 4.4), layout="constrained")
     return ax
 
 
@@ -109,7 +109,7 @@ def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **condit
     if not _table.has_results(table):
         table = _table.calculate(table, jobs=jobs, **conditions)
     names = _labels(table, labels)
-    ax = _axes(ax)
+    ax = _axes(ax, width=max(6.4, 0.9 * len(names)))
     positions = np.arange(len(names))
     width = 0.8 / len(_SPECIES)
     for k, (name, label) in enumerate(_SPECIES):
@@ -120,5 +120,6 @@ def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **condit
     if log:
         ax.set_yscale("log")
     ax.set_ylabel("mol per mol of melt")
-    ax.legend(frameon=False, ncols=2)
+    # Above the axes, where no bar can be.
+    ax.legend(frameon=False, ncols=len(_SPECIES), loc="lower center", bbox_to_anchor=(0.5, 1.0))
     return ax

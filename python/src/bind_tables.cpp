@@ -3,17 +3,21 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "meltredox/columns.hpp"
 #include "models/model_selection.hpp"
 #include "python/src/bindings.hpp"
 #include "tables/chunk.hpp"
@@ -33,6 +37,9 @@ using tables::Field;
 using tables::TableLayout;
 using InColumn = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using RefusedColumn = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>;
+
+// Below this many rows per thread a block is not worth a thread of its own.
+constexpr std::size_t rows_per_block_minimum = 2048;
 
 // Fields by the names the table layer gives them ("SiO2", "FeOT", "Fe3_FeT", "T", "DNNO", ...).
 Field field_named(const std::string& name) {
@@ -190,39 +197,103 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
     in.refused = refused_rows.data();
   }
   tables::ChunkOptions options;
-  options.threads = threads;
+  options.threads = 1;
   options.models = selected_models(models).models;
-
-  tables::ChunkOutput out;
+  const auto columns_out = tables::output_columns(layout, options.models);
   std::vector<std::string> names;
+  std::size_t number_columns = 0;
+  for (const auto& column : columns_out) {
+    names.push_back(column.name);
+    number_columns += column.is_number() ? 1 : 0;
+  }
+
+  // The table in contiguous blocks, one calculator and one thread each: the rows' checks and
+  // words, the published models and the copying out run in parallel too, not only the model.
+  const std::size_t workers = threads == 0 ? default_threads() : threads;
+  const std::size_t blocks =
+      std::max<std::size_t>(1, std::min(workers, rows / rows_per_block_minimum));
+  std::vector<py::array_t<double>> numbers;
+  std::vector<double*> number_data;
+  for (std::size_t c = 0; c < number_columns; ++c) {
+    numbers.emplace_back(static_cast<py::ssize_t>(rows));
+    number_data.push_back(numbers.back().mutable_data());
+  }
+  py::array_t<std::uint8_t> status(static_cast<py::ssize_t>(rows));
+  std::uint8_t* status_data = status.mutable_data();
+  std::vector<tables::ChunkOutput> outs(blocks);
   {
     py::gil_scoped_release released;
-    tables::ChunkCalculator calculator(layout, options);
-    calculator.compute(in, out);
-    for (const auto& column : calculator.columns()) {
-      names.push_back(column.name);
+    const auto block = [&](std::size_t b) {
+      const std::size_t begin = rows * b / blocks;
+      const std::size_t end = rows * (b + 1) / blocks;
+      tables::ChunkInput part;
+      part.rows = end - begin;
+      for (std::size_t f = 0; f < in.column.size(); ++f) {
+        part.column[f] = in.column[f] != nullptr ? in.column[f] + begin : nullptr;
+      }
+      part.refused = in.refused != nullptr ? in.refused + begin : nullptr;
+      tables::ChunkCalculator calculator(layout, options);
+      tables::ChunkOutput& out = outs[b];
+      calculator.compute(part, out);
+      for (std::size_t c = 0; c < number_columns; ++c) {
+        std::copy(out.numbers[c].begin(), out.numbers[c].end(), number_data[c] + begin);
+        std::vector<double>().swap(out.numbers[c]);
+      }
+      for (std::size_t i = 0; i < part.rows; ++i) {
+        status_data[begin + i] = static_cast<std::uint8_t>(out.status[i]);
+      }
+    };
+    std::vector<std::exception_ptr> failures(blocks);
+    std::vector<std::thread> pool;
+    for (std::size_t b = 1; b < blocks; ++b) {
+      pool.emplace_back([&, b] {
+        try {
+          block(b);
+        } catch (...) {
+          failures[b] = std::current_exception();
+        }
+      });
+    }
+    try {
+      block(0);
+    } catch (...) {
+      failures[0] = std::current_exception();
+    }
+    for (std::thread& thread : pool) {
+      thread.join();
+    }
+    for (const auto& failure : failures) {
+      if (failure) {
+        std::rethrow_exception(failure);
+      }
     }
   }
 
-  py::list numbers;
-  for (std::vector<double>& column : out.numbers) {
-    // The vector moves into a capsule that the array keeps alive: no copy of the numbers.
-    auto* owned = new std::vector<double>(std::move(column));
-    py::capsule free_when_done(owned, [](void* p) { delete static_cast<std::vector<double>*>(p); });
-    numbers.append(py::array_t<double>(static_cast<py::ssize_t>(owned->size()), owned->data(),
-                                       free_when_done));
+  // Row i of the table is row i - begin of its block.
+  std::vector<std::size_t> block_of(rows);
+  std::vector<std::size_t> row_in(rows);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::size_t begin = rows * b / blocks;
+    const std::size_t end = rows * (b + 1) / blocks;
+    for (std::size_t i = begin; i < end; ++i) {
+      block_of[i] = b;
+      row_in[i] = i - begin;
+    }
   }
-  py::array_t<std::uint8_t> status(static_cast<py::ssize_t>(rows));
-  for (std::size_t i = 0; i < rows; ++i) {
-    status.mutable_data()[i] = static_cast<std::uint8_t>(out.status[i]);
+  py::list number_list;
+  for (auto& column : numbers) {
+    number_list.append(column);
   }
   py::dict result;
   result["names"] = names;
-  result["numbers"] = numbers;
+  result["numbers"] = number_list;
   result["status"] = status;
-  result["solver"] = texts(rows, [&](std::size_t i) { return out.solver(i); });
-  result["warning"] = texts(rows, [&](std::size_t i) { return std::string_view(out.warning[i]); });
-  result["error"] = texts(rows, [&](std::size_t i) { return std::string_view(out.error[i]); });
+  result["solver"] =
+      texts(rows, [&](std::size_t i) { return outs[block_of[i]].solver(row_in[i]); });
+  result["warning"] = texts(
+      rows, [&](std::size_t i) { return std::string_view(outs[block_of[i]].warning[row_in[i]]); });
+  result["error"] = texts(
+      rows, [&](std::size_t i) { return std::string_view(outs[block_of[i]].error[row_in[i]]); });
   return result;
 }
 
@@ -250,6 +321,19 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// The whole of `text` as a number, as the batch program reads a number cell: words such as nan
+// and inf, which std::from_chars would take, are not numbers in a table.
+bool read_number(std::string_view text, double& value) {
+  const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+  if (first >= text.size() ||
+      !(std::isdigit(static_cast<unsigned char>(text[first])) != 0 || text[first] == '.')) {
+    return false;
+  }
+  const char* end = text.data() + text.size();
+  const auto read = tables::parse_number(text.data(), end, value);
+  return read.status == tables::NumberRead::ok && read.end == end;
+}
+
 // A text cell as a number: empty is NaN; with `decimal_comma` one comma and no point is a
 // decimal point. False when the cell is not a number.
 bool read_text_cell(std::string_view text, bool decimal_comma, double& value) {
@@ -265,9 +349,7 @@ bool read_text_cell(std::string_view text, bool decimal_comma, double& value) {
     copy[copy.find(',')] = '.';
     text = copy;
   }
-  const char* end = text.data() + text.size();
-  const auto read = tables::parse_number(text.data(), end, value);
-  return read.status == tables::NumberRead::ok && read.end == end;
+  return read_number(text, value);
 }
 
 // The cells of an object column (str, float, int, None) as numbers, and which were numbers.
@@ -294,6 +376,9 @@ py::tuple parse_cells(const py::array& cells, bool decimal_comma) {
         throw py::error_already_set();
       }
       fine[i] = read_text_cell({text, static_cast<std::size_t>(size)}, decimal_comma, value[i]);
+      if (!fine[i]) {
+        value[i] = std::numeric_limits<double>::quiet_NaN();
+      }
     } else if (PyBool_Check(cell)) {
       fine[i] = false;
       value[i] = std::numeric_limits<double>::quiet_NaN();
@@ -401,9 +486,7 @@ void bind_tables(py::module_& m) {
       "parse_number",
       [](const std::string& text) -> std::optional<double> {
         double value = 0.0;
-        const char* end = text.data() + text.size();
-        const auto read = tables::parse_number(text.data(), end, value);
-        if (read.status != tables::NumberRead::ok || read.end != end) {
+        if (!read_number(text, value)) {
           return std::nullopt;
         }
         return value;

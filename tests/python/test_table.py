@@ -113,14 +113,14 @@ def test_bad_rows_are_nan_with_their_reason_never_an_exception():
     bad.loc[1, "SiO2_Liq"] = -1.0
     bad.loc[2, "T_K"] = np.nan
     bad.loc[3, "DFMQ"] = 40.0
-    bad.loc[4, "SiO2_Liq"] = " 58,5 "  # a decimal comma is not read from a DataFrame cell
+    bad.loc[4, "SiO2_Liq"] = "nan"  # a word, not a number, as in the batch program
     results = meltredox.calculate(bad)
     errors = list(results["error"])
     assert errors[0] == "column 2 (SiO2_Liq): 'n.d.' is not a number"
     assert errors[1] == "column 2 (SiO2_Liq): SiO2 is negative"
     assert errors[2] == "column 13 (T_K): the temperature is empty"
     assert "15 log units" in errors[3]
-    assert "is not a number" in errors[4]
+    assert errors[4] == "column 2 (SiO2_Liq): 'nan' is not a number"
     assert errors[5] == ""
     assert results.loc[:4, RESULTS[:18]].isna().all().all()
     assert list(results["solver"][:5]) == [""] * 5 and results["solver"][5] == "converged"
@@ -187,3 +187,18 @@ def test_read_table_csv_semicolons_and_excel(tmp_path, examples):
     assert "'NA' is not a number" in meltredox.calculate(table)["error"].iloc[1]
     with pytest.raises(ValueError, match="no sheets"):
         meltredox.read_table(with_words, sheet="x")
+
+
+def test_any_number_of_threads_gives_the_same_table():
+    rng = np.random.default_rng(3)
+    rows = 20000
+    big = LIQ.sample(rows, replace=True, random_state=1).reset_index(drop=True)
+    big["DFMQ"] = rng.uniform(-3, 3, rows)
+    big["T_K"] = rng.uniform(700, 1600, rows)  # some cold enough for a warning
+    big.loc[rng.choice(rows, 50, replace=False), "SiO2_Liq"] = -1.0
+    big = big.astype({"MgO_Liq": object})
+    big.loc[rng.choice(rows, 50, replace=False), "MgO_Liq"] = "bdl"
+    one = meltredox.calculate(big, jobs=1)
+    assert (one["error"] != "").sum() >= 90 and (one["warning"] != "").sum() > 1000
+    for jobs in (3, 8, None):
+        pd.testing.assert_frame_equal(meltredox.calculate(big, jobs=jobs), one, check_exact=True)
