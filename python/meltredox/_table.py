@@ -106,7 +106,9 @@ def _read_column(values, label, refused, errors):
     for row in np.flatnonzero(~ok):
         refused[row] = 1
         if not errors[row]:
-            errors[row] = f"{label}: {cells[row]!r} is not a number"
+            cell = cells[row]
+            shown = f'"{cell}"' if isinstance(cell, str) else repr(cell)
+            errors[row] = f"{label}: {shown} is not a number"
     return numbers
 
 
@@ -266,10 +268,15 @@ def read_table(path, sheet=None):
         raise ValueError(f"{path} has no header line")
     separator = _separator(lines[0])
     decimal_comma = separator in ";\t"
-    table = pd.read_csv(
-        io.StringIO("\n".join(lines)), sep=separator, dtype=str, keep_default_na=False,
-        na_values=[], skip_blank_lines=False, quotechar='"',
-    )  # fmt: skip
+    try:
+        table = pd.read_csv(
+            io.StringIO("\n".join(lines)), sep=separator, dtype=str, keep_default_na=False,
+            na_values=[], skip_blank_lines=False, quotechar='"',
+        )  # fmt: skip
+    except pd.errors.ParserError as error:
+        # The lines are counted without the comment and blank lines.
+        raise ValueError(f"{path}: the table cannot be read: {error} (counting neither "
+                         "comment nor blank lines)") from None  # fmt: skip
     for name in table.columns:
         table[name] = _number_column(table[name], decimal_comma)
     return table
@@ -290,8 +297,13 @@ def _separator(header):
 
 
 def _number_column(cells, decimal_comma):
-    """Text cells as float64 where every cell is a number or empty, as they are otherwise."""
+    """Text cells as float64 where every cell is a number or empty. Otherwise the cells that are
+    numbers become floats and the others stay text, for calculate to refuse their rows."""
     numbers, ok = _core.parse_cells(cells.to_numpy(dtype=object), decimal_comma)
-    if not ok.all():
+    if ok.all():
+        return pd.Series(numbers, index=cells.index, name=cells.name)
+    if not ok.any():
         return cells
-    return pd.Series(numbers, index=cells.index, name=cells.name)
+    mixed = cells.to_numpy(dtype=object).copy()
+    mixed[ok] = numbers[ok]
+    return pd.Series(mixed, index=cells.index, name=cells.name, dtype=object)

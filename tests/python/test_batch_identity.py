@@ -78,3 +78,36 @@ def test_calculate_gives_the_batch_programs_bits(batch_program, tmp_path, make):
         assert same.all(), f"{column}: rows {np.flatnonzero(~same)[:5]} differ"
     for column in ("solver", "warning", "error"):
         assert list(theirs[column]) == list(ours[column]), column
+
+
+def test_read_table_reads_files_as_the_batch_program_does(batch_program, tmp_path, examples):
+    """Semicolons with decimal commas, comment and blank lines, quotes, words and a BOM."""
+    european = tmp_path / "european.csv"
+    european.write_text(
+        "\ufeff# glasses, exported from a spreadsheet\n"
+        "sample;SiO2 (wt%);TiO2;Al2O3;FeO*;MnO;MgO;CaO;Na2O;K2O;P2O5;H2O;T (°C);P (MPa);DFMQ\n"
+        "\n"
+        '"basalt; glass 1";50,2;1,5;15;10,01;0,2;8;11;2,5;0,5;0,2;1;1200;100;0,5\n'
+        "andesite;58.5;0,9;17;6,5;0,15;3,5;7;3,5;1,5;0,2;2;1100;200;-1e-1\n"
+        "# a comment between rows\n"
+        "bad;n.d.;0,9;17;6,5;0,15;3,5;7;3,5;1,5;0,2;2;1100;200;0\n"
+        "cold;58,5;0,9;17;6,5;0,15;3,5;7;3,5;1,5;0,2;2;500;200;\n",
+        encoding="utf-8",
+    )  # fmt: skip
+    for path in (european, examples / "melts.csv"):
+        table = meltredox.read_table(path)
+        ours = meltredox.calculate(table)
+        target = tmp_path / "out.csv"
+        subprocess.run([str(batch_program), str(path), "-o", str(target), "--output-delimiter",
+                        "comma"], capture_output=True)  # fmt: skip
+        theirs = pd.read_csv(target, dtype=str, keep_default_na=False)
+        assert len(theirs) == len(ours)
+        for column in ours.columns[len(table.columns):]:
+            if ours[column].dtype == np.float64:
+                expected = np.array([float(c) if c else np.nan for c in theirs[column]])
+                assert np.array_equal(expected, ours[column].to_numpy(), equal_nan=True), column
+            else:
+                assert list(theirs[column]) == list(ours[column]), column
+        assert list(theirs["error"]) == list(ours["error"])
+        if path == european:
+            assert list(ours["solver"]) == ["converged", "converged", "", ""]

@@ -116,11 +116,11 @@ def test_bad_rows_are_nan_with_their_reason_never_an_exception():
     bad.loc[4, "SiO2_Liq"] = "nan"  # a word, not a number, as in the batch program
     results = meltredox.calculate(bad)
     errors = list(results["error"])
-    assert errors[0] == "column 2 (SiO2_Liq): 'n.d.' is not a number"
+    assert errors[0] == 'column 2 (SiO2_Liq): "n.d." is not a number'
     assert errors[1] == "column 2 (SiO2_Liq): SiO2 is negative"
     assert errors[2] == "column 13 (T_K): the temperature is empty"
     assert "15 log units" in errors[3]
-    assert errors[4] == "column 2 (SiO2_Liq): 'nan' is not a number"
+    assert errors[4] == 'column 2 (SiO2_Liq): "nan" is not a number'
     assert errors[5] == ""
     assert results.loc[:4, RESULTS[:18]].isna().all().all()
     assert list(results["solver"][:5]) == [""] * 5 and results["solver"][5] == "converged"
@@ -184,7 +184,7 @@ def test_read_table_csv_semicolons_and_excel(tmp_path, examples):
                           "50,15,8,11,2.5,10,1473.15,1,0\nNA,15,8,11,2.5,10,1473.15,1,0\n")  # fmt: skip
     table = meltredox.read_table(with_words)
     assert table["SiO2"].dtype == object  # "NA" is text, as the batch program reads it
-    assert "'NA' is not a number" in meltredox.calculate(table)["error"].iloc[1]
+    assert '"NA" is not a number' in meltredox.calculate(table)["error"].iloc[1]
     with pytest.raises(ValueError, match="no sheets"):
         meltredox.read_table(with_words, sheet="x")
 
