@@ -5,13 +5,14 @@
 // Usage: column_call_timing FILE ROWS THREADS RUNS
 //   FILE holds 17 columns of ROWS native doubles, one after the other, in the order of `order`
 //   below (NaN: not given in that row); every row's buffer is FMQ. Prints the median of RUNS
-//   timed calls in seconds and per row.
+//   timed calls, each writing its results into newly allocated columns, in seconds and per row.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "meltredox/columns.hpp"
@@ -46,39 +47,40 @@ int main(int argc, char** argv) {
     in.*order[k] = table.data() + k * rows;
   }
 
-  // Every result column, as the Python package asks for them.
-  std::vector<double> numbers(19 * rows);
-  std::vector<Status> status(rows);
-  std::vector<Quantity> quantity(rows);
-  std::vector<ProblemKind> kind(rows);
-  std::vector<std::int32_t> steps(rows);
-  ResultColumns out{status.data(), quantity.data(), kind.data(), steps.data()};
-  std::array<double * ResultColumns::*, 19> results = {&ResultColumns::fe2o3_wt,
-                                                       &ResultColumns::feo_wt,
-                                                       &ResultColumns::fe3_fet,
-                                                       &ResultColumns::ferrous_ferric_ratio,
-                                                       &ResultColumns::log_fo2,
-                                                       &ResultColumns::log_fo2_nno,
-                                                       &ResultColumns::log_fo2_fmq,
-                                                       &ResultColumns::delta_nno,
-                                                       &ResultColumns::delta_fmq,
-                                                       &ResultColumns::k_pol,
-                                                       &ResultColumns::o_bridging,
-                                                       &ResultColumns::o_non_bridging,
-                                                       &ResultColumns::o_free,
-                                                       &ResultColumns::hydroxyl,
-                                                       &ResultColumns::structural_term,
-                                                       &ResultColumns::k18,
-                                                       &ResultColumns::k19,
-                                                       &ResultColumns::k20,
-                                                       &ResultColumns::k21};
-  for (std::size_t k = 0; k < results.size(); ++k) {
-    out.*results[k] = numbers.data() + k * rows;
-  }
-
+  // Every result column, as the Python package asks for them, in memory fresh for each call
+  // (uninitialised, as numpy.empty gives it): a caller computing a new table writes into new
+  // arrays, and their first touch is part of the cost.
+  const std::array<double * ResultColumns::*, 19> results = {&ResultColumns::fe2o3_wt,
+                                                             &ResultColumns::feo_wt,
+                                                             &ResultColumns::fe3_fet,
+                                                             &ResultColumns::ferrous_ferric_ratio,
+                                                             &ResultColumns::log_fo2,
+                                                             &ResultColumns::log_fo2_nno,
+                                                             &ResultColumns::log_fo2_fmq,
+                                                             &ResultColumns::delta_nno,
+                                                             &ResultColumns::delta_fmq,
+                                                             &ResultColumns::k_pol,
+                                                             &ResultColumns::o_bridging,
+                                                             &ResultColumns::o_non_bridging,
+                                                             &ResultColumns::o_free,
+                                                             &ResultColumns::hydroxyl,
+                                                             &ResultColumns::structural_term,
+                                                             &ResultColumns::k18,
+                                                             &ResultColumns::k19,
+                                                             &ResultColumns::k20,
+                                                             &ResultColumns::k21};
   std::vector<double> seconds;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<double[]> numbers(new double[results.size() * rows]);
+    std::unique_ptr<Status[]> status(new Status[rows]);
+    std::unique_ptr<Quantity[]> quantity(new Quantity[rows]);
+    std::unique_ptr<ProblemKind[]> kind(new ProblemKind[rows]);
+    std::unique_ptr<std::int32_t[]> steps(new std::int32_t[rows]);
+    ResultColumns out{status.get(), quantity.get(), kind.get(), steps.get()};
+    for (std::size_t k = 0; k < results.size(); ++k) {
+      out.*results[k] = numbers.get() + k * rows;
+    }
     calculate_columns(in, out, threads);
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

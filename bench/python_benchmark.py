@@ -6,9 +6,8 @@ program, on the same table, and prints the medians.
 
 The table is random melts across the model's range, every row an iron split of FeOT at an offset
 from FMQ. Timed: the library's column call (bench/column_call_timing.cpp, built with the tests),
-the array call meltredox.iron_split, meltredox.calculate on the DataFrame, each on one thread and
-on every core, and meltredox-batch (one thread) on the table written as CSV, its output going to
-/dev/null. With --figures DIR it also draws the pictures of docs/python.md there.
+the array call meltredox.iron_split, meltredox.calculate on the DataFrame, and meltredox-batch on
+the table written as CSV (its output going to /dev/null), each on one thread and on every core. With --figures DIR it also draws the pictures of docs/python.md there.
 """
 
 import argparse
@@ -27,7 +26,7 @@ import meltredox
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 LIBRARY_ORDER = ["SiO2", "TiO2", "Al2O3", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O",
-                 "FeOT", "Fe2O3", "FeO", "Fe3Fet", "T_K", "P_kbar", "DFMQ"]  # fmt: skip
+                 "FeOT", "Fe2O3", "FeO", "Fe3Fet", "T_K", "P_kbar", "DFMQ"]
 
 
 def melt_table(rows, seed=1):
@@ -43,7 +42,7 @@ def melt_table(rows, seed=1):
             "H2O": rng.uniform(0, 6, rows), "T_K": rng.uniform(1100, 1600, rows),
             "P_kbar": rng.uniform(0.5, 5, rows), "DFMQ": rng.uniform(-2, 3, rows),
         }
-    )  # fmt: skip
+    )
     contents = ["SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O"]
     scale = rng.uniform(97, 100.5, rows) / table[contents].sum(axis=1)
     table[contents] = table[contents].mul(scale, axis=0)
@@ -64,10 +63,10 @@ def library_time(program, table, threads, runs, work):
     path = work / "columns.bin"
     if not path.exists():
         columns = [table[name].to_numpy(float) if name in table else np.full(len(table), np.nan)
-                   for name in LIBRARY_ORDER]  # fmt: skip
+                   for name in LIBRARY_ORDER]
         np.concatenate(columns).tofile(path)
     out = subprocess.run([str(program), str(path), str(len(table)), str(threads), str(runs)],
-                         capture_output=True, text=True, check=True).stdout  # fmt: skip
+                         capture_output=True, text=True, check=True).stdout
     return float(out.split()[0])
 
 
@@ -92,29 +91,31 @@ def main():
         for label, jobs in (("one thread", 1), (f"{cores} threads", cores)):
             library = library_time(timing, table, jobs, args.runs, work)
             array = median_time(lambda: meltredox.iron_split(**arrays, offset=table["DFMQ"].to_numpy(),
-                                                             jobs=jobs), args.runs)  # fmt: skip
+                                                             jobs=jobs), args.runs)
             frame = median_time(lambda: meltredox.calculate(table, jobs=jobs), args.runs)
             rows.append((label, library, array, frame))
 
         csv = work / "melts.csv"
         table.to_csv(csv, index=False)
         batch = args.build / "batch" / "meltredox-batch"
-        batch_time = median_time(
-            lambda: subprocess.run([str(batch), str(csv), "-o", "/dev/null"], check=True,
-                                   stderr=subprocess.DEVNULL),
-            args.runs,
-        )  # fmt: skip
+        batch_times = [
+            median_time(lambda: subprocess.run([str(batch), str(csv), "-o", "/dev/null", "-j",
+                                                str(jobs)], check=True, stderr=subprocess.DEVNULL),
+                        args.runs)
+            for jobs in (1, cores)
+        ]
 
     print()
     print("| threads | library column call | iron_split (arrays) | calculate (DataFrame) |")
     print("|---|---|---|---|")
     for label, library, array, frame in rows:
         print(f"| {label} | {library:.3f} s | {array:.3f} s ({array / library:.2f}x) "
-              f"| {frame:.3f} s ({frame / library:.2f}x) |")  # fmt: skip
-    print(f"\nmeltredox-batch on the same table as CSV (one thread): {batch_time:.3f} s")
+              f"| {frame:.3f} s ({frame / library:.2f}x) |")
+    print(f"\nmeltredox-batch on the same table as CSV to /dev/null: {batch_times[0]:.3f} s on one "
+          f"thread, {batch_times[1]:.3f} s on {cores}")
     print(f"per row on one thread: library {rows[0][1] * 1e9 / args.rows:.0f} ns, "
           f"array call {rows[0][2] * 1e9 / args.rows:.0f} ns, "
-          f"calculate {rows[0][3] * 1e9 / args.rows:.0f} ns")  # fmt: skip
+          f"calculate {rows[0][3] * 1e9 / args.rows:.0f} ns")
 
     if args.figures:
         draw_figures(args.figures)

@@ -186,7 +186,7 @@ def iron_split(
         "SiO2": SiO2, "TiO2": TiO2, "Al2O3": Al2O3, "FeOT": FeOT, "MnO": MnO, "MgO": MgO,
         "CaO": CaO, "Na2O": Na2O, "K2O": K2O, "P2O5": P2O5, "H2O": H2O,
         "T_K": T_K, "P_kbar": P_kbar, "offset": offset,
-    }  # fmt: skip
+    }
     allowed = {**OXIDE_KEYWORDS, "FeOT": "feot_wt", **CONDITION_KEYWORDS}
     given = _gather(melt, keywords, allowed)
     _require(given, ["FeOT", "T_K", "P_kbar", "offset"], "iron_split")
@@ -225,7 +225,7 @@ def oxygen_fugacity(
         "SiO2": SiO2, "TiO2": TiO2, "Al2O3": Al2O3, "Fe2O3": Fe2O3, "FeO": FeO, "FeOT": FeOT,
         "Fe3Fet": Fe3Fet, "MnO": MnO, "MgO": MgO, "CaO": CaO, "Na2O": Na2O, "K2O": K2O,
         "P2O5": P2O5, "H2O": H2O, "T_K": T_K, "P_kbar": P_kbar,
-    }  # fmt: skip
+    }
     allowed = {**OXIDE_KEYWORDS, **IRON_KEYWORDS, "T_K": "temperature_k", "P_kbar": "pressure_kbar"}
     given = _gather(melt, keywords, allowed)
     _require(given, ["T_K", "P_kbar"], "oxygen_fugacity")

@@ -63,7 +63,7 @@ class MeltResult:
             [("structural term", self.structural_term, "")],
             [("K18", self.k18, ""), ("K19", self.k19, ""), ("K20", self.k20, ""),
              ("K21", self.k21, "")],
-        ]  # fmt: skip
+        ]
         for row in rows:
             cells = [f"{label} {value:.6g}{unit}" for label, value, unit in row]
             lines.append("  " + "   ".join(cells))

@@ -58,14 +58,14 @@ def fraction_column(table):
     name = _column_with(table, "Fe3_FeT")
     if name is None:
         raise ValueError(f"no Fe3+/ΣFe column among {list(map(str, table.columns))} "
-                         f"(accepted: {_core.accepted_headers('Fe3_FeT')})")  # fmt: skip
+                         f"(accepted: {_core.accepted_headers('Fe3_FeT')})")
     return name
 
 
 def without_redox_columns(table):
     """The table without the columns of its Fe2O3, FeO, Fe3+/ΣFe and offsets."""
     drop = [name for name, meaning in zip(table.columns, _meanings(table.columns))
-            if meaning is not None and meaning[0] in _REDOX_FIELDS]  # fmt: skip
+            if meaning is not None and meaning[0] in _REDOX_FIELDS]
     return table.drop(columns=drop)
 
 
@@ -116,7 +116,7 @@ def _keyword_columns(table, rows, buffer, offset, columns):
     """The keywords that supply columns, as extra (header, values) pairs."""
     extra = {}
     table_fields = {meaning[0]: str(name) for name, meaning in
-                    zip(table.columns, _meanings(table.columns)) if meaning is not None}  # fmt: skip
+                    zip(table.columns, _meanings(table.columns)) if meaning is not None}
     for keyword, value in columns.items():
         meaning = _core.read_header(keyword)
         if meaning is None:
@@ -139,12 +139,12 @@ def _keyword_columns(table, rows, buffer, offset, columns):
             extra["DFMQ"] = ("DFMQ", np.where(nno, np.nan, offsets))
     elif buffer is not None:
         raise ValueError("buffer= names the buffer of offset=; give offset= with it (a table's "
-                         "own offsets are in its DNNO or DFMQ column)")  # fmt: skip
+                         "own offsets are in its DNNO or DFMQ column)")
     seen = {}
     for header, (field, _) in extra.items():
         if field in table_fields:
             raise ValueError(f"{header}= is given, but the table has a column for it already: "
-                             f"{table_fields[field]!r}")  # fmt: skip
+                             f"{table_fields[field]!r}")
         if field in seen:
             raise ValueError(f"{seen[field]}= and {header}= give the same quantity")
         seen[field] = header
@@ -153,7 +153,7 @@ def _keyword_columns(table, rows, buffer, offset, columns):
         array = np.asarray(value, dtype=np.float64)
         if array.ndim > 1 or (array.ndim == 1 and len(array) != rows):
             raise ValueError(f"{header}= must be a number or {rows} values, not shape "
-                             f"{array.shape}")  # fmt: skip
+                             f"{array.shape}")
         values[header] = np.ascontiguousarray(np.broadcast_to(array, (rows,)))
     return values
 
@@ -220,7 +220,7 @@ def calculate(
         else:
             given[field] = extra[headers[column]]
     computed = _core.compute_table(layout, rows, given, refused if refused.any() else None,
-                                   _arrays.threads(jobs), models)  # fmt: skip
+                                   _arrays.threads(jobs), models)
     return _result_frame(table, computed, errors if refused.any() else None)
 
 
@@ -238,7 +238,7 @@ def _result_frame(table, computed, cell_errors):
     error = computed["error"]
     if cell_errors is not None:
         error = np.where(np.array([bool(e) for e in cell_errors]),
-                         np.array(cell_errors, dtype=object), error)  # fmt: skip
+                         np.array(cell_errors, dtype=object), error)
     texts = {"solver": computed["solver"], "warning": computed["warning"], "error": error}
     for name in names[len(computed["numbers"]):]:
         results[name] = texts[name]
@@ -263,7 +263,7 @@ def read_table(path, sheet=None):
         raise ValueError(f"{path.name} is a text table: it has no sheets")
     text = path.read_text(encoding="utf-8-sig")
     lines = [line for line in text.splitlines() if line.strip(_BLANKS) and
-             not line.lstrip(_BLANKS).startswith("#")]  # fmt: skip
+             not line.lstrip(_BLANKS).startswith("#")]
     if not lines:
         raise ValueError(f"{path} has no header line")
     separator = _separator(lines[0])
@@ -272,11 +272,11 @@ def read_table(path, sheet=None):
         table = pd.read_csv(
             io.StringIO("\n".join(lines)), sep=separator, dtype=str, keep_default_na=False,
             na_values=[], skip_blank_lines=False, quotechar='"',
-        )  # fmt: skip
+        )
     except pd.errors.ParserError as error:
         # The lines are counted without the comment and blank lines.
         raise ValueError(f"{path}: the table cannot be read: {error} (counting neither "
-                         "comment nor blank lines)") from None  # fmt: skip
+                         "comment nor blank lines)") from None
     for name in table.columns:
         table[name] = _number_column(table[name], decimal_comma)
     return table

@@ -76,7 +76,7 @@ def ferric_curve(
     for position, name in enumerate(names):
         repeated = table.iloc[[position] * rows].reset_index(drop=True)
         results = _table.calculate(repeated, buffer=buffer, offset=offsets, jobs=jobs,
-                                   **conditions)  # fmt: skip
+                                   **conditions)
         ax.plot(offsets, results[_table.result_column("fe3_fet")].to_numpy(), label=name)
     if measured is not None:
         x, y = _measured_points(measured, buffer)
@@ -116,7 +116,7 @@ def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **condit
         values = table[_table.result_column(name)].to_numpy(float)
         ax.bar(positions + (k - (len(_SPECIES) - 1) / 2) * width, values, width, label=label)
     ax.set_xticks(positions, names, rotation=30 if len(names) > 4 else 0, ha="right"
-                  if len(names) > 4 else "center")  # fmt: skip
+                  if len(names) > 4 else "center")
     if log:
         ax.set_yscale("log")
     ax.set_ylabel("mol per mol of melt")

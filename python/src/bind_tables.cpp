@@ -212,11 +212,14 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
   const std::size_t workers = threads == 0 ? default_threads() : threads;
   const std::size_t blocks =
       std::max<std::size_t>(1, std::min(workers, rows / rows_per_block_minimum));
+  // One block hands its columns over as they are; several copy theirs into place, in parallel.
   std::vector<py::array_t<double>> numbers;
-  std::vector<double*> number_data;
-  for (std::size_t c = 0; c < number_columns; ++c) {
-    numbers.emplace_back(static_cast<py::ssize_t>(rows));
-    number_data.push_back(numbers.back().mutable_data());
+  std::vector<double*> number_data(number_columns, nullptr);
+  if (blocks > 1) {
+    for (std::size_t c = 0; c < number_columns; ++c) {
+      numbers.emplace_back(static_cast<py::ssize_t>(rows));
+      number_data[c] = numbers.back().mutable_data();
+    }
   }
   py::array_t<std::uint8_t> status(static_cast<py::ssize_t>(rows));
   std::uint8_t* status_data = status.mutable_data();
@@ -235,7 +238,7 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
       tables::ChunkCalculator calculator(layout, options);
       tables::ChunkOutput& out = outs[b];
       calculator.compute(part, out);
-      for (std::size_t c = 0; c < number_columns; ++c) {
+      for (std::size_t c = 0; c < number_columns && blocks > 1; ++c) {
         std::copy(out.numbers[c].begin(), out.numbers[c].end(), number_data[c] + begin);
         std::vector<double>().swap(out.numbers[c]);
       }
@@ -281,6 +284,16 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
     }
   }
   py::list number_list;
+  if (blocks == 1) {
+    for (std::vector<double>& column : outs[0].numbers) {
+      // The vector moves into a capsule that the array keeps alive.
+      auto* owned = new std::vector<double>(std::move(column));
+      const py::capsule free_when_done(
+          owned, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+      number_list.append(py::array_t<double>(static_cast<py::ssize_t>(owned->size()), owned->data(),
+                                             free_when_done));
+    }
+  }
   for (auto& column : numbers) {
     number_list.append(column);
   }

@@ -36,7 +36,7 @@ def reference():
         done = subprocess.run(
             [str(program)], input="".join(line + "\n" for line in lines),
             capture_output=True, text=True, check=True,
-        )  # fmt: skip
+        )
         return [line.split() for line in done.stdout.splitlines()]
 
     return run

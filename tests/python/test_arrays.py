@@ -9,7 +9,7 @@ import meltredox
 
 OXIDES = ["SiO2", "TiO2", "Al2O3", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O"]
 BASALT = dict(SiO2=50.0, TiO2=1.5, Al2O3=15.0, MnO=0.2, MgO=8.0, CaO=11.0, Na2O=2.5, K2O=0.5,
-              P2O5=0.2, H2O=1.0)  # fmt: skip
+              P2O5=0.2, H2O=1.0)
 
 
 def random_melts(rows, seed):
@@ -25,10 +25,10 @@ def random_melts(rows, seed):
         "FeOT": rng.uniform(0.5, 14, rows), "Fe2O3": rng.uniform(0.1, 4, rows),
         "FeO": rng.uniform(0.5, 12, rows), "Fe3Fet": rng.uniform(0.02, 0.6, rows),
         "offset": rng.uniform(-4, 4, rows),
-    }  # fmt: skip
+    }
     bad = np.arange(0, rows, 10)
     faults = [("SiO2", -1.0), ("T_K", 0.0), ("offset", 20.0), ("Fe3Fet", 1.2), ("Fe2O3", 0.0),
-              ("P_kbar", 0.0005), ("H2O", np.nan), ("FeOT", np.inf)]  # fmt: skip
+              ("P_kbar", 0.0005), ("H2O", np.nan), ("FeOT", np.inf)]
     for k, row in enumerate(bad):
         name, value = faults[k % len(faults)]
         melts[name][row] = value
@@ -69,14 +69,14 @@ def call(kind, melts, buffer="FMQ", jobs=None):
     at = dict(T_K=melts["T_K"], P_kbar=melts["P_kbar"], jobs=jobs)
     if kind == "split":
         return meltredox.iron_split(**oxides, FeOT=melts["FeOT"], buffer=buffer,
-                                    offset=melts["offset"], **at)  # fmt: skip
+                                    offset=melts["offset"], **at)
     if kind == "fugacity":
         return meltredox.oxygen_fugacity(**oxides, Fe2O3=melts["Fe2O3"], FeO=melts["FeO"], **at)
     return meltredox.oxygen_fugacity(**oxides, FeOT=melts["FeOT"], Fe3Fet=melts["Fe3Fet"], **at)
 
 
 @pytest.mark.parametrize("kind, buffer", [("split", "NNO"), ("split", "FMQ"),
-                                          ("fugacity", "FMQ"), ("fraction", "FMQ")])  # fmt: skip
+                                          ("fugacity", "FMQ"), ("fraction", "FMQ")])
 def test_array_calls_give_the_libraries_bits_on_any_number_of_threads(reference, kind, buffer):
     # Enough rows that four threads each get a block of their own.
     melts = random_melts(12000, seed=len(kind) + len(buffer))
@@ -102,12 +102,12 @@ def test_arguments_broadcast_like_a_ufunc():
     temperatures = np.array([1400.0, 1500.0])[:, None]
     offsets = np.linspace(-2, 2, 5)
     grid = meltredox.iron_split(**BASALT, FeOT=10.0, T_K=temperatures, P_kbar=1.0, offset=offsets,
-                                buffer=np.array(["NNO", "fmq"])[:, None])  # fmt: skip
+                                buffer=np.array(["NNO", "fmq"])[:, None])
     assert grid["fe3_fet"].shape == grid["status"].shape == (2, 5)
     for i, (temperature, buffer) in enumerate([(1400.0, "NNO"), (1500.0, "FMQ")]):
         for j, offset in enumerate(offsets):
             one = meltredox.calculate_melt(**BASALT, FeOT=10.0, T_K=temperature, P_kbar=1.0,
-                                           buffer=buffer, offset=float(offset))  # fmt: skip
+                                           buffer=buffer, offset=float(offset))
             assert grid["fe3_fet"][i, j] == one.fe3_fet
             assert grid["delta_fmq"][i, j] == one.delta_fmq
 
@@ -119,7 +119,7 @@ def test_arguments_broadcast_like_a_ufunc():
 def test_melt_mapping_and_the_per_row_choice_of_iron():
     # Fe3Fet where it is given, Fe2O3 and FeO elsewhere.
     mixed = meltredox.oxygen_fugacity(BASALT, FeOT=10.0, Fe3Fet=[0.15, np.nan], Fe2O3=1.6,
-                                      FeO=8.4, T_K=1473.15, P_kbar=1.0)  # fmt: skip
+                                      FeO=8.4, T_K=1473.15, P_kbar=1.0)
     fraction = meltredox.oxygen_fugacity(BASALT, FeOT=10.0, Fe3Fet=0.15, T_K=1473.15, P_kbar=1.0)
     split = meltredox.oxygen_fugacity(BASALT, Fe2O3=1.6, FeO=8.4, T_K=1473.15, P_kbar=1.0)
     assert mixed["log_fo2"][0] == fraction["log_fo2"]
@@ -151,7 +151,7 @@ def test_melt_mappings_are_read_strictly():
 
 def test_one_melt_call_and_its_repr():
     split = meltredox.calculate_melt(**BASALT, FeOT=10.0, T_K=1473.15, P_kbar=1.0, buffer="NNO",
-                                     offset=0.0)  # fmt: skip
+                                     offset=0.0)
     assert split.status == "converged" and split.error == "" and split.computed
     # The worked example of the console: 1.62 Fe2O3, 8.38 FeO.
     assert round(split.fe2o3_wt, 2) == 1.62 and round(split.feo_wt, 2) == 8.38
@@ -185,3 +185,14 @@ def test_concurrent_python_threads_get_their_own_results():
         worker.join()
     for result in results:
         assert np.array_equal(result["fe3_fet"], alone["fe3_fet"], equal_nan=True)
+
+
+def test_importing_the_package_leaves_matplotlib_and_dask_alone():
+    import subprocess
+    import sys
+
+    code = ("import sys, meltredox; meltredox.calculate_melt(SiO2=50, FeOT=10, T_K=1473.15, "
+            "P_kbar=1, offset=0); print(sorted(m for m in ('matplotlib', 'dask') if m in sys.modules))")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+    assert done.stdout.strip() == "[]"
+    assert meltredox.__version__.count(".") == 2

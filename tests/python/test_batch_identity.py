@@ -23,14 +23,14 @@ def liq_table(rows, rng):
             "P_kbar": rng.uniform(0.2, 6, rows), "DFMQ": rng.uniform(-3, 3, rows),
         },
         index=pd.RangeIndex(100, 100 + rows),
-    )  # fmt: skip
+    )
 
 
 def split_table(rows, rng):
     """Fe2O3 and FeO, degrees Celsius and MPa: the fugacity."""
     table = liq_table(rows, rng).drop(columns=["FeOt_Liq", "DFMQ", "T_K", "P_kbar"])
     return table.assign(Fe2O3=rng.uniform(0.1, 4, rows), FeO=rng.uniform(0.5, 11, rows),
-                        T_C=rng.uniform(750, 1300, rows), P_MPa=rng.uniform(20, 600, rows))  # fmt: skip
+                        T_C=rng.uniform(750, 1300, rows), P_MPa=rng.uniform(20, 600, rows))
 
 
 def fraction_table(rows, rng):
@@ -93,13 +93,13 @@ def test_read_table_reads_files_as_the_batch_program_does(batch_program, tmp_pat
         "bad;n.d.;0,9;17;6,5;0,15;3,5;7;3,5;1,5;0,2;2;1100;200;0\n"
         "cold;58,5;0,9;17;6,5;0,15;3,5;7;3,5;1,5;0,2;2;500;200;\n",
         encoding="utf-8",
-    )  # fmt: skip
+    )
     for path in (european, examples / "melts.csv"):
         table = meltredox.read_table(path)
         ours = meltredox.calculate(table)
         target = tmp_path / "out.csv"
         subprocess.run([str(batch_program), str(path), "-o", str(target), "--output-delimiter",
-                        "comma"], capture_output=True)  # fmt: skip
+                        "comma"], capture_output=True)
         theirs = pd.read_csv(target, dtype=str, keep_default_na=False)
         assert len(theirs) == len(ours)
         for column in ours.columns[len(table.columns):]:

@@ -25,7 +25,7 @@ def melts(rows):
             "P_kbar": rng.uniform(0.5, 5, rows), "DFMQ": rng.uniform(-2, 3, rows),
         },
         index=pd.RangeIndex(1000, 1000 + rows, name="analysis"),
-    )  # fmt: skip
+    )
 
 
 def test_map_partitions_on_a_local_cluster_equals_one_process():
@@ -34,7 +34,7 @@ def test_map_partitions_on_a_local_cluster_equals_one_process():
     with distributed.LocalCluster(
         host="127.0.0.1", n_workers=2, threads_per_worker=1, processes=True,
         dashboard_address=None, death_timeout=60,
-    ) as cluster, distributed.Client(cluster, timeout=60) as client:  # fmt: skip
+    ) as cluster, distributed.Client(cluster, timeout=60) as client:
         frame = dd.from_pandas(table, npartitions=8)
         # The empty frame gives the result's columns and types without a calculation.
         meta = meltredox.calculate(table.iloc[:0])

@@ -20,7 +20,7 @@ MELTS = pd.DataFrame(
         "P2O5_Liq": [0.2, 0.2], "H2O_Liq": [1.0, 2.0], "T_K": [1473.15, 1373.15],
         "P_kbar": [1.0, 2.0], "DFMQ": [0.5, 1.0],
     }
-)  # fmt: skip
+)
 
 
 def saved(ax, tmp_path, name):
@@ -44,7 +44,7 @@ def test_ferric_curve_draws_the_iron_split_of_each_melt(tmp_path):
             MnO=row.MnO_Liq, MgO=row.MgO_Liq, CaO=row.CaO_Liq, Na2O=row.Na2O_Liq,
             K2O=row.K2O_Liq, P2O5=row.P2O5_Liq, H2O=row.H2O_Liq, T_K=row.T_K, P_kbar=row.P_kbar,
             buffer="FMQ", offset=offsets,
-        )  # fmt: skip
+        )
         assert np.array_equal(line.get_xdata(), offsets)
         assert np.array_equal(line.get_ydata(), expected["fe3_fet"])
         assert np.all(np.diff(line.get_ydata()) > 0)  # more oxidised with the offset
@@ -57,7 +57,7 @@ def test_ferric_curve_draws_the_iron_split_of_each_melt(tmp_path):
 def test_ferric_curve_of_one_melt_against_nno_with_conditions_as_keywords(tmp_path):
     melt = MELTS.drop(columns=["T_K", "P_kbar"]).iloc[0]
     ax = meltredox.plot.ferric_curve(melt, buffer="NNO", offsets=[-1.0, 0.0, 1.0], T_K=1473.15,
-                                     P_kbar=1.0, measured=([0.0], [0.15]))  # fmt: skip
+                                     P_kbar=1.0, measured=([0.0], [0.15]))
     at_nno = meltredox.calculate(MELTS.iloc[[0]].drop(columns="DFMQ"), buffer="NNO", offset=0.0)
     assert ax.lines[0].get_ydata()[1] == at_nno["Fe3_FeT_calc"].iloc[0]
     assert ax.get_xlabel().startswith("ΔNNO")

@@ -19,17 +19,17 @@ LIQ = pd.DataFrame(
         "DFMQ": [0.0, 1.0, 0.5],
     },
     index=pd.Index(["a", "b", "c"], name="analysis"),
-)  # fmt: skip
+)
 RESULTS = ["Fe2O3_calc", "FeO_calc", "Fe3_FeT_calc", "DNNO_calc", "DFMQ_calc", "logfO2",
            "DQFM_Frost91", "DNNO_Frost91", "k_pol", "O_bridging", "O_nonbridging", "O_free",
-           "OH", "structural_term", "K18", "K19", "K20", "K21", "solver", "warning", "error"]  # fmt: skip
+           "OH", "structural_term", "K18", "K19", "K20", "K21", "solver", "warning", "error"]
 OXIDES = ["SiO2", "TiO2", "Al2O3", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O"]
 
 
 def same_bits(a, b):
     a, b = np.asarray(a, dtype=np.float64), np.asarray(b, dtype=np.float64)
     return a.shape == b.shape and bool(np.all((a.view(np.int64) == b.view(np.int64)) |
-                                              (np.isnan(a) & np.isnan(b))))  # fmt: skip
+                                              (np.isnan(a) & np.isnan(b))))
 
 
 def test_liq_table_in_result_table_out_with_its_index():
@@ -43,10 +43,10 @@ def test_liq_table_in_result_table_out_with_its_index():
     arrays = meltredox.iron_split(
         **{oxide: LIQ[oxide + "_Liq"].to_numpy() for oxide in OXIDES}, FeOT=LIQ["FeOt_Liq"],
         T_K=LIQ["T_K"], P_kbar=LIQ["P_kbar"], buffer="FMQ", offset=LIQ["DFMQ"],
-    )  # fmt: skip
+    )
     for column, name in [("Fe2O3_calc", "fe2o3_wt"), ("Fe3_FeT_calc", "fe3_fet"),
                          ("DNNO_calc", "delta_nno"), ("logfO2", "log_fo2"), ("OH", "hydroxyl"),
-                         ("K21", "k21")]:  # fmt: skip
+                         ("K21", "k21")]:
         assert same_bits(results[column], arrays[name]), column
 
 
@@ -59,13 +59,13 @@ def test_units_and_keywords_give_the_same_bits_as_columns():
     # T_C + 273.15 and MPa / 100 need not give back T_K and P_kbar exactly: compare with the
     # same conversions done here.
     direct = meltredox.calculate(LIQ.assign(T_K=(LIQ["T_K"] - 273.15) + 273.15,
-                                            P_kbar=(LIQ["P_kbar"] * 100) / 100))  # fmt: skip
+                                            P_kbar=(LIQ["P_kbar"] * 100) / 100))
     for column in RESULTS[:18]:
         assert same_bits(converted[column], direct[column]), column
 
     bare = LIQ.drop(columns=["T_K", "P_kbar", "H2O_Liq", "DFMQ"])
     by_keyword = meltredox.calculate(bare, T_K=LIQ["T_K"].to_numpy(), P_kbar=LIQ["P_kbar"],
-                                     H2O=LIQ["H2O_Liq"].to_numpy(), offset=LIQ["DFMQ"])  # fmt: skip
+                                     H2O=LIQ["H2O_Liq"].to_numpy(), offset=LIQ["DFMQ"])
     for column in RESULTS[:18]:
         assert same_bits(by_keyword[column], reference[column]), column
     # Scalars broadcast; the buffer of offset= is FMQ unless said otherwise, and may be per row.
@@ -73,7 +73,7 @@ def test_units_and_keywords_give_the_same_bits_as_columns():
     at_nno = meltredox.calculate(bare, T_K=1473.15, P_kbar=1.0, offset=0.0, buffer="NNO")
     assert np.all(at_nno["DNNO_calc"] == 0.0)
     per_row = meltredox.calculate(bare, T_K=1473.15, P_kbar=1.0, offset=[0.0, 0.5, 0.0],
-                                  buffer=["NNO", "FMQ", "nno"])  # fmt: skip
+                                  buffer=["NNO", "FMQ", "nno"])
     assert list(per_row["DNNO_calc"][[0, 2]]) == [0.0, 0.0] and per_row["DFMQ_calc"].iloc[1] == 0.5
     assert per_row["Fe3_FeT_calc"].iloc[0] == at_nno["Fe3_FeT_calc"].iloc[0]
 
@@ -154,7 +154,7 @@ def test_fugacity_tables_of_both_kinds():
         **{oxide: fraction[oxide + "_Liq"].to_numpy() for oxide in OXIDES},
         FeOT=fraction["FeOt_Liq"], Fe3Fet=fraction["Fe3Fet_Liq"], T_K=fraction["T_K"],
         P_kbar=fraction["P_kbar"],
-    )  # fmt: skip
+    )
     assert same_bits(meltredox.calculate(fraction)["logfO2"], by_array["log_fo2"])
 
 
@@ -181,7 +181,7 @@ def test_read_table_csv_semicolons_and_excel(tmp_path, examples):
 
     with_words = tmp_path / "words.csv"
     with_words.write_text("SiO2,Al2O3,MgO,CaO,Na2O,FeOT,T_K,P_kbar,DFMQ\n"
-                          "50,15,8,11,2.5,10,1473.15,1,0\nNA,15,8,11,2.5,10,1473.15,1,0\n")  # fmt: skip
+                          "50,15,8,11,2.5,10,1473.15,1,0\nNA,15,8,11,2.5,10,1473.15,1,0\n")
     table = meltredox.read_table(with_words)
     assert table["SiO2"].dtype == object  # "NA" is text, as the batch program reads it
     assert '"NA" is not a number' in meltredox.calculate(table)["error"].iloc[1]
