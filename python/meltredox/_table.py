@@ -7,6 +7,7 @@ library's table layer (through meltredox._core); this module only moves DataFram
 out.
 """
 
+import csv
 import io
 import pathlib
 import warnings
@@ -262,21 +263,27 @@ def read_table(path, sheet=None):
     if sheet is not None:
         raise ValueError(f"{path.name} is a text table: it has no sheets")
     text = path.read_text(encoding="utf-8-sig")
-    lines = [line for line in text.splitlines() if line.strip(_BLANKS) and
-             not line.lstrip(_BLANKS).startswith("#")]
-    if not lines:
+    kept = [(number, line) for number, line in enumerate(text.splitlines(), start=1)
+            if line.strip(_BLANKS) and not line.lstrip(_BLANKS).startswith("#")]
+    if not kept:
         raise ValueError(f"{path} has no header line")
+    line_numbers, lines = zip(*kept)
     separator = _separator(lines[0])
     decimal_comma = separator in ";\t"
-    try:
-        table = pd.read_csv(
-            io.StringIO("\n".join(lines)), sep=separator, dtype=str, keep_default_na=False,
-            na_values=[], skip_blank_lines=False, quotechar='"',
-        )
-    except pd.errors.ParserError as error:
-        # The lines are counted without the comment and blank lines.
-        raise ValueError(f"{path}: the table cannot be read: {error} (counting neither "
-                         "comment nor blank lines)") from None
+    body = "\n".join(lines)
+    # A line with more or fewer cells than the header is refused: a short one must not read as
+    # empty cells, and so as oxides of 0.
+    records = csv.reader(io.StringIO(body), delimiter=separator, quotechar='"', strict=False)
+    width = None
+    for record in records:
+        if width is None:
+            width = len(record)
+        elif len(record) != width:
+            line = line_numbers[records.line_num - 1]
+            raise ValueError(f"{path}: the table cannot be read: line {line} has {len(record)} "
+                             f"cells, the header {width}")
+    table = pd.read_csv(io.StringIO(body), sep=separator, dtype=str, keep_default_na=False,
+                        na_values=[], quotechar='"')
     for name in table.columns:
         table[name] = _number_column(table[name], decimal_comma)
     return table

@@ -24,11 +24,12 @@ MELTS = pd.DataFrame(
 
 
 def saved(ax, tmp_path, name):
-    for suffix, magic in ((".png", b"\x89PNG"), (".svg", b"<?xml")):
-        path = tmp_path / (name + suffix)
-        ax.figure.savefig(path)
-        assert path.read_bytes().startswith(magic)
-        assert b"<svg" in path.read_bytes()[:2000] or suffix == ".png"
+    """The figure saves as a PNG and as an SVG without a display."""
+    png, svg = tmp_path / (name + ".png"), tmp_path / (name + ".svg")
+    ax.figure.savefig(png)
+    ax.figure.savefig(svg)
+    assert png.read_bytes().startswith(b"\x89PNG\r\n")
+    assert b"<svg" in svg.read_bytes()[:1000]
 
 
 def test_ferric_curve_draws_the_iron_split_of_each_melt(tmp_path):
