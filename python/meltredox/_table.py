@@ -263,30 +263,67 @@ def read_table(path, sheet=None):
     if sheet is not None:
         raise ValueError(f"{path.name} is a text table: it has no sheets")
     text = path.read_text(encoding="utf-8-sig")
-    kept = [(number, line) for number, line in enumerate(text.splitlines(), start=1)
-            if line.strip(_BLANKS) and not line.lstrip(_BLANKS).startswith("#")]
+    all_lines = text.splitlines()
+    kept = [number for number, line in enumerate(all_lines)
+            if (line and line[0] not in _SKIPPED_STARTS) or _is_row(line)]
     if not kept:
         raise ValueError(f"{path} has no header line")
-    line_numbers, lines = zip(*kept)
+    lines = all_lines if len(kept) == len(all_lines) else [all_lines[k] for k in kept]
     separator = _separator(lines[0])
     decimal_comma = separator in ";\t"
-    body = "\n".join(lines)
-    # A line with more or fewer cells than the header is refused: a short one must not read as
-    # empty cells, and so as oxides of 0.
-    records = csv.reader(io.StringIO(body), delimiter=separator, quotechar='"', strict=False)
-    width = None
-    for record in records:
-        if width is None:
-            width = len(record)
-        elif len(record) != width:
-            line = line_numbers[records.line_num - 1]
-            raise ValueError(f"{path}: the table cannot be read: line {line} has {len(record)} "
-                             f"cells, the header {width}")
-    table = pd.read_csv(io.StringIO(body), sep=separator, dtype=str, keep_default_na=False,
-                        na_values=[], quotechar='"')
+    _check_widths(path, lines, kept, separator)
+    body = io.StringIO("\n".join(lines))
+    options = dict(sep=separator, quotechar='"', keep_default_na=False, na_values=[""])
+    # pandas' own number parsing, correctly rounded (round_trip) as the batch program rounds;
+    # the columns it cannot read as numbers are read cell by cell below.
+    table = pd.read_csv(body, decimal="," if decimal_comma else ".",
+                        float_precision="round_trip", **options)
     for name in table.columns:
-        table[name] = _number_column(table[name], decimal_comma)
+        column = table[name]
+        if column.dtype.kind in "iu":
+            table[name] = column.astype(np.float64)
+        elif column.dtype.kind == "f" and np.isinf(column.to_numpy()).any():
+            # pandas reads inf and Infinity, and 1e400 as inf; the batch program takes none
+            # of them for a number: read the column again as text.
+            body.seek(0)
+            text_column = pd.read_csv(body, usecols=[name], dtype=str, **options)[name]
+            table[name] = _number_column(text_column, decimal_comma)
+        elif column.dtype == object:
+            table[name] = _number_column(column.fillna(""), decimal_comma)
     return table
+
+
+# A line that starts with one of these may be a comment or blank line.
+_SKIPPED_STARTS = "#" + _BLANKS
+
+
+def _is_row(line):
+    """Whether a line is read: neither blank nor a comment (# first)."""
+    return bool(line.strip(_BLANKS)) and not line.lstrip(_BLANKS).startswith("#")
+
+
+def _check_widths(path, lines, numbers, separator):
+    """Refuses a line with more or fewer cells than the header: a short one must not read as
+    empty cells, and so as oxides of 0."""
+    width = len(next(csv.reader([lines[0]], delimiter=separator, quotechar='"')))
+    suspects = [k for k, line in enumerate(lines)
+                if line.count(separator) != width - 1 or '"' in line]
+    if any(lines[k].count('"') % 2 for k in suspects):
+        # A quoted cell runs over several lines: only a reader of records can tell.
+        records = csv.reader(io.StringIO("\n".join(lines)), delimiter=separator, quotechar='"')
+        for record in records:
+            if len(record) != width:
+                _refuse_width(path, numbers[records.line_num - 1], len(record), width)
+        return
+    for k in suspects:
+        cells = len(next(csv.reader([lines[k]], delimiter=separator, quotechar='"')))
+        if cells != width:
+            _refuse_width(path, numbers[k], cells, width)
+
+
+def _refuse_width(path, index, cells, width):
+    raise ValueError(f"{path}: the table cannot be read: line {index + 1} has {cells} cells, "
+                     f"the header {width}")
 
 
 def _separator(header):

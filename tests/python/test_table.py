@@ -208,3 +208,18 @@ def test_any_number_of_threads_gives_the_same_table():
     assert (one["error"] != "").sum() >= 90 and (one["warning"] != "").sum() > 1000
     for jobs in (3, 8, None):
         pd.testing.assert_frame_equal(meltredox.calculate(big, jobs=jobs), one, check_exact=True)
+
+
+@pytest.mark.parametrize("separator", [",", ";", "\t"])
+def test_read_table_rounds_every_number_as_the_batch_program(tmp_path, separator):
+    rng = np.random.default_rng(len(separator))
+    values = np.concatenate([rng.uniform(0, 100, 500), 10.0 ** rng.uniform(-300, 300, 500)])
+    texts = [repr(v) for v in values]
+    if separator != ",":
+        texts = [t.replace(".", ",") if "e" not in t else t for t in texts]
+    path = tmp_path / "numbers.csv"
+    path.write_text("x" + separator + "y\n" + "".join(f"{t}{separator}inf\n" for t in texts))
+    table = meltredox.read_table(path)
+    assert same_bits(table["x"], [meltredox._core.parse_number(t.replace(",", ".")) for t in texts])
+    assert same_bits(table["x"], values)
+    assert table["y"].dtype == object and set(table["y"]) == {"inf"}  # a word, not a number
