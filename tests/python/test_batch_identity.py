@@ -94,7 +94,9 @@ def test_read_table_reads_files_as_the_batch_program_does(batch_program, tmp_pat
         "cold;58,5;0,9;17;6,5;0,15;3,5;7;3,5;1,5;0,2;2;500;200;\n",
         encoding="utf-8",
     )
-    for path in (european, examples / "melts.csv"):
+    inputs = sorted(p for p in examples.glob("*.csv") if not p.stem.endswith("_results"))
+    assert len(inputs) >= 3
+    for path in [european, *inputs]:
         table = meltredox.read_table(path)
         ours = meltredox.calculate(table)
         target = tmp_path / "out.csv"

@@ -136,6 +136,8 @@ def test_notices_warnings_models_and_the_empty_table():
     assert "typed in °C in a kelvin column?" in cold["warning"].iloc[1]
     with_models = meltredox.calculate(LIQ, models="KC91,Borisov18")
     assert {"Fe3_FeT_KC91", "Fe3_FeT_Borisov18"} <= set(with_models.columns)
+    repeated = LIQ.set_axis(["x", "x", "y"])  # an index need not be unique
+    assert list(meltredox.calculate(repeated).index) == ["x", "x", "y"]
     empty = meltredox.calculate(LIQ.iloc[:0])
     assert list(empty.columns) == list(LIQ.columns) + RESULTS and len(empty) == 0
     with warnings.catch_warnings():
