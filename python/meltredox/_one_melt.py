@@ -79,6 +79,12 @@ def calculate_melt(melt=None, *, buffer="FMQ", offset=None, **quantities):
     numbers. Returns a :class:`MeltResult`; a melt that cannot be computed gives one with its
     reason in ``error``, never an exception.
     """
+    known = {**_arrays.OXIDE_KEYWORDS, **_arrays.IRON_KEYWORDS, "T_K": 0, "P_kbar": 0}
+    unknown = sorted(set(quantities) - set(known))
+    if unknown:
+        raise TypeError(f"calculate_melt() got unexpected keyword arguments {unknown}: it takes "
+                        f"{', '.join(known)} (wt%, K, kbar), buffer and offset; "
+                        "meltredox.calculate reads every spelling and unit of a table")
     for name, value in quantities.items():
         if value is not None and not isinstance(value, (int, float)):
             raise TypeError(f"{name} must be a number for one melt (arrays: iron_split, "

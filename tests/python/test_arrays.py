@@ -166,6 +166,8 @@ def test_one_melt_call_and_its_repr():
         "Fe2O3 is zero: the oxygen fugacity needs Fe2O3 and FeO)"
     )
     assert refused.as_dict()["status"] == "invalid_input"
+    with pytest.raises(TypeError, match="unexpected keyword arguments \\['T_C'\\]"):
+        meltredox.calculate_melt(**BASALT, FeOT=10.0, T_C=1200.0, P_kbar=1.0, offset=0.0)
     with pytest.raises(TypeError, match="number"):
         meltredox.calculate_melt(**BASALT, FeOT=[10.0, 9.0], T_K=1473.15, P_kbar=1.0, offset=0.0)
 
