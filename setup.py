@@ -33,7 +33,7 @@ class CMakeBuild(build_ext):
             "-DMELTREDOX_BUILD_TESTS=OFF",
             "-DMELTREDOX_BUILD_PYTHON=ON",
             f"-DPython3_EXECUTABLE={sys.executable}",
-        ]  # fmt: skip
+        ]
         if shutil.which("ninja") and not (build_dir / "CMakeCache.txt").exists():
             configure += ["-G", "Ninja"]
         configure += shlex.split(os.environ.get("CMAKE_ARGS", ""))
