@@ -1,37 +1,53 @@
 #include "batch/csv_writer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "batch/shortest_double.hpp"
+#include "tables/number_text.hpp"
 
 namespace meltredox::batch {
 
-namespace {
+CsvWriter::CsvWriter(WriteBytes write, char separator, int digits, std::size_t buffer_size)
+    : write_(std::move(write)),
+      separator_(separator),
+      digits_(digits),
+      buffer_(std::max(buffer_size, 4 * tables::number_text_size)) {}
 
-bool needs_quotes(std::string_view cell) {
-  for (const char c : cell) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-      return true;
-    }
+CsvWriter::CsvWriter(char separator, int digits)
+    : separator_(separator), digits_(digits), buffer_(default_buffer_size) {}
+
+void CsvWriter::take(std::vector<char>& into, std::size_t& size) {
+  // The vectors are swapped whole, never shrunk, so that their bytes are not cleared anew.
+  into.swap(buffer_);
+  size = used_;
+  if (buffer_.size() < default_buffer_size) {
+    buffer_.resize(default_buffer_size);
   }
-  return false;
+  used_ = 0;
+  row_started_ = false;
 }
 
-}  // namespace
-
-CsvWriter::CsvWriter(WriteBytes write, std::size_t buffer_size)
-    : write_(std::move(write)), buffer_(std::max(buffer_size, 4 * shortest_double_size)) {}
+void CsvWriter::grow(std::size_t size) {
+  if (write_) {
+    flush();
+    return;
+  }
+  buffer_.resize(std::max(2 * buffer_.size(), used_ + size));
+}
 
 void CsvWriter::flush() {
-  if (used_ > 0) {
+  if (used_ > 0 && write_) {
     write_(buffer_.data(), used_);
     used_ = 0;
   }
 }
 
 void CsvWriter::append(const char* data, std::size_t size) {
+  if (!write_) {
+    make_room(size);
+  }
   if (size <= buffer_.size() - used_) {
     std::memcpy(buffer_.data() + used_, data, size);
     used_ += size;
@@ -60,16 +76,12 @@ void CsvWriter::append_quoted(std::string_view cell) {
   append("\"", 1);
 }
 
-void CsvWriter::separate() {
-  if (row_started_) {
-    append(",", 1);
-  }
-  row_started_ = true;
-}
-
 void CsvWriter::text(std::string_view cell) {
   separate();
-  if (needs_quotes(cell)) {
+  const bool needs_quotes = std::any_of(cell.begin(), cell.end(), [this](char c) {
+    return c == separator_ || c == '"' || c == '\r' || c == '\n';
+  });
+  if (needs_quotes) {
     append_quoted(cell);
   } else {
     append(cell.data(), cell.size());
@@ -81,29 +93,9 @@ void CsvWriter::cells(std::string_view joined) {
   append(joined.data(), joined.size());
 }
 
-void CsvWriter::number(double value) {
-  numbers(&value, 1);
-}
-
-void CsvWriter::numbers(const double* values, std::size_t count) {
-  constexpr std::size_t room = shortest_double_size + 1;  // with its comma
-  const std::size_t per_pass = buffer_.size() / room;
-  while (count > 0) {
-    const std::size_t now = std::min(count, per_pass);
-    if (buffer_.size() - used_ < now * room) {
-      flush();
-    }
-    char* const out = buffer_.data() + used_;
-    used_ = static_cast<std::size_t>(write_shortest_cells(out, values, now, row_started_) -
-                                     buffer_.data());
-    row_started_ = true;
-    values += now;
-    count -= now;
-  }
-}
-
 void CsvWriter::end_row() {
-  append("\n", 1);
+  make_room(1);
+  buffer_[used_++] = '\n';
   row_started_ = false;
 }
 

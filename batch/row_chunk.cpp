@@ -1,0 +1,229 @@
+#include "batch/row_chunk.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "batch/csv_writer.hpp"
+#include "batch/decimal_cell.hpp"
+#include "batch/printable.hpp"
+
+namespace meltredox::batch {
+
+namespace {
+
+constexpr double empty_cell = std::numeric_limits<double>::quiet_NaN();
+
+std::uint32_t append_bytes(std::vector<char>& bytes, std::string_view text) {
+  const auto at = static_cast<std::uint32_t>(bytes.size());
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  return at;
+}
+
+}  // namespace
+
+void RowChunk::clear() {
+  bytes.clear();
+  rows.clear();
+  cells.clear();
+  output_size = 0;
+  failures.clear();
+  warned_rows = 0;
+  error = nullptr;
+  done = false;
+}
+
+void RowChunk::add(CsvRecord& record) {
+  Row row{record.line, record.fault, record.unquoted, 0, 0, 0, 0};
+  const bool split = record.fault == RecordFault::none && !record.unquoted;
+  if (split) {
+    const std::vector<std::string_view>& record_cells = record.cells();
+    row.cell_begin = static_cast<std::uint32_t>(cells.size());
+    row.cell_count = static_cast<std::uint32_t>(record_cells.size());
+    for (const std::string_view cell : record_cells) {
+      cells.emplace_back(append_bytes(bytes, cell), static_cast<std::uint32_t>(cell.size()));
+    }
+  } else {
+    row.text_begin = append_bytes(bytes, record.text);
+    row.text_size = static_cast<std::uint32_t>(record.text.size());
+  }
+  rows.push_back(row);
+}
+
+ChunkProcessor::ChunkProcessor(const tables::TableLayout& layout, tables::ChunkOptions options,
+                               ChunkFormat format)
+    : calculator_(layout, std::move(options)),
+      format_(format),
+      header_cells_(layout.headers.size()),
+      field_at_(header_cells_, -1),
+      writer_(format.output_separator, format.digits) {
+  for (std::size_t column = 0; column < header_cells_; ++column) {
+    if (layout.meaning[column]) {
+      field_at_[column] = static_cast<int>(tables::index(layout.meaning[column]->field));
+    }
+  }
+}
+
+const std::vector<std::string_view>& ChunkProcessor::cells_of(const RowChunk& chunk,
+                                                              std::size_t index) {
+  const RowChunk::Row& row = chunk.rows[index];
+  cells_.clear();
+  if (row.fault == RecordFault::none && !row.unquoted) {
+    for (std::uint32_t c = 0; c < row.cell_count; ++c) {
+      const auto [at, size] = chunk.cells[row.cell_begin + c];
+      cells_.emplace_back(chunk.bytes.data() + at, size);
+    }
+    return cells_;
+  }
+  // Unquoted, or the first line of a faulty record: split at every separator.
+  std::string_view rest(chunk.bytes.data() + row.text_begin, row.text_size);
+  for (std::size_t at; (at = rest.find(format_.input_separator)) != std::string_view::npos;) {
+    cells_.push_back(rest.substr(0, at));
+    rest.remove_prefix(at + 1);
+  }
+  cells_.push_back(rest);
+  return cells_;
+}
+
+// The common row read straight from its text in one pass: the header's number of cells, every
+// read cell empty or a plain decimal. Otherwise false, and the row goes the general way, which
+// gives the same values or says what is wrong.
+bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char separator = format_.input_separator;
+  const char point = format_.decimal_comma ? ',' : '.';
+  for (std::size_t column = 0; column < header_cells_; ++column) {
+    const int field = field_at_[column];
+    const char* cell_end;
+    if (field < 0) {
+      const void* found = std::memchr(p, separator, static_cast<std::size_t>(end - p));
+      cell_end = found != nullptr ? static_cast<const char*>(found) : end;
+    } else if (p == end || *p == separator) {
+      cell_end = p;  // empty: no value
+    } else {
+      double number;
+      cell_end = parse_plain_decimal(p, end, number, point);
+      if (cell_end == nullptr || (cell_end != end && *cell_end != separator)) {
+        return false;
+      }
+      values_[static_cast<std::size_t>(field)][index] = number;
+    }
+    const bool last = column + 1 == header_cells_;
+    if (last ? cell_end != end : cell_end == end) {
+      return false;  // more or fewer cells than the header
+    }
+    p = cell_end + 1;
+  }
+  return true;
+}
+
+void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
+  const RowChunk::Row& row = chunk.rows[index];
+  const tables::TableLayout& layout = calculator_.layout();
+  if (row.unquoted && row.fault == RecordFault::none) {
+    if (read_plain(std::string_view(chunk.bytes.data() + row.text_begin, row.text_size), index)) {
+      return;
+    }
+    for (const tables::Field field : tables::all_fields) {
+      if (layout.has(field)) {
+        values_[tables::index(field)][index] = empty_cell;
+      }
+    }
+  }
+  const auto refuse = [&](std::string reason) {
+    refused_[index] = 1;
+    reasons_[index] = std::move(reason);
+  };
+  if (row.fault != RecordFault::none) {
+    refuse(std::string(describe(row.fault)));
+    return;
+  }
+  const std::vector<std::string_view>& cells = cells_of(chunk, index);
+  if (cells.size() != header_cells_) {
+    refuse("the row has " + std::to_string(cells.size()) + " cells, the header " +
+           std::to_string(header_cells_));
+    return;
+  }
+  for (const tables::Field field : tables::all_fields) {
+    const std::size_t column = layout.column_of[tables::index(field)];
+    if (column == tables::TableLayout::absent) {
+      continue;
+    }
+    const std::string_view cell = cells[column];
+    double number = empty_cell;
+    switch (parse_decimal(cell, number, format_.decimal_comma)) {
+      case NumberFault::none:
+        values_[tables::index(field)][index] = number;
+        break;
+      case NumberFault::empty:
+        break;
+      case NumberFault::not_a_number:
+        refuse(tables::column_label(layout, column) + ": " + quote_cell(cell) + " is not a number");
+        return;
+      case NumberFault::out_of_range:
+        refuse(tables::column_label(layout, column) + ": " + quote_cell(cell) +
+               " is out of the range of a double");
+        return;
+    }
+  }
+}
+
+void ChunkProcessor::process(RowChunk& chunk) {
+  const std::size_t n = chunk.size();
+  const tables::TableLayout& layout = calculator_.layout();
+  tables::ChunkInput input;
+  input.rows = n;
+  for (const tables::Field field : tables::all_fields) {
+    if (layout.has(field)) {
+      std::vector<double>& column = values_[tables::index(field)];
+      column.assign(n, empty_cell);
+      input.set(field, column.data());
+    }
+  }
+  refused_.assign(n, 0);
+  reasons_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    reasons_[i].clear();
+    read_cells(chunk, i);
+  }
+  input.refused = refused_.data();
+  calculator_.compute(input, results_);
+
+  CsvWriter& writer = writer_;
+  const std::size_t numbers = calculator_.number_columns();
+  for (std::size_t i = 0; i < n; ++i) {
+    const RowChunk::Row& row = chunk.rows[i];
+    const bool copy_as_is = row.unquoted && row.fault == RecordFault::none && refused_[i] == 0 &&
+                            format_.input_separator == format_.output_separator;
+    if (copy_as_is) {
+      writer.cells(std::string_view(chunk.bytes.data() + row.text_begin, row.text_size));
+    } else {
+      // A refused row keeps what it held, cut or padded to the header.
+      const std::vector<std::string_view>& cells = cells_of(chunk, i);
+      for (std::size_t c = 0; c < header_cells_; ++c) {
+        if (c < cells.size()) {
+          writer.text(cells[c]);
+        } else {
+          writer.empty();
+        }
+      }
+    }
+    for (std::size_t k = 0; k < numbers; ++k) {
+      writer.number(results_.numbers[k][i]);
+    }
+    writer.text(results_.solver(i));
+    writer.text(results_.warning[i]);
+    const std::string& reason = refused_[i] != 0 ? reasons_[i] : results_.error[i];
+    writer.text(reason);
+    writer.end_row();
+    if (results_.failed(i)) {
+      chunk.failures.emplace_back(row.line, reason);
+    } else if (!results_.warning[i].empty()) {
+      ++chunk.warned_rows;
+    }
+  }
+  writer.take(chunk.output, chunk.output_size);
+}
+
+}  // namespace meltredox::batch

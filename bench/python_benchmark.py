@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Times the Python package on a million melts beside the library's own column call and the batch
+program, on the same table, and prints the medians.
+
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_benchmark.py [--rows N] [--runs R]
+
+The table is random melts across the model's range, every row an iron split of FeOT at an offset
+from FMQ. Timed: the library's column call (bench/column_call_timing.cpp, built with the tests),
+the array call meltredox.iron_split, meltredox.calculate on the DataFrame, and meltredox-batch on
+the table written as CSV (its output going to /dev/null), each on one thread and on every core. With --figures DIR it also draws the pictures of docs/python.md there.
+"""
+
+import argparse
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+import pandas as pd
+
+import meltredox
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+LIBRARY_ORDER = ["SiO2", "TiO2", "Al2O3", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O",
+                 "FeOT", "Fe2O3", "FeO", "Fe3Fet", "T_K", "P_kbar", "DFMQ"]
+
+
+def melt_table(rows, seed=1):
+    """Random melts whose oxides and water add up to 97-100.5 wt%, as analyses do."""
+    rng = np.random.default_rng(seed)
+    table = pd.DataFrame(
+        {
+            "SiO2": rng.uniform(45, 75, rows), "TiO2": rng.uniform(0, 2.5, rows),
+            "Al2O3": rng.uniform(12, 19, rows), "FeOT": rng.uniform(1, 13, rows),
+            "MnO": rng.uniform(0, 0.3, rows), "MgO": rng.uniform(0.2, 10, rows),
+            "CaO": rng.uniform(1, 12, rows), "Na2O": rng.uniform(2, 5, rows),
+            "K2O": rng.uniform(0, 4.5, rows), "P2O5": rng.uniform(0, 0.4, rows),
+            "H2O": rng.uniform(0, 6, rows), "T_K": rng.uniform(1100, 1600, rows),
+            "P_kbar": rng.uniform(0.5, 5, rows), "DFMQ": rng.uniform(-2, 3, rows),
+        }
+    )
+    contents = ["SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O"]
+    scale = rng.uniform(97, 100.5, rows) / table[contents].sum(axis=1)
+    table[contents] = table[contents].mul(scale, axis=0)
+    return table
+
+
+def median_time(function, runs):
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        function()
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def library_time(program, table, threads, runs, work):
+    """The C++ column call on the table's columns, as the timing program reports it."""
+    path = work / "columns.bin"
+    if not path.exists():
+        columns = [table[name].to_numpy(float) if name in table else np.full(len(table), np.nan)
+                   for name in LIBRARY_ORDER]
+        np.concatenate(columns).tofile(path)
+    out = subprocess.run([str(program), str(path), str(len(table)), str(threads), str(runs)],
+                         capture_output=True, text=True, check=True).stdout
+    return float(out.split()[0])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rows", type=int, default=1_000_000)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build")
+    parser.add_argument("--figures", type=pathlib.Path, help="draw the documentation's pictures")
+    args = parser.parse_args()
+
+    table = melt_table(args.rows)
+    cores = meltredox.default_threads()
+    load = os.getloadavg()[0]
+    print(f"{args.rows} rows, {args.runs} runs each, {cores} cores, load average {load:.1f}")
+    arrays = {name: table[name].to_numpy() for name in table if name != "DFMQ"}
+
+    rows = []
+    with tempfile.TemporaryDirectory() as directory:
+        work = pathlib.Path(directory)
+        timing = args.build / "python" / "meltredox_column_call_timing"
+        for label, jobs in (("one thread", 1), (f"{cores} threads", cores)):
+            library = library_time(timing, table, jobs, args.runs, work)
+            array = median_time(lambda: meltredox.iron_split(**arrays, offset=table["DFMQ"].to_numpy(),
+                                                             jobs=jobs), args.runs)
+            frame = median_time(lambda: meltredox.calculate(table, jobs=jobs), args.runs)
+            rows.append((label, library, array, frame))
+
+        csv = work / "melts.csv"
+        table.to_csv(csv, index=False)
+        batch = args.build / "batch" / "meltredox-batch"
+        batch_times = [
+            median_time(lambda: subprocess.run([str(batch), str(csv), "-o", "/dev/null", "-j",
+                                                str(jobs)], check=True, stderr=subprocess.DEVNULL),
+                        args.runs)
+            for jobs in (1, cores)
+        ]
+
+    print()
+    print("| threads | library column call | iron_split (arrays) | calculate (DataFrame) |")
+    print("|---|---|---|---|")
+    for label, library, array, frame in rows:
+        print(f"| {label} | {library:.3f} s | {array:.3f} s ({array / library:.2f}x) "
+              f"| {frame:.3f} s ({frame / library:.2f}x) |")
+    print(f"\nmeltredox-batch on the same table as CSV to /dev/null: {batch_times[0]:.3f} s on one "
+          f"thread, {batch_times[1]:.3f} s on {cores}")
+    print(f"per row on one thread: library {rows[0][1] * 1e9 / args.rows:.0f} ns, "
+          f"array call {rows[0][2] * 1e9 / args.rows:.0f} ns, "
+          f"calculate {rows[0][3] * 1e9 / args.rows:.0f} ns")
+
+    if args.figures:
+        draw_figures(args.figures)
+
+
+def draw_figures(folder):
+    """The pictures of docs/python.md, from the example table."""
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import meltredox.plot
+
+    folder.mkdir(parents=True, exist_ok=True)
+    melts = meltredox.read_table(ROOT / "examples" / "melts.csv")
+    curves = meltredox.plot.ferric_curve(melts.iloc[:4])
+    curves.figure.savefig(folder / "python_ferric_curve.png", dpi=110)
+    species = meltredox.plot.oxygen_species(meltredox.calculate(melts))
+    species.figure.savefig(folder / "python_oxygen_species.png", dpi=110)
+    print(f"pictures written to {folder}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,38 @@
+"""meltredox: the iron redox state of hydrous silicate melts (Moretti 2005), on numpy arrays and
+pandas DataFrames.
+
+    import meltredox
+    table = meltredox.read_table("analyses.xlsx")
+    results = meltredox.calculate(table)          # a DataFrame with the table's index
+
+The array calls :func:`iron_split` and :func:`oxygen_fugacity` take numbers or numpy arrays,
+:func:`calculate_melt` one melt; :mod:`meltredox.plot` (matplotlib, imported when first used)
+draws the results. Every value is bit-identical to the C++ library's and the batch program's.
+"""
+
+from ._arrays import iron_split, oxygen_fugacity
+from ._core import __version__, default_threads
+from ._one_melt import MeltResult, calculate_melt
+from ._table import TableNotice, calculate, read_table
+
+__all__ = [
+    "__version__",
+    "calculate",
+    "calculate_melt",
+    "default_threads",
+    "iron_split",
+    "MeltResult",
+    "oxygen_fugacity",
+    "plot",
+    "read_table",
+    "TableNotice",
+]
+
+
+def __getattr__(name):
+    # matplotlib is imported only by those who plot.
+    if name == "plot":
+        import importlib
+
+        return importlib.import_module(".plot", __name__)
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")

@@ -1,0 +1,236 @@
+"""The model on numpy arrays.
+
+Every argument is a number or an array; they broadcast against each other as the arguments of a
+numpy ufunc do, and every result has the broadcast shape. The work is done by the library's column
+call, on ``jobs`` threads with the GIL released, so every value is bit-identical to the C++
+library's for the same input, whatever the number of threads.
+"""
+
+import operator
+
+import numpy as np
+
+from . import _core
+
+# The keywords of the array calls, by chemical formula, and the library's name of each column.
+OXIDE_KEYWORDS = {
+    "SiO2": "sio2_wt",
+    "TiO2": "tio2_wt",
+    "Al2O3": "al2o3_wt",
+    "MnO": "mno_wt",
+    "MgO": "mgo_wt",
+    "CaO": "cao_wt",
+    "Na2O": "na2o_wt",
+    "K2O": "k2o_wt",
+    "P2O5": "p2o5_wt",
+    "H2O": "h2o_wt",
+}
+IRON_KEYWORDS = {"FeOT": "feot_wt", "Fe2O3": "fe2o3_wt", "FeO": "feo_wt", "Fe3Fet": "fe3_fet"}
+CONDITION_KEYWORDS = {"T_K": "temperature_k", "P_kbar": "pressure_kbar", "offset": "offset"}
+
+# The library's result quantities, in the order of its Result record.
+RESULT_NAMES = _core.result_names
+
+_PROBLEM_MESSAGES = np.array(_core.problem_messages, dtype=object)
+_STATUS_NAMES = np.array(_core.status_names, dtype=object)
+_HAS_RESULTS = np.array(_core.status_has_results, dtype=bool)
+_BUFFER_NAMES = {"FMQ": "FMQ", "QFM": "FMQ", "NNO": "NNO"}
+
+
+def threads(jobs):
+    """The library's thread count for ``jobs``: None is every core."""
+    if jobs is None:
+        return 0
+    count = operator.index(jobs)
+    if count < 1:
+        raise ValueError(f"jobs must be a positive number of threads or None, not {jobs!r}")
+    return count
+
+
+def buffer_code(name):
+    """The library's code of a buffer named "FMQ" (or "QFM") or "NNO", in any case."""
+    canonical = _BUFFER_NAMES.get(str(name).strip().upper()) if isinstance(name, str) else None
+    if canonical is None:
+        raise ValueError(f"unknown buffer {name!r}: expected 'FMQ' or 'NNO'")
+    return _core.buffer_codes[canonical]
+
+
+def buffer_codes(names):
+    """Buffer codes for a scalar name (an int) or an array of names (a uint8 array)."""
+    if isinstance(names, str):
+        return buffer_code(names)
+    names = np.asarray(names, dtype=object)
+    unique, inverse = np.unique(names.astype(str), return_inverse=True)
+    codes = np.array([buffer_code(name) for name in unique], dtype=np.uint8)
+    return codes[inverse].reshape(names.shape)
+
+
+def run_columns(columns, rows, buffers=None, buffer="FMQ", jobs=None):
+    """The column call on flat float64 arrays keyed by the library's names.
+
+    ``buffers`` is None or a uint8 code per row, ``buffer`` the buffer of every row otherwise.
+    Returns the library's raw result columns (codes for status and problem).
+    """
+    return _core.calculate_columns(
+        rows, columns, buffers, buffer_code(buffer), threads(jobs)
+    )
+
+
+def status_names(codes):
+    """The status words of an array of status codes (an object array)."""
+    return _STATUS_NAMES[codes]
+
+
+def has_results(codes):
+    """Which rows carry results."""
+    return _HAS_RESULTS[codes]
+
+
+def problem_messages(kinds, quantities):
+    """The problem in words for each row; "" where there is none."""
+    return _PROBLEM_MESSAGES[kinds, quantities]
+
+
+def _broadcast_call(given, allowed, buffer, jobs):
+    """Broadcasts the given arguments (keyword -> array-like) and runs the column call."""
+    given = {allowed[key]: value for key, value in given.items()}
+    names = list(given)
+    arrays = [np.asarray(given[name], dtype=np.float64) for name in names]
+    buffers = None
+    scalar_buffer = "FMQ"
+    if isinstance(buffer, str):
+        scalar_buffer = buffer
+        buffer_code(buffer)
+    else:
+        buffers = buffer_codes(buffer)
+        arrays.append(buffers)
+    shaped = np.broadcast_arrays(*arrays)
+    shape = shaped[0].shape if shaped else ()
+    flat = {name: np.ascontiguousarray(array).reshape(-1) for name, array in zip(names, shaped)}
+    if buffers is not None:
+        buffers = np.ascontiguousarray(shaped[-1]).reshape(-1)
+    rows = int(np.prod(shape, dtype=np.int64))
+    raw = run_columns(flat, rows, buffers, scalar_buffer, jobs)
+    return _shape_results(raw, shape)
+
+
+def _shape_results(raw, shape):
+    results = {
+        "status": status_names(raw["status"]).reshape(shape),
+        "error": problem_messages(raw["problem_kind"], raw["problem_quantity"]).reshape(shape),
+        "newton_steps": raw["newton_steps"].reshape(shape),
+    }
+    for name in RESULT_NAMES:
+        results[name] = raw[name].reshape(shape)
+    return results
+
+
+def _gather(melt, keywords, allowed):
+    """Keyword arguments merged with the entries of ``melt``; None counts as not given."""
+    merged = {}
+    if melt is not None:
+        unknown = [key for key in melt.keys() if key not in allowed]
+        if unknown:
+            raise ValueError(
+                f"unknown entries {unknown} in the melt; expected some of {sorted(allowed)} "
+                "(meltredox.calculate reads the other spellings of a table)"
+            )
+        for key in melt.keys():
+            if keywords.get(key) is not None:
+                raise TypeError(f"{key} is given both in the melt and as a keyword")
+            if melt[key] is not None:
+                merged[key] = melt[key]
+    for key, value in keywords.items():
+        if value is not None:
+            merged[key] = value
+    return merged
+
+
+def _require(given, names, what):
+    missing = [name for name in names if given.get(name) is None]
+    if missing:
+        raise TypeError(f"{what} needs {', '.join(missing)}")
+
+
+def iron_split(
+    melt=None,
+    *,
+    SiO2=None,
+    TiO2=None,
+    Al2O3=None,
+    FeOT=None,
+    MnO=None,
+    MgO=None,
+    CaO=None,
+    Na2O=None,
+    K2O=None,
+    P2O5=None,
+    H2O=None,
+    T_K=None,
+    P_kbar=None,
+    buffer="FMQ",
+    offset=0.0,
+    jobs=None,
+):
+    """Fe2O3 and FeO of melts whose total iron FeOT is given, at ``offset`` log units above
+    ``buffer`` ("FMQ" or "NNO", or an array of them).
+
+    The oxides and FeOT are in wt%, ``T_K`` in kelvin, ``P_kbar`` in kbar; an oxide not given is 0.
+    ``melt`` may be a mapping (a dict, a pandas Series) holding any of the keyword arguments.
+    Returns a dict of arrays of the broadcast shape: ``status``, ``error`` ("" for a computed
+    row), ``newton_steps`` and every quantity of the model (``fe2o3_wt``, ``feo_wt``,
+    ``fe3_fet``, ``delta_nno``, ...). A row that cannot be computed is NaN with its reason in
+    ``error``; no row raises.
+    """
+    keywords = {
+        "SiO2": SiO2, "TiO2": TiO2, "Al2O3": Al2O3, "FeOT": FeOT, "MnO": MnO, "MgO": MgO,
+        "CaO": CaO, "Na2O": Na2O, "K2O": K2O, "P2O5": P2O5, "H2O": H2O,
+        "T_K": T_K, "P_kbar": P_kbar, "offset": offset,
+    }
+    allowed = {**OXIDE_KEYWORDS, "FeOT": "feot_wt", **CONDITION_KEYWORDS}
+    given = _gather(melt, keywords, allowed)
+    _require(given, ["FeOT", "T_K", "P_kbar", "offset"], "iron_split")
+    return _broadcast_call(given, allowed, buffer, jobs)
+
+
+def oxygen_fugacity(
+    melt=None,
+    *,
+    SiO2=None,
+    TiO2=None,
+    Al2O3=None,
+    Fe2O3=None,
+    FeO=None,
+    FeOT=None,
+    Fe3Fet=None,
+    MnO=None,
+    MgO=None,
+    CaO=None,
+    Na2O=None,
+    K2O=None,
+    P2O5=None,
+    H2O=None,
+    T_K=None,
+    P_kbar=None,
+    jobs=None,
+):
+    """The oxygen fugacity at which the melts' iron is in equilibrium, as log10 fO2 and as
+    offsets from NNO and FMQ.
+
+    The iron is given as ``Fe2O3`` and ``FeO`` (wt%), or as ``FeOT`` (wt%) with a measured molar
+    ``Fe3Fet`` = Fe3+/ΣFe; where both are given, a row with a Fe3Fet that is not NaN uses it.
+    Other arguments and the result as for :func:`iron_split`.
+    """
+    keywords = {
+        "SiO2": SiO2, "TiO2": TiO2, "Al2O3": Al2O3, "Fe2O3": Fe2O3, "FeO": FeO, "FeOT": FeOT,
+        "Fe3Fet": Fe3Fet, "MnO": MnO, "MgO": MgO, "CaO": CaO, "Na2O": Na2O, "K2O": K2O,
+        "P2O5": P2O5, "H2O": H2O, "T_K": T_K, "P_kbar": P_kbar,
+    }
+    allowed = {**OXIDE_KEYWORDS, **IRON_KEYWORDS, "T_K": "temperature_k", "P_kbar": "pressure_kbar"}
+    given = _gather(melt, keywords, allowed)
+    _require(given, ["T_K", "P_kbar"], "oxygen_fugacity")
+    split = "Fe2O3" in given and "FeO" in given
+    fraction = "FeOT" in given and "Fe3Fet" in given
+    if not (split or fraction):
+        raise TypeError("oxygen_fugacity needs Fe2O3 and FeO, or FeOT and Fe3Fet")
+    return _broadcast_call(given, allowed, "FMQ", jobs)

@@ -1,0 +1,184 @@
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "meltredox/columns.hpp"
+#include "python/src/bindings.hpp"
+
+namespace py = pybind11;
+
+namespace meltredox::python {
+
+namespace {
+
+// Contiguous float64 in, as the library reads it; anything else is converted (copied) first.
+using InColumn = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using BufferColumn = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>;
+
+struct InputField {
+  const char* name;
+  const double* InputColumns::*member;
+};
+
+// The keys are the library's own names for the columns.
+constexpr std::array<InputField, 17> input_fields = {{
+    {"sio2_wt", &InputColumns::sio2_wt},
+    {"tio2_wt", &InputColumns::tio2_wt},
+    {"al2o3_wt", &InputColumns::al2o3_wt},
+    {"mno_wt", &InputColumns::mno_wt},
+    {"mgo_wt", &InputColumns::mgo_wt},
+    {"cao_wt", &InputColumns::cao_wt},
+    {"na2o_wt", &InputColumns::na2o_wt},
+    {"k2o_wt", &InputColumns::k2o_wt},
+    {"p2o5_wt", &InputColumns::p2o5_wt},
+    {"h2o_wt", &InputColumns::h2o_wt},
+    {"feot_wt", &InputColumns::feot_wt},
+    {"fe2o3_wt", &InputColumns::fe2o3_wt},
+    {"feo_wt", &InputColumns::feo_wt},
+    {"fe3_fet", &InputColumns::fe3_fet},
+    {"temperature_k", &InputColumns::temperature_k},
+    {"pressure_kbar", &InputColumns::pressure_kbar},
+    {"offset", &InputColumns::offset},
+}};
+
+struct OutputField {
+  const char* name;
+  double* ResultColumns::*member;
+};
+
+constexpr std::array<OutputField, 19> output_fields = {{
+    {"fe2o3_wt", &ResultColumns::fe2o3_wt},
+    {"feo_wt", &ResultColumns::feo_wt},
+    {"fe3_fet", &ResultColumns::fe3_fet},
+    {"ferrous_ferric_ratio", &ResultColumns::ferrous_ferric_ratio},
+    {"log_fo2", &ResultColumns::log_fo2},
+    {"log_fo2_nno", &ResultColumns::log_fo2_nno},
+    {"log_fo2_fmq", &ResultColumns::log_fo2_fmq},
+    {"delta_nno", &ResultColumns::delta_nno},
+    {"delta_fmq", &ResultColumns::delta_fmq},
+    {"k_pol", &ResultColumns::k_pol},
+    {"o_bridging", &ResultColumns::o_bridging},
+    {"o_non_bridging", &ResultColumns::o_non_bridging},
+    {"o_free", &ResultColumns::o_free},
+    {"hydroxyl", &ResultColumns::hydroxyl},
+    {"structural_term", &ResultColumns::structural_term},
+    {"k18", &ResultColumns::k18},
+    {"k19", &ResultColumns::k19},
+    {"k20", &ResultColumns::k20},
+    {"k21", &ResultColumns::k21},
+}};
+
+const InputField& input_field(const std::string& name) {
+  for (const auto& field : input_fields) {
+    if (name == field.name) {
+      return field;
+    }
+  }
+  throw py::key_error("no input column '" + name + "'");
+}
+
+void require_rows(const py::array& column, std::size_t rows, const std::string& name) {
+  if (column.ndim() != 1 || static_cast<std::size_t>(column.shape(0)) != rows) {
+    throw py::value_error("column '" + name + "' must be one-dimensional with " +
+                          std::to_string(rows) + " values");
+  }
+}
+
+template <typename T>
+T* output(py::dict& results, const char* name, std::size_t rows) {
+  py::array_t<T> column(static_cast<py::ssize_t>(rows));
+  results[name] = column;
+  return column.mutable_data();
+}
+
+// Runs the library's column call on `rows` rows. `columns` maps the library's input names to
+// arrays of `rows` values (an absent name is an absent column); `buffers`, if not None, gives each
+// row's buffer as a code. Returns every result column under the library's names, with `status`,
+// `problem_quantity`, `problem_kind` as uint8 codes and `newton_steps` as int32.
+py::dict calculate_columns(std::size_t rows, const py::dict& columns, const py::object& buffers,
+                           int buffer, unsigned threads) {
+  InputColumns in;
+  in.rows = rows;
+  // The converted arrays live until the call has returned.
+  std::vector<InColumn> kept;
+  kept.reserve(columns.size());
+  for (const auto& [key, value] : columns) {
+    const auto name = py::cast<std::string>(key);
+    const InputField& field = input_field(name);
+    auto& column = kept.emplace_back(InColumn::ensure(value));
+    if (!column) {
+      throw py::type_error("column '" + name + "' cannot be read as float64");
+    }
+    require_rows(column, rows, name);
+    in.*field.member = column.data();
+  }
+  BufferColumn buffer_codes;
+  if (!buffers.is_none()) {
+    buffer_codes = BufferColumn::ensure(buffers);
+    if (!buffer_codes) {
+      throw py::type_error("the buffer codes cannot be read as uint8");
+    }
+    require_rows(buffer_codes, rows, "buffers");
+    const std::uint8_t* codes = buffer_codes.data();
+    for (std::size_t i = 0; i < rows; ++i) {
+      if (codes[i] > static_cast<std::uint8_t>(Buffer::FMQ)) {
+        throw py::value_error("buffer code " + std::to_string(codes[i]) +
+                              " is neither NNO nor FMQ");
+      }
+    }
+    in.buffers = reinterpret_cast<const Buffer*>(codes);
+  }
+  if (buffer != static_cast<int>(Buffer::NNO) && buffer != static_cast<int>(Buffer::FMQ)) {
+    throw py::value_error("buffer code " + std::to_string(buffer) + " is neither NNO nor FMQ");
+  }
+  in.buffer = static_cast<Buffer>(buffer);
+
+  py::dict results;
+  ResultColumns out;
+  static_assert(sizeof(Status) == 1 && sizeof(Quantity) == 1 && sizeof(ProblemKind) == 1);
+  out.status = reinterpret_cast<Status*>(output<std::uint8_t>(results, "status", rows));
+  out.problem_quantity =
+      reinterpret_cast<Quantity*>(output<std::uint8_t>(results, "problem_quantity", rows));
+  out.problem_kind =
+      reinterpret_cast<ProblemKind*>(output<std::uint8_t>(results, "problem_kind", rows));
+  out.newton_steps = output<std::int32_t>(results, "newton_steps", rows);
+  for (const auto& field : output_fields) {
+    out.*field.member = output<double>(results, field.name, rows);
+  }
+
+  {
+    // Only the library's arrays are touched from here on: other Python threads may run.
+    py::gil_scoped_release released;
+    calculate_columns(in, out, threads);
+  }
+  return results;
+}
+
+}  // namespace
+
+void bind_columns(py::module_& m) {
+  m.def("calculate_columns", &calculate_columns, py::arg("rows"), py::arg("columns"),
+        py::arg("buffers") = py::none(), py::arg("buffer") = static_cast<int>(Buffer::FMQ),
+        py::arg("threads") = 0U,
+        "The library's column call: input arrays by the library's names, results as a dict");
+  m.def("default_threads", &default_threads, "The number of threads that threads=0 stands for");
+
+  std::vector<std::string> inputs;
+  for (const auto& field : input_fields) {
+    inputs.emplace_back(field.name);
+  }
+  std::vector<std::string> outputs;
+  for (const auto& field : output_fields) {
+    outputs.emplace_back(field.name);
+  }
+  m.attr("input_names") = py::tuple(py::cast(inputs));
+  m.attr("result_names") = py::tuple(py::cast(outputs));
+}
+
+}  // namespace meltredox::python

@@ -1,0 +1,56 @@
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "meltredox/calculate.hpp"
+#include "meltredox/status.hpp"
+#include "python/src/bindings.hpp"
+
+namespace py = pybind11;
+
+namespace meltredox::python {
+
+namespace {
+
+// The codes run from 0 to the last enumerator without gaps, so a code indexes these lists.
+constexpr auto last_status = Status::invalid_input;
+constexpr auto last_quantity = Quantity::offset;
+constexpr auto last_kind = ProblemKind::result_not_finite;
+
+template <typename Enum>
+constexpr int count(Enum last) {
+  return static_cast<int>(last) + 1;
+}
+
+}  // namespace
+
+void bind_status(py::module_& m) {
+  std::vector<std::string> statuses;
+  std::vector<bool> carries_results;
+  for (int code = 0; code < count(last_status); ++code) {
+    const auto status = static_cast<Status>(code);
+    statuses.emplace_back(to_string(status));
+    carries_results.push_back(has_results(status));
+  }
+  m.attr("status_names") = py::tuple(py::cast(statuses));
+  m.attr("status_has_results") = py::tuple(py::cast(carries_results));
+
+  // Every problem's words, indexed [kind][quantity], so a column of codes becomes a column of
+  // messages by one numpy lookup.
+  std::vector<std::vector<std::string>> messages;
+  for (int kind = 0; kind < count(last_kind); ++kind) {
+    auto& row = messages.emplace_back();
+    for (int quantity = 0; quantity < count(last_quantity); ++quantity) {
+      row.push_back(describe({static_cast<Quantity>(quantity), static_cast<ProblemKind>(kind)}));
+    }
+  }
+  m.attr("problem_messages") = py::cast(messages);
+
+  m.attr("buffer_codes") = py::dict(py::arg("NNO") = static_cast<int>(Buffer::NNO),
+                                    py::arg("FMQ") = static_cast<int>(Buffer::FMQ));
+  m.attr("max_buffer_offset") = max_buffer_offset;
+}
+
+}  // namespace meltredox::python
