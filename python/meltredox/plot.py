@@ -9,7 +9,7 @@ import matplotlib.pyplot as plt
 import numpy as np
 import pandas as pd
 
-from . import _table
+from . import _core, _table
 
 _BUFFER_LABEL = {"FMQ": "ΔFMQ", "NNO": "ΔNNO"}
 # What oxygen_species draws: the result columns and how the legend names them.
@@ -53,6 +53,7 @@ def ferric_curve(
     offsets=None,
     measured=None,
     labels=None,
+    models=None,
     ax=None,
     jobs=None,
     **conditions,
@@ -64,8 +65,11 @@ def ferric_curve(
     may be given as keywords, as for calculate. Any offset or iron state of the melts is set
     aside: each melt's FeOT is split at every one of ``offsets`` (default -3 to +3 in 0.05 log
     units). ``measured`` adds points: a pair of arrays (offsets, Fe3+/ΣFe), or a DataFrame with
-    an offset column for this buffer (``DFMQ``/``DNNO``) and a ``Fe3Fet`` column. Returns the
-    Axes; each curve is a Line2D whose data are the offsets and the computed Fe3+/ΣFe.
+    an offset column for this buffer (``DFMQ``/``DNNO``) and a ``Fe3Fet`` column. ``models``
+    ("KC91,Borisov18", a list of names, or "all") draws each published model's curve beside this
+    model's, dashed in the melt's colour, at the same log fO2 (the offset above this model's
+    buffer). Returns the Axes; each curve is a Line2D whose data are the offsets and the
+    computed Fe3+/ΣFe, labelled "<melt>" for this model and "<melt>, <model>" for the others.
     """
     buffer = _table.buffer_name(buffer)
     offsets = np.linspace(-3.0, 3.0, 121) if offsets is None else np.asarray(offsets, float)
@@ -73,11 +77,16 @@ def ferric_curve(
     names = _labels(table, labels)
     ax = _axes(ax)
     rows = len(offsets)
+    model_names = _model_names(models)
     for position, name in enumerate(names):
         repeated = table.iloc[[position] * rows].reset_index(drop=True)
         results = _table.calculate(repeated, buffer=buffer, offset=offsets, jobs=jobs,
-                                   **conditions)
-        ax.plot(offsets, results[_table.result_column("fe3_fet")].to_numpy(), label=name)
+                                   models=model_names or None, **conditions)
+        (line,) = ax.plot(offsets, results[_table.result_column("fe3_fet")].to_numpy(),
+                          label=name)
+        for model in model_names:
+            ax.plot(offsets, results[f"Fe3_FeT_{model}"].to_numpy(), linestyle="--",
+                    color=line.get_color(), label=f"{name}, {model}")
     if measured is not None:
         x, y = _measured_points(measured, buffer)
         ax.plot(x, y, linestyle="none", marker="o", color="black", label="measured")
@@ -85,6 +94,24 @@ def ferric_curve(
     ax.set_ylabel("Fe³⁺/ΣFe")
     ax.legend(frameon=False)
     return ax
+
+
+def _model_names(models):
+    """The published models' names as the result columns spell them."""
+    if models is None:
+        return []
+    listed = models.split(",") if isinstance(models, str) else list(models)
+    accepted = {name.lower(): name for name in _core.published_model_names()}
+    if [m.strip().lower() for m in listed] == ["all"]:
+        return list(accepted.values())
+    names = []
+    for model in listed:
+        key = model.strip().lower()
+        if key not in accepted:
+            raise ValueError(f"unknown redox model {model!r} (accepted: "
+                             + ", ".join(accepted.values()) + ", all)")
+        names.append(accepted[key])
+    return names
 
 
 def _measured_points(measured, buffer):

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "meltredox/columns.hpp"
+#include "meltredox/published_models.hpp"
 #include "models/model_selection.hpp"
 #include "python/src/bindings.hpp"
 #include "tables/chunk.hpp"
@@ -473,6 +474,16 @@ void bind_tables(py::module_& m) {
 
   m.def("compute_table", &compute_table, py::arg("layout"), py::arg("rows"), py::arg("columns"),
         py::arg("refused") = py::none(), py::arg("threads") = 0U, py::arg("models") = "");
+  m.def(
+      "published_model_names",
+      [] {
+        std::vector<std::string> names;
+        for (const std::string_view name : meltredox::published_model_names()) {
+          names.emplace_back(name);
+        }
+        return names;
+      },
+      "The published Fe redox models that can be set beside this one, as --models names them");
   m.def(
       "read_header",
       [](const std::string& header) { return meaning_of(tables::match_column(header)); },

@@ -65,6 +65,23 @@ def test_ferric_curve_of_one_melt_against_nno_with_conditions_as_keywords(tmp_pa
     saved(ax, tmp_path, "curve_nno")
 
 
+def test_ferric_curve_sets_the_published_models_beside_this_one(tmp_path):
+    offsets = np.linspace(-1.0, 1.0, 5)
+    ax = meltredox.plot.ferric_curve(MELTS.iloc[[0]], offsets=offsets, models=["kc91", "ONeill18"])
+    labels = [line.get_label() for line in ax.lines]
+    assert labels == ["basalt", "basalt, KC91", "basalt, ONeill18"]
+    at = meltredox.calculate(MELTS.iloc[[0] * 5].reset_index(drop=True).drop(columns="DFMQ"),
+                             offset=offsets, models="KC91,ONeill18")
+    assert np.array_equal(ax.lines[1].get_ydata(), at["Fe3_FeT_KC91"].to_numpy())
+    assert np.array_equal(ax.lines[2].get_ydata(), at["Fe3_FeT_ONeill18"].to_numpy())
+    assert ax.lines[1].get_color() == ax.lines[0].get_color()
+    assert ax.lines[1].get_linestyle() == "--"
+    assert len(meltredox.plot.ferric_curve(MELTS.iloc[[0]], offsets=offsets, models="all").lines) == 5
+    with pytest.raises(ValueError, match="KC93"):
+        meltredox.plot.ferric_curve(MELTS.iloc[[0]], offsets=offsets, models=["KC93"])
+    saved(ax, tmp_path, "curve_models")
+
+
 def test_oxygen_species_draws_each_melts_oxygen(tmp_path):
     results = meltredox.calculate(MELTS)
     ax = meltredox.plot.oxygen_species(results)
