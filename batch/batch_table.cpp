@@ -17,6 +17,16 @@ namespace {
 // A chunk is cut at this many bytes of input too, so that long rows do not make it large.
 constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
 
+// With Monte Carlo draws a chunk holds about this many evaluations (a few milliseconds' work).
+constexpr std::size_t chunk_draws = std::size_t{1} << 15;
+
+std::size_t rows_per_chunk(const BatchOptions& options) {
+  if (options.draws == 0) {
+    return options.chunk_rows;
+  }
+  return std::clamp<std::size_t>(chunk_draws / options.draws, 1, options.chunk_rows);
+}
+
 }  // namespace
 
 BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
@@ -44,8 +54,9 @@ BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
     break;
   }
   const std::vector<std::string_view>& cells = record_.cells();
-  layout_ = tables::read_layout(std::vector<std::string>(cells.begin(), cells.end()),
-                                {.missing_as_zero = options_.missing_as_zero});
+  layout_ = tables::read_layout(
+      std::vector<std::string>(cells.begin(), cells.end()),
+      {.missing_as_zero = options_.missing_as_zero, .monte_carlo = options_.draws > 0});
   if (!layout_.ok()) {
     std::string text;
     for (const std::string& error : layout_.errors) {
@@ -57,16 +68,21 @@ BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
     for (const std::string& notice : tables::layout_notices(layout_)) {
       report_.notice(notice);
     }
-    for (const std::string& clash :
-         tables::output_name_clashes(layout_, tables::output_columns(layout_, options_.models))) {
+    for (const std::string& clash : tables::output_name_clashes(
+             layout_, tables::output_columns(layout_, options_.models, options_.draws > 0))) {
       report_.notice(clash);
+    }
+    if (options_.draws == 0 && layout_.has_spreads()) {
+      report_.notice("the uncertainty columns are not drawn: --draws N propagates them");
     }
   }
 }
 
 bool BatchTable::fill(RowChunk& chunk) {
   chunk.clear();
-  while (chunk.size() < options_.chunk_rows && chunk.bytes.size() < chunk_bytes) {
+  chunk.first_row = rows_read_;
+  const std::size_t rows = rows_per_chunk(options_);
+  while (chunk.size() < rows && chunk.bytes.size() < chunk_bytes) {
     if (!reader_.next(record_)) {
       chunk.bytes_consumed = reader_.bytes_consumed();
       return false;
@@ -79,6 +95,7 @@ bool BatchTable::fill(RowChunk& chunk) {
     } else {
       summary_.row_lines += record_.lines;
       chunk.add(record_);
+      ++rows_read_;
     }
   }
   chunk.bytes_consumed = reader_.bytes_consumed();
@@ -108,7 +125,7 @@ BatchSummary BatchTable::run(WriteBytes write) {
       input_separator != ',',
       options_.digits,
   };
-  const tables::ChunkOptions chunk_options{1, options_.models};
+  const tables::ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed};
   const auto make_processor = [&] {
     return std::make_unique<ChunkProcessor>(layout_, chunk_options, format);
   };
@@ -117,7 +134,8 @@ BatchSummary BatchTable::run(WriteBytes write) {
   for (const std::string& header : layout_.headers) {
     writer.text(header);
   }
-  for (const tables::OutputColumn& column : tables::output_columns(layout_, options_.models)) {
+  for (const tables::OutputColumn& column :
+       tables::output_columns(layout_, options_.models, options_.draws > 0)) {
     writer.text(column.name);
   }
   writer.end_row();

@@ -13,6 +13,7 @@
 #include "batch/csv_reader.hpp"
 #include "models/redox_models.hpp"
 #include "tables/table_layout.hpp"
+#include "uncertainty/monte_carlo.hpp"
 
 namespace meltredox::batch {
 
@@ -23,7 +24,13 @@ struct BatchOptions {
   unsigned jobs = 1;          // threads computing rows; 0: every core
   bool missing_as_zero = false;
   std::vector<const models::RedoxModel*> models;  // set beside the model, in this order
-  std::size_t chunk_rows = 2048;                  // rows computed together
+  // Monte Carlo draws per row of the uncertainty columns (0: none, the columns pass through
+  // unread), and their seed.
+  std::uint32_t draws = 0;
+  std::uint64_t seed = uncertainty::default_seed;
+  // Rows computed together; with draws, fewer, so that a chunk stays about as much work and
+  // a table of a few thousand analyses still keeps every thread busy.
+  std::size_t chunk_rows = 2048;
   std::size_t record_bytes = CsvReader::max_record_bytes;
 };
 
@@ -80,6 +87,7 @@ class BatchTable {
   tables::TableLayout layout_;
   CsvRecord record_;
   BatchSummary summary_;
+  std::uint64_t rows_read_ = 0;  // data records handed to chunks so far
 };
 
 }  // namespace meltredox::batch

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -38,11 +39,15 @@ constexpr const char* columns_help =
     "  T_K or T_C                   temperature, K or °C (T (K), T (°C) ...)\n"
     "  P_kbar, P_bar, P_MPa, P_GPa  pressure\n"
     "  DNNO or DFMQ (DQFM)          log10 fO2 offset from the NNO or FMQ buffer\n"
+    "  X_sd, X_Err / X_sd_pct       absolute / relative (%) standard deviation of input column X\n"
+    "                               (SiO2_sd, FeOt_Liq_Err, T_C_sd, H2O_sd_pct ...), with --draws\n"
     "A row with an offset and FeOT gets its Fe2O3 and FeO; a row with Fe2O3 and FeO, or FeOT\n"
     "and Fe3_FeT, and no offset gets its log fO2. Other columns pass through. Appended columns:\n"
     "  Fe2O3_calc FeO_calc Fe3_FeT_calc DNNO_calc DFMQ_calc logfO2 DQFM_Frost91 DNNO_Frost91\n"
     "  k_pol O_bridging O_nonbridging O_free OH structural_term K18 K19 K20 K21\n"
-    "  [Fe3_FeT_<model> logfO2_<model> DQFM_Frost91_<model>] solver warning error\n"
+    "  [Fe3_FeT_<model> logfO2_<model> DQFM_Frost91_<model>]\n"
+    "  [with --draws, for X in Fe3_FeT_calc Fe2O3_calc FeO_calc DNNO_calc DFMQ_calc logfO2:\n"
+    "   X_mean X_sd X_p2.5 X_p16 X_p50 X_p84 X_p97.5, then mc_failed] solver warning error\n"
     "Exit status: 0 every row computed, 1 some rows failed (see the error column), 2 the table\n"
     "could not be processed.";
 
@@ -84,6 +89,8 @@ struct Arguments {
   std::string models;
   int digits = 0;
   unsigned jobs = 0;
+  std::uint32_t draws = 0;
+  std::uint64_t seed = meltredox::uncertainty::default_seed;
   bool missing_as_zero = false;
 };
 
@@ -179,6 +186,16 @@ int main(int argc, char** argv) {
                  "Threads computing rows (default: every core); the output is the same for any")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
+  app.add_option("--draws", arguments.draws,
+                 "Monte Carlo draws per row of the uncertainty columns (X_sd, X_Err, X_sd_pct): "
+                 "adds the mean, sd and percentiles of the results (default: 0, none)")
+      ->check(CLI::Range(std::uint32_t{0}, meltredox::uncertainty::max_draws))
+      ->option_text("N");
+  app.add_option("--seed", arguments.seed,
+                 "Seed of the draws' random numbers; the same seed gives the same output for "
+                 "any -j (default: " +
+                     std::to_string(meltredox::uncertainty::default_seed) + ")")
+      ->option_text("S");
   app.add_option("--models", arguments.models,
                  "Published models to set beside this one: " +
                      meltredox::models::accepted_redox_model_names())
@@ -196,6 +213,8 @@ int main(int argc, char** argv) {
   options.digits = arguments.digits;
   options.jobs = arguments.jobs;
   options.missing_as_zero = arguments.missing_as_zero;
+  options.draws = arguments.draws;
+  options.seed = arguments.seed;
   for (const auto& [text, target] :
        {std::pair{&arguments.delimiter, &options.separator},
         std::pair{&arguments.output_delimiter, &options.output_separator}}) {

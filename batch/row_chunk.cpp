@@ -55,12 +55,27 @@ ChunkProcessor::ChunkProcessor(const tables::TableLayout& layout, tables::ChunkO
     : calculator_(layout, std::move(options)),
       format_(format),
       header_cells_(layout.headers.size()),
-      field_at_(header_cells_, -1),
+      slot_at_(header_cells_, -1),
       writer_(format.output_separator, format.digits) {
-  for (std::size_t column = 0; column < header_cells_; ++column) {
-    if (layout.meaning[column]) {
-      field_at_[column] = static_cast<int>(tables::index(layout.meaning[column]->field));
+  for (const tables::Field field : tables::all_fields) {
+    if (layout.has(field)) {
+      read_.emplace_back(tables::index(field), layout.column_of[tables::index(field)]);
     }
+  }
+  // Without draws the uncertainty columns are not read: their cells cannot refuse a row.
+  if (calculator_.options().draws > 0) {
+    for (const tables::Field field : tables::all_fields) {
+      for (const tables::SpreadKind kind :
+           {tables::SpreadKind::absolute, tables::SpreadKind::relative}) {
+        if (layout.has_spread(field, kind)) {
+          read_.emplace_back(spread_slot(field, kind),
+                             layout.spread_of[tables::index(field)][tables::index(kind)].column);
+        }
+      }
+    }
+  }
+  for (const auto& [slot, column] : read_) {
+    slot_at_[column] = static_cast<int>(slot);
   }
 }
 
@@ -94,9 +109,9 @@ bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
   const char separator = format_.input_separator;
   const char point = format_.decimal_comma ? ',' : '.';
   for (std::size_t column = 0; column < header_cells_; ++column) {
-    const int field = field_at_[column];
+    const int slot = slot_at_[column];
     const char* cell_end;
-    if (field < 0) {
+    if (slot < 0) {
       const void* found = std::memchr(p, separator, static_cast<std::size_t>(end - p));
       cell_end = found != nullptr ? static_cast<const char*>(found) : end;
     } else if (p == end || *p == separator) {
@@ -107,7 +122,7 @@ bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
       if (cell_end == nullptr || (cell_end != end && *cell_end != separator)) {
         return false;
       }
-      values_[static_cast<std::size_t>(field)][index] = number;
+      values_[static_cast<std::size_t>(slot)][index] = number;
     }
     const bool last = column + 1 == header_cells_;
     if (last ? cell_end != end : cell_end == end) {
@@ -125,10 +140,8 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
     if (read_plain(std::string_view(chunk.bytes.data() + row.text_begin, row.text_size), index)) {
       return;
     }
-    for (const tables::Field field : tables::all_fields) {
-      if (layout.has(field)) {
-        values_[tables::index(field)][index] = empty_cell;
-      }
+    for (const auto& read : read_) {
+      values_[read.first][index] = empty_cell;
     }
   }
   const auto refuse = [&](std::string reason) {
@@ -145,16 +158,12 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
            std::to_string(header_cells_));
     return;
   }
-  for (const tables::Field field : tables::all_fields) {
-    const std::size_t column = layout.column_of[tables::index(field)];
-    if (column == tables::TableLayout::absent) {
-      continue;
-    }
+  for (const auto& [slot, column] : read_) {
     const std::string_view cell = cells[column];
     double number = empty_cell;
     switch (parse_decimal(cell, number, format_.decimal_comma)) {
       case NumberFault::none:
-        values_[tables::index(field)][index] = number;
+        values_[slot][index] = number;
         break;
       case NumberFault::empty:
         break;
@@ -174,11 +183,19 @@ void ChunkProcessor::process(RowChunk& chunk) {
   const tables::TableLayout& layout = calculator_.layout();
   tables::ChunkInput input;
   input.rows = n;
+  input.first_row = chunk.first_row;
+  for (const auto& read : read_) {
+    values_[read.first].assign(n, empty_cell);
+  }
   for (const tables::Field field : tables::all_fields) {
     if (layout.has(field)) {
-      std::vector<double>& column = values_[tables::index(field)];
-      column.assign(n, empty_cell);
-      input.set(field, column.data());
+      input.set(field, values_[tables::index(field)].data());
+    }
+    for (const tables::SpreadKind kind :
+         {tables::SpreadKind::absolute, tables::SpreadKind::relative}) {
+      if (calculator_.options().draws > 0 && layout.has_spread(field, kind)) {
+        input.set_spread(field, kind, values_[spread_slot(field, kind)].data());
+      }
     }
   }
   refused_.assign(n, 0);

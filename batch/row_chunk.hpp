@@ -32,6 +32,7 @@ struct RowChunk {
   std::vector<Row> rows;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;  // offset and size in `bytes`
   std::uint64_t bytes_consumed = 0;  // of the input, once this chunk was read
+  std::uint64_t first_row = 0;       // the table's number of its first row, data rows from 0
 
   // Filled by the computation.
   std::vector<char> output;  // its first output_size bytes
@@ -69,11 +70,19 @@ class ChunkProcessor {
   bool read_plain(std::string_view text, std::size_t row);
   const std::vector<std::string_view>& cells_of(const RowChunk& chunk, std::size_t row);
 
+  // The columns read into numbers: a field's values, and with draws its uncertainties.
+  static constexpr std::size_t slot_count = tables::field_count * (1 + tables::spread_kind_count);
+  static constexpr std::size_t spread_slot(tables::Field field, tables::SpreadKind kind) {
+    return tables::field_count + tables::index(field) * tables::spread_kind_count +
+           tables::index(kind);
+  }
+
   tables::ChunkCalculator calculator_;
   ChunkFormat format_;
   std::size_t header_cells_;
-  std::vector<int> field_at_;  // per column its field, or -1 for a column passed through
-  std::array<std::vector<double>, tables::field_count> values_;
+  std::vector<int> slot_at_;  // per column its slot, or -1 for a column not read
+  std::vector<std::pair<std::size_t, std::size_t>> read_;  // (slot, column), values first
+  std::array<std::vector<double>, slot_count> values_;
   std::vector<std::uint8_t> refused_;
   std::vector<std::string> reasons_;
   std::vector<std::string_view> cells_;

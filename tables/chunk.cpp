@@ -87,8 +87,11 @@ void append(std::string& text, std::string_view part) {
 ChunkCalculator::ChunkCalculator(const TableLayout& layout, ChunkOptions options)
     : layout_(layout),
       options_(std::move(options)),
-      columns_(output_columns(layout_, options_.models)) {
+      columns_(output_columns(layout_, options_.models, options_.draws > 0)) {
   for (const OutputColumn& column : columns_) {
+    if (column.quantity == OutputQuantity::monte_carlo && first_monte_carlo_column_ == 0) {
+      first_monte_carlo_column_ = number_columns_;
+    }
     number_columns_ += column.is_number() ? 1 : 0;
   }
 }
@@ -162,6 +165,13 @@ void ChunkCalculator::prepare(const ChunkInput& in) {
 }
 
 void ChunkCalculator::compute(const ChunkInput& in, ChunkOutput& out) {
+  compute_central(in, out);
+  if (options_.draws > 0) {
+    monte_carlo_columns(in, out);
+  }
+}
+
+void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
   const std::size_t n = in.rows;
   prepare(in);
   out.rows = n;

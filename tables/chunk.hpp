@@ -11,7 +11,9 @@
 #include "models/redox_models.hpp"
 #include "tables/field.hpp"
 #include "tables/output_columns.hpp"
+#include "tables/spread_columns.hpp"
 #include "tables/table_layout.hpp"
+#include "uncertainty/uncertainty.hpp"
 
 namespace meltredox::tables {
 
@@ -23,13 +25,26 @@ struct ChunkInput {
   // Rows the caller has already refused (a cell that is not a number): not computed, no error
   // text here (the caller has its own). Null: none.
   const std::uint8_t* refused = nullptr;
+  // The uncertainty columns in their own units (TableLayout::spread_of), by field and kind;
+  // read only when the options ask for draws. Null: none.
+  std::array<std::array<const double*, spread_kind_count>, field_count> spread{};
+  // The number in the whole table of the chunk's first row, its data rows counted from 0: it
+  // chooses the rows' random numbers, so that they do not depend on the chunking.
+  std::uint64_t first_row = 0;
 
   void set(Field field, const double* values) { column[index(field)] = values; }
+  void set_spread(Field field, SpreadKind kind, const double* values) {
+    spread[index(field)][index(kind)] = values;
+  }
 };
 
 struct ChunkOptions {
   unsigned threads = 1;                           // for the model's column call; 0: every core
   std::vector<const models::RedoxModel*> models;  // published models set beside it
+  // Monte Carlo draws per row of the analytical uncertainties (0: none, no columns for them),
+  // and the seed of their random numbers.
+  std::uint32_t draws = 0;
+  std::uint64_t seed = uncertainty::default_seed;
 };
 
 // The results of a chunk: one column of doubles per number column of `columns` (NaN where the
@@ -57,16 +72,31 @@ class ChunkCalculator {
   ChunkCalculator(const TableLayout& layout, ChunkOptions options);
 
   const TableLayout& layout() const { return layout_; }
+  const ChunkOptions& options() const { return options_; }
   // Every output column, texts included; `ChunkOutput::numbers` follows its number columns.
   const std::vector<OutputColumn>& columns() const { return columns_; }
   std::size_t number_columns() const { return number_columns_; }
 
   void compute(const ChunkInput& input, ChunkOutput& output);
 
+  // The Monte Carlo draws of row `row` of a chunk (options.draws of them; at least 1): each
+  // input's drawn values in the library's units, each draw's status and outputs. Empty, with
+  // the row's reason in `output.error[row]`, when the row is refused; `output` is the chunk
+  // computed as compute() computes it.
+  uncertainty::RowDraws draw_row(const ChunkInput& input, std::size_t row, ChunkOutput& output);
+
  private:
+  // Everything but the Monte Carlo columns.
+  void compute_central(const ChunkInput& input, ChunkOutput& output);
   void prepare(const ChunkInput& input);
   void describe_rows(const ChunkInput& input, ChunkOutput& output);
   void model_columns(const ChunkInput& input, ChunkOutput& output);
+  // Monte Carlo (chunk_monte_carlo.cpp): the uncertainties in the library's units, the rows'
+  // draws summarised into their columns, and a row whose uncertainty is refused refused.
+  const InputColumns& prepare_draws(const ChunkInput& input, const ChunkOutput& output);
+  void monte_carlo_columns(const ChunkInput& input, ChunkOutput& output);
+  void refuse_spread(const ChunkInput& input, std::size_t row,
+                     const uncertainty::RowSummary& summary, ChunkOutput& output);
 
   TableLayout layout_;
   ChunkOptions options_;
@@ -81,6 +111,15 @@ class ChunkCalculator {
   std::vector<ProblemKind> problem_kind_;
   std::vector<std::int32_t> steps_;
   InputColumns input_;
+
+  // Monte Carlo scratch, chunk-sized.
+  std::array<std::array<std::vector<double>, spread_kind_count>, field_count> spread_values_;
+  std::array<std::vector<double>, spread_kind_count> offset_spread_;
+  std::vector<double> drawn_temperature_;
+  uncertainty::SpreadColumns spreads_;
+  InputColumns drawn_input_;
+  std::vector<uncertainty::RowSummary> summaries_;
+  std::size_t first_monte_carlo_column_ = 0;
 };
 
 // One chunk on its own, for callers with the whole table at once (the Python module).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "uncertainty/summary_columns.hpp"
+
 namespace meltredox::tables {
 
 namespace {
@@ -16,7 +18,8 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::vector<OutputColumn> output_columns(const TableLayout& layout,
-                                         std::span<const models::RedoxModel* const> models) {
+                                         std::span<const models::RedoxModel* const> models,
+                                         bool monte_carlo) {
   std::vector<OutputColumn> columns = {
       {"Fe2O3_calc", OutputQuantity::fe2o3_wt},
       {"FeO_calc", OutputQuantity::feo_wt},
@@ -46,6 +49,15 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
       columns.push_back({"logfO2_" + name, OutputQuantity::model_log_fo2, model});
       columns.push_back({"DQFM_Frost91_" + name, OutputQuantity::model_delta_qfm_frost91, model});
     }
+  }
+  if (monte_carlo) {
+    const std::vector<std::string> names = uncertainty::summary_column_names(monte_carlo_bases);
+    for (std::size_t k = 0; k + 1 < names.size(); ++k) {
+      columns.push_back({names[k], OutputQuantity::monte_carlo, nullptr,
+                         static_cast<uncertainty::Output>(k / uncertainty::statistic_count),
+                         static_cast<uncertainty::Statistic>(k % uncertainty::statistic_count)});
+    }
+    columns.push_back({names.back(), OutputQuantity::mc_failed});
   }
   columns.push_back({"solver", OutputQuantity::solver});
   columns.push_back({"warning", OutputQuantity::warning});

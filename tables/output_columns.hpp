@@ -6,6 +6,7 @@
 
 #include "models/redox_models.hpp"
 #include "tables/table_layout.hpp"
+#include "uncertainty/monte_carlo.hpp"
 
 namespace meltredox::tables {
 
@@ -32,6 +33,8 @@ enum class OutputQuantity : std::uint8_t {
   model_fe3_fet,            // Fe3_FeT_<model>: at the row's log fO2 (rows with an offset)
   model_log_fo2,            // logfO2_<model>: of the row's iron state (the other rows)
   model_delta_qfm_frost91,  // DQFM_Frost91_<model>
+  monte_carlo,              // <output>_mean, ..._p97.5: a statistic of the row's draws
+  mc_failed,                // the number of the row's draws that gave no result
   solver,                   // text: how the calculation ended, empty for a refused row
   warning,                  // text: why a computed row is doubtful, or empty
   error,                    // text: why the row was not computed, or empty
@@ -41,6 +44,9 @@ struct OutputColumn {
   std::string name;
   OutputQuantity quantity;
   const models::RedoxModel* model = nullptr;  // for the three model quantities
+  // For a monte_carlo column: the output and the statistic of its draws.
+  uncertainty::Output mc_output = uncertainty::Output::fe3_fet;
+  uncertainty::Statistic mc_statistic = uncertainty::Statistic::mean;
 
   bool is_number() const { return quantity < OutputQuantity::solver; }
 };
@@ -49,9 +55,16 @@ struct OutputColumn {
 // Fe3_FeT_calc, DNNO_calc, DFMQ_calc, logfO2, DQFM_Frost91, DNNO_Frost91, k_pol, O_bridging,
 // O_nonbridging, O_free, OH, structural_term, K18, K19, K20, K21; for each model, in the
 // order given, Fe3_FeT_<name> when the table has an offset column and logfO2_<name>,
-// DQFM_Frost91_<name> when it has an iron state; then solver, warning, error.
+// DQFM_Frost91_<name> when it has an iron state; with `monte_carlo`, for each of Fe3_FeT_calc,
+// Fe2O3_calc, FeO_calc, DNNO_calc, DFMQ_calc and logfO2 the statistics of its draws (X_mean,
+// X_sd, X_p2.5, X_p16, X_p50, X_p84, X_p97.5), then mc_failed; then solver, warning, error.
 std::vector<OutputColumn> output_columns(const TableLayout& layout,
-                                         std::span<const models::RedoxModel* const> models = {});
+                                         std::span<const models::RedoxModel* const> models = {},
+                                         bool monte_carlo = false);
+
+// The names of the outputs whose draws are summarised, in uncertainty::Output order.
+inline constexpr std::array<std::string_view, uncertainty::output_count> monte_carlo_bases = {
+    "Fe3_FeT_calc", "Fe2O3_calc", "FeO_calc", "DNNO_calc", "DFMQ_calc", "logfO2"};
 
 // Input headers that are also the name of an output column (ignoring case), as messages: the
 // output would then have two columns of that name.

@@ -92,6 +92,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
   layout.meaning.resize(headers.size());
   std::vector<HeaderReading> readings;
   readings.reserve(headers.size());
+  std::vector<std::pair<std::size_t, SpreadHeader>> spread_columns;
   for (std::size_t column = 0; column < headers.size(); ++column) {
     readings.push_back(read_header_cell(headers[column]));
     const HeaderReading& reading = readings.back();
@@ -111,7 +112,11 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
       continue;
     }
     if (!reading.meaning) {
-      layout.passed_through.push_back(column);
+      if (std::optional<SpreadHeader> spread = read_spread_header(headers[column])) {
+        spread_columns.emplace_back(column, std::move(*spread));
+      } else {
+        layout.passed_through.push_back(column);
+      }
       continue;
     }
     const Field field = reading.meaning->field;
@@ -169,6 +174,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
     }
   }
   std::sort(layout.taken_as_zero.begin(), layout.taken_as_zero.end());
+  record_spread_columns(layout, spread_columns, options.monte_carlo);
   if (!layout.ok()) {
     std::string unread;
     for (const std::size_t column : layout.passed_through) {

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "tables/field.hpp"
+#include "tables/spread_columns.hpp"
 
 namespace meltredox::tables {
 
 struct LayoutOptions {
   // Let SiO2, Al2O3, MgO, CaO and Na2O be absent too (taken as 0 in every row).
   bool missing_as_zero = false;
+  // The uncertainty columns are to be drawn (Monte Carlo): one that cannot be used is an error
+  // rather than a column passed through.
+  bool monte_carlo = false;
 };
 
 // Which column of a table is which, read from its header row.
@@ -26,12 +30,32 @@ struct TableLayout {
   std::array<Unit, field_count> unit_of{};            // the unit of each present field
   std::vector<Field> taken_as_zero;         // absent contents that rows read as 0, in field order
   std::vector<std::size_t> passed_through;  // columns not recognised, from 0
+  // The uncertainty columns of each field, by kind (index(SpreadKind)): the column and the unit
+  // of its numbers (of an absolute one; of the value a relative one is a percentage of).
+  struct Spread {
+    std::size_t column = absent;
+    Unit unit = Unit::wt_percent;
+  };
+  std::array<std::array<Spread, spread_kind_count>, field_count> spread_of{};
   // Why no row of the table can be computed; empty when it can. Each names what it found and
   // what it accepts, with a "did you mean" where a header is a near miss.
   std::vector<std::string> errors;
 
   bool ok() const { return errors.empty(); }
   bool has(Field field) const { return column_of[index(field)] != absent; }
+  bool has_spread(Field field, SpreadKind kind) const {
+    return spread_of[index(field)][index(kind)].column != absent;
+  }
+  bool has_spreads() const {
+    for (const auto& kinds : spread_of) {
+      for (const Spread& spread : kinds) {
+        if (spread.column != absent) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
   // Whether some row can give an oxygen fugacity (an offset) or an iron state to start from.
   bool has_offset() const { return has(Field::dnno) || has(Field::dfmq); }
   bool has_iron_state() const {
@@ -43,7 +67,9 @@ struct TableLayout {
 // when a required column is missing (SiO2, Al2O3, MgO, CaO, Na2O unless missing_as_zero; an
 // iron column: FeOT, or Fe2O3 and FeO; a temperature; a pressure), when two columns give the
 // same quantity, when a header names a quantity in a unit that is not accepted, or when no row
-// could be computed (no offset column, no Fe3+/ΣFe column and not both Fe2O3 and FeO).
+// could be computed (no offset column, no Fe3+/ΣFe column and not both Fe2O3 and FeO). The
+// uncertainty columns (`X_sd`, `X_Err`, `X_sd_pct`) of its input columns are recorded in
+// `spread_of`, not passed through; see record_spread_columns for those that cannot be used.
 TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options = {});
 
 // What a user should be told once about a computable table, one line each: the absent contents

@@ -4,6 +4,7 @@ pandas DataFrames.
     import meltredox
     table = meltredox.read_table("analyses.xlsx")
     results = meltredox.calculate(table)          # a DataFrame with the table's index
+    errors = meltredox.calculate(table, draws=1000)   # with the Monte Carlo error bars
 
 The array calls :func:`iron_split` and :func:`oxygen_fugacity` take numbers or numpy arrays,
 :func:`calculate_melt` one melt; :mod:`meltredox.plot` (matplotlib, imported when first used)
@@ -13,13 +14,14 @@ draws the results. Every value is bit-identical to the C++ library's and the bat
 from ._arrays import iron_split, oxygen_fugacity
 from ._core import __version__, default_threads
 from ._one_melt import MeltResult, calculate_melt
-from ._table import TableNotice, calculate, read_table
+from ._table import TableNotice, calculate, draws, read_table
 
 __all__ = [
     "__version__",
     "calculate",
     "calculate_melt",
     "default_threads",
+    "draws",
     "iron_split",
     "MeltResult",
     "oxygen_fugacity",

@@ -113,18 +113,24 @@ def _read_column(values, label, refused, errors):
     return numbers
 
 
-def _keyword_columns(table, rows, buffer, offset, columns):
+def _keyword_columns(table, rows, buffer, offset, columns, function="calculate"):
     """The keywords that supply columns, as extra (header, values) pairs."""
     extra = {}
+    spread_keywords = {}
     table_fields = {meaning[0]: str(name) for name, meaning in
                     zip(table.columns, _meanings(table.columns)) if meaning is not None}
     for keyword, value in columns.items():
         meaning = _core.read_header(keyword)
         if meaning is None:
+            if _core.read_spread_header(keyword) is not None:
+                # An uncertainty (T_C_sd=20): the layout checks it as it checks a column.
+                spread_keywords[keyword] = value
+                continue
             raise TypeError(
-                f"calculate() got an unexpected keyword argument {keyword!r}: keywords are "
-                "column names (T_K, T_C, P_kbar, P_MPa, H2O, FeOt, SiO2_Liq, ...) or buffer, "
-                "offset, jobs, models, missing_as_zero"
+                f"{function}() got an unexpected keyword argument {keyword!r}: keywords are "
+                "column names (T_K, T_C, P_kbar, P_MPa, H2O, FeOt, SiO2_Liq, ...), their "
+                "uncertainties (T_C_sd, H2O_sd_pct, ...) or buffer, offset, jobs, models, "
+                "missing_as_zero, draws, seed, sd"
             )
         extra[keyword] = (meaning[0], value)
     if offset is not None:
@@ -150,13 +156,36 @@ def _keyword_columns(table, rows, buffer, offset, columns):
             raise ValueError(f"{seen[field]}= and {header}= give the same quantity")
         seen[field] = header
     values = {}
-    for header, (_, value) in extra.items():
+    for header, value in [*((h, v) for h, (_, v) in extra.items()), *spread_keywords.items()]:
         array = np.asarray(value, dtype=np.float64)
         if array.ndim > 1 or (array.ndim == 1 and len(array) != rows):
             raise ValueError(f"{header}= must be a number or {rows} values, not shape "
                              f"{array.shape}")
         values[header] = np.ascontiguousarray(np.broadcast_to(array, (rows,)))
     return values
+
+
+def _sd_columns(table, sd):
+    """The columns of ``sd=`` as uncertainty columns: one named like an input column (``SiO2``,
+    ``T_C``) is its absolute sd (``SiO2_sd``); one named ``X_sd``, ``X_Err`` or ``X_sd_pct``
+    is what that name says."""
+    if sd is None:
+        return {}
+    if not isinstance(sd, pd.DataFrame):
+        sd = pd.DataFrame(sd, index=table.index)
+    if not sd.index.equals(table.index):
+        raise ValueError("sd= must have the table's index (one row of uncertainties per melt)")
+    columns = {}
+    for position, name in enumerate(sd.columns):
+        header = str(name)
+        if _core.read_spread_header(header) is None:
+            if _core.read_header(header) is None:
+                raise ValueError(f"sd= column {header!r} names no input column: name it like "
+                                 "the column it belongs to (SiO2, FeOt_Liq, T_C, ...), or "
+                                 "X_sd, X_Err, X_sd_pct")
+            header += "_sd"
+        columns[header] = sd.iloc[:, position]
+    return columns
 
 
 def calculate(
@@ -167,6 +196,9 @@ def calculate(
     jobs=None,
     models=None,
     missing_as_zero=False,
+    draws=0,
+    seed=None,
+    sd=None,
     **columns,
 ):
     """Every melt of a table, as the batch program computes the same table.
@@ -185,44 +217,123 @@ def calculate(
     adds published models ("KC91,Borisov18" or "all"), ``missing_as_zero`` lets the required
     oxides be absent.
 
+    **Error bars.** With ``draws=N`` (1 to 1,048,576) each row's analytical uncertainties are
+    propagated by N Monte Carlo draws, as ``meltredox-batch --draws N`` propagates them: the
+    uncertainties are the table's ``X_sd``/``X_Err`` (absolute, in X's unit) and ``X_sd_pct``
+    (in percent of the value) columns, keywords named so (``T_C_sd=20``), or ``sd=``, a DataFrame
+    with the table's index whose columns are named like the input columns (``SiO2``, ``T_C``;
+    absolute) or ``X_sd``, ``X_Err``, ``X_sd_pct``. ``seed`` (default 1) chooses the random
+    numbers; a row's draws depend only on the seed and its position in the table.
+
     Returns a new DataFrame with the table's index: its own columns, then the batch program's
     result columns (``Fe2O3_calc``, ``FeO_calc``, ``Fe3_FeT_calc``, ``DNNO_calc``, ``DFMQ_calc``,
-    ``logfO2``, ... ``K21``) and ``solver``, ``warning``, ``error``. A row that cannot be
-    computed has NaN results and its reason in ``error``; it never raises. A table that cannot
-    be read (a required column missing, a quantity given twice) raises ValueError saying what
-    was found and what is accepted. What is taken as 0 is said once as a TableNotice warning.
+    ``logfO2``, ... ``K21``), with draws the statistics of Fe3_FeT_calc, Fe2O3_calc, FeO_calc,
+    DNNO_calc, DFMQ_calc and logfO2 (``X_mean``, ``X_sd``, ``X_p2.5``, ``X_p16``, ``X_p50``,
+    ``X_p84``, ``X_p97.5``) and ``mc_failed``, and ``solver``, ``warning``, ``error``. A row that
+    cannot be computed has NaN results and its reason in ``error``; it never raises. A table
+    that cannot be read (a required column missing, a quantity given twice) raises ValueError
+    saying what was found and what is accepted. What is taken as 0 is said once as a
+    TableNotice warning.
     """
+    prepared = _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns,
+                        "calculate")
+    table, layout, rows, given, spreads, refused, errors, models = prepared
+    computed = _core.compute_table(layout, rows, given, refused if refused.any() else None,
+                                   _arrays.threads(jobs), models, spreads, draws,
+                                   _seed(seed))
+    return _result_frame(table, computed, errors if refused.any() else None)
+
+
+def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=None,
+          missing_as_zero=False, **columns):
+    """The Monte Carlo draws behind one row of ``calculate(table, draws=..., seed=..., sd=...)``,
+    for a histogram: a DataFrame of ``draws`` rows (the draw's number as index) holding each
+    input the row gives as it was drawn, in the library's units (``SiO2`` ... ``H2O``, ``FeOT``,
+    ``Fe2O3``, ``FeO``, ``Fe3_FeT``, ``T_K``, ``P_kbar``, the offset as ``DNNO`` or ``DFMQ``),
+    the draw's results (``Fe3_FeT_calc``, ``Fe2O3_calc``, ``FeO_calc``, ``DNNO_calc``,
+    ``DFMQ_calc``, ``logfO2``; NaN where the draw failed) and its ``status``.
+
+    ``row`` is a label of the table's index; its draws are those ``calculate`` summarises for
+    it. The other arguments are calculate's. Raises ValueError with the row's reason when the
+    row cannot be computed or one of its uncertainties is refused.
+    """
+    prepared = _prepare(table, buffer, offset, None, missing_as_zero, draws, sd, columns,
+                        "draws")
+    table, layout, rows, given, spreads, refused, errors, _ = prepared
+    position = table.index.get_loc(row)
+    if not isinstance(position, (int, np.integer)):
+        raise ValueError(f"row {row!r} is not one row of the table's index")
+    if errors[position]:
+        raise ValueError(f"row {row!r} is not computed: {errors[position]}")
+    try:
+        drawn = _core.draw_table_row(layout, rows, given, refused if refused.any() else None,
+                                     spreads, int(position), draws, _seed(seed))
+    except ValueError as error:
+        reason = str(error).split(": ", 1)[-1]
+        raise ValueError(f"row {row!r} is not computed: {reason}") from None
+    frame = pd.DataFrame({**drawn["inputs"], **drawn["outputs"]})
+    frame["status"] = _arrays.status_names(drawn["status"])
+    frame.index.name = "draw"
+    return frame
+
+
+def _seed(seed):
+    if seed is None:
+        return _core.default_seed
+    seed = int(seed)
+    if not 0 <= seed < 2**64:
+        raise ValueError(f"seed must be between 0 and 2**64 - 1, not {seed}")
+    return seed
+
+
+def _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns, function):
+    """The table's layout and its columns read as the batch program reads them."""
     if not isinstance(table, pd.DataFrame):
         table = pd.DataFrame(table)
+    if isinstance(draws, bool) or not isinstance(draws, (int, np.integer)):
+        raise TypeError(f"draws must be a whole number, not {draws!r}")
+    if not 0 <= draws <= _core.max_draws:
+        raise ValueError(f"draws must be between 0 and {_core.max_draws}, not {draws}")
+    if sd is not None and draws == 0:
+        raise ValueError("sd= gives the uncertainties to draw; give draws= with it (1000, say)")
     rows = len(table)
-    extra = _keyword_columns(table, rows, buffer, offset, columns)
+    extra = _keyword_columns(table, rows, buffer, offset, columns, function)
+    extra.update(_sd_columns(table, sd))
     headers = [str(name) for name in table.columns] + list(extra)
-    layout = _core.TableLayout(headers, missing_as_zero)
+    monte_carlo = draws > 0
+    layout = _core.TableLayout(headers, missing_as_zero, monte_carlo)
     if layout.errors:
         raise ValueError("the table cannot be computed:\n  " + "\n  ".join(layout.errors))
     models = _model_list(models)
-    clashes = layout.output_clashes(models)
+    clashes = layout.output_clashes(models, monte_carlo)
     if clashes:
         raise ValueError("; ".join(clashes))
     if layout.notices and layout.taken_as_zero:
-        warnings.warn("; ".join(layout.notices), TableNotice, stacklevel=2)
+        warnings.warn("; ".join(layout.notices), TableNotice, stacklevel=3)
 
     refused = np.zeros(rows, dtype=np.uint8)
     errors = [""] * rows
-    given = {}
     width = len(table.columns)
+
+    def read(column):
+        if column < width:
+            return _read_column(table.iloc[:, column], layout.label(column), refused, errors)
+        values = extra[headers[column]]
+        if isinstance(values, pd.Series):
+            return _read_column(values, layout.label(column), refused, errors)
+        return values
+
+    given = {}
     for field in _core.field_names:
         column = layout.column_of(field)
-        if column is None:
-            continue
-        if column < width:
-            label = layout.label(column)
-            given[field] = _read_column(table.iloc[:, column], label, refused, errors)
-        else:
-            given[field] = extra[headers[column]]
-    computed = _core.compute_table(layout, rows, given, refused if refused.any() else None,
-                                   _arrays.threads(jobs), models)
-    return _result_frame(table, computed, errors if refused.any() else None)
+        if column is not None:
+            given[field] = read(column)
+    # Without draws the uncertainty columns are not read: their cells cannot refuse a row.
+    spreads = {}
+    if monte_carlo:
+        for column, field, kind in layout.spread_columns:
+            spreads[(field, kind)] = read(column)
+    return table, layout, rows, given, spreads, refused, errors, models
 
 
 def _model_list(models):

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -26,7 +27,9 @@
 #include "tables/header_match.hpp"
 #include "tables/number_text.hpp"
 #include "tables/output_columns.hpp"
+#include "tables/spread_columns.hpp"
 #include "tables/table_layout.hpp"
+#include "uncertainty/uncertainty.hpp"
 
 namespace py = pybind11;
 
@@ -110,6 +113,10 @@ std::string_view quantity_name(tables::OutputQuantity quantity) {
       return "model_log_fo2";
     case Q::model_delta_qfm_frost91:
       return "model_delta_qfm_frost91";
+    case Q::monte_carlo:
+      return "monte_carlo";
+    case Q::mc_failed:
+      return "mc_failed";
     case Q::solver:
       return "solver";
     case Q::warning:
@@ -122,10 +129,10 @@ std::string_view quantity_name(tables::OutputQuantity quantity) {
 
 // (name, quantity, model or "") of each output column, in order.
 std::vector<std::tuple<std::string, std::string, std::string>> output_names(
-    const TableLayout& layout, const std::string& models) {
+    const TableLayout& layout, const std::string& models, bool monte_carlo) {
   const auto selection = selected_models(models);
   std::vector<std::tuple<std::string, std::string, std::string>> columns;
-  for (const auto& column : tables::output_columns(layout, selection.models)) {
+  for (const auto& column : tables::output_columns(layout, selection.models, monte_carlo)) {
     columns.emplace_back(column.name, quantity_name(column.quantity),
                          column.model != nullptr ? column.model->name : std::string_view{});
   }
@@ -158,49 +165,96 @@ py::array texts(std::size_t rows, Text text) {
   return out;
 }
 
-// Computes a whole table through the table layer, as the batch program computes its rows.
+tables::SpreadKind spread_kind_named(const std::string& name) {
+  if (name == "sd") {
+    return tables::SpreadKind::absolute;
+  }
+  if (name == "sd_pct") {
+    return tables::SpreadKind::relative;
+  }
+  throw py::value_error("an uncertainty is 'sd' or 'sd_pct', not '" + name + "'");
+}
+
+std::uint32_t checked_draws(long long draws) {
+  if (draws < 0 || draws > static_cast<long long>(uncertainty::max_draws)) {
+    throw py::value_error("draws must be between 0 and " + std::to_string(uncertainty::max_draws) +
+                          ", not " + std::to_string(draws));
+  }
+  return static_cast<std::uint32_t>(draws);
+}
+
+// A table's columns as the table layer reads them, the arrays kept alive beside the pointers.
 // `columns` maps field names to arrays of `rows` values in the table's own units (NaN: an empty
-// cell); `refused` marks rows the caller has refused already. Returns the output columns' names,
-// their numbers (one float64 array per number column), and the status codes and the solver,
-// warning and error texts per row.
-py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::dict& columns,
-                       const py::object& refused, unsigned threads, const std::string& models) {
+// cell), `spreads` (field, "sd" or "sd_pct") to the uncertainty columns in theirs; `refused`
+// marks rows the caller has refused already.
+struct TableInput {
   tables::ChunkInput in;
-  in.rows = rows;
   std::vector<InColumn> kept;
-  kept.reserve(columns.size());
-  for (const auto& [key, value] : columns) {
-    const auto name = py::cast<std::string>(key);
-    const Field field = field_named(name);
-    if (!layout.has(field)) {
-      throw py::value_error("the table's layout has no " + name + " column");
-    }
-    auto& column = kept.emplace_back(InColumn::ensure(value));
-    if (!column || column.ndim() != 1 || static_cast<std::size_t>(column.shape(0)) != rows) {
-      throw py::value_error("column " + name + " must be float64 with " + std::to_string(rows) +
-                            " values");
-    }
-    in.set(field, column.data());
-  }
-  for (const Field field : tables::all_fields) {
-    if (layout.has(field) && in.column[tables::index(field)] == nullptr) {
-      throw py::value_error("the values of the " + std::string(tables::field_name(field)) +
-                            " column are not given");
-    }
-  }
   RefusedColumn refused_rows;
-  if (!refused.is_none()) {
-    refused_rows = RefusedColumn::ensure(refused);
-    if (!refused_rows || refused_rows.ndim() != 1 ||
-        static_cast<std::size_t>(refused_rows.shape(0)) != rows) {
-      throw py::value_error("the refused rows must be " + std::to_string(rows) + " flags");
+
+  TableInput(const TableLayout& layout, std::size_t rows, const py::dict& columns,
+             const py::object& refused, const py::object& spreads) {
+    in.rows = rows;
+    const auto take = [&](const std::string& name, const py::handle& value) {
+      auto& column = kept.emplace_back(InColumn::ensure(value));
+      if (!column || column.ndim() != 1 || static_cast<std::size_t>(column.shape(0)) != rows) {
+        throw py::value_error("column " + name + " must be float64 with " + std::to_string(rows) +
+                              " values");
+      }
+      return column.data();
+    };
+    kept.reserve(columns.size() + (spreads.is_none() ? 0 : py::len(spreads)));
+    for (const auto& [key, value] : columns) {
+      const auto name = py::cast<std::string>(key);
+      const Field field = field_named(name);
+      if (!layout.has(field)) {
+        throw py::value_error("the table's layout has no " + name + " column");
+      }
+      in.set(field, take(name, value));
     }
-    in.refused = refused_rows.data();
+    for (const Field field : tables::all_fields) {
+      if (layout.has(field) && in.column[tables::index(field)] == nullptr) {
+        throw py::value_error("the values of the " + std::string(tables::field_name(field)) +
+                              " column are not given");
+      }
+    }
+    if (!spreads.is_none()) {
+      for (const auto& [key, value] : py::cast<py::dict>(spreads)) {
+        const auto [name, kind_name] = py::cast<std::pair<std::string, std::string>>(key);
+        const Field field = field_named(name);
+        const tables::SpreadKind kind = spread_kind_named(kind_name);
+        if (!layout.has_spread(field, kind)) {
+          throw py::value_error("the table's layout has no " + kind_name + " column of " + name);
+        }
+        in.set_spread(field, kind, take(name + "_" + kind_name, value));
+      }
+    }
+    if (!refused.is_none()) {
+      refused_rows = RefusedColumn::ensure(refused);
+      if (!refused_rows || refused_rows.ndim() != 1 ||
+          static_cast<std::size_t>(refused_rows.shape(0)) != rows) {
+        throw py::value_error("the refused rows must be " + std::to_string(rows) + " flags");
+      }
+      in.refused = refused_rows.data();
+    }
   }
+};
+
+// Computes a whole table through the table layer, as the batch program computes its rows (see
+// TableInput for the arguments), with `draws` Monte Carlo draws per row of its uncertainty
+// columns. Returns the output columns' names, their numbers (one float64 array per number
+// column), and the status codes and the solver, warning and error texts per row.
+py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::dict& columns,
+                       const py::object& refused, unsigned threads, const std::string& models,
+                       const py::object& spreads, long long draws, std::uint64_t seed) {
+  const TableInput table(layout, rows, columns, refused, spreads);
+  const tables::ChunkInput& in = table.in;
   tables::ChunkOptions options;
   options.threads = 1;
   options.models = selected_models(models).models;
-  const auto columns_out = tables::output_columns(layout, options.models);
+  options.draws = checked_draws(draws);
+  options.seed = seed;
+  const auto columns_out = tables::output_columns(layout, options.models, options.draws > 0);
   std::vector<std::string> names;
   std::size_t number_columns = 0;
   for (const auto& column : columns_out) {
@@ -211,8 +265,15 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
   // The table in contiguous blocks, one calculator and one thread each: the rows' checks and
   // words, the published models and the copying out run in parallel too, not only the model.
   const std::size_t workers = threads == 0 ? default_threads() : threads;
+  // Draws cost a thousand evaluations a row: one block whose rows the uncertainty layer hands
+  // to every thread as each is free.
   const std::size_t blocks =
-      std::max<std::size_t>(1, std::min(workers, rows / rows_per_block_minimum));
+      options.draws > 0
+          ? 1
+          : std::max<std::size_t>(1, std::min(workers, rows / rows_per_block_minimum));
+  if (options.draws > 0) {
+    options.threads = static_cast<unsigned>(workers);
+  }
   // One block hands its columns over as they are; several copy theirs into place, in parallel.
   std::vector<py::array_t<double>> numbers;
   std::vector<double*> number_data(number_columns, nullptr);
@@ -236,6 +297,12 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
         part.column[f] = in.column[f] != nullptr ? in.column[f] + begin : nullptr;
       }
       part.refused = in.refused != nullptr ? in.refused + begin : nullptr;
+      for (std::size_t f = 0; f < in.spread.size(); ++f) {
+        for (std::size_t k = 0; k < tables::spread_kind_count; ++k) {
+          part.spread[f][k] = in.spread[f][k] != nullptr ? in.spread[f][k] + begin : nullptr;
+        }
+      }
+      part.first_row = begin;
       tables::ChunkCalculator calculator(layout, options);
       tables::ChunkOutput& out = outs[b];
       calculator.compute(part, out);
@@ -308,6 +375,69 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
       rows, [&](std::size_t i) { return std::string_view(outs[block_of[i]].warning[row_in[i]]); });
   result["error"] = texts(
       rows, [&](std::size_t i) { return std::string_view(outs[block_of[i]].error[row_in[i]]); });
+  return result;
+}
+
+// The Monte Carlo draws of row `row` of a table (arguments as compute_table's): {"inputs": the
+// drawn value of each input the table gives, by the library's names and in its units ("SiO2",
+// ..., "T_K", "P_kbar", the offset as "DNNO" or "DFMQ"), "outputs": each draw's results by
+// their column names, "status": each draw's status code}. Raises ValueError with the row's
+// reason when the row, or one of its uncertainties, is refused.
+py::dict draw_table_row(const TableLayout& layout, std::size_t rows, const py::dict& columns,
+                        const py::object& refused, const py::object& spreads, std::size_t row,
+                        long long draws, std::uint64_t seed) {
+  const TableInput table(layout, rows, columns, refused, spreads);
+  if (row >= rows) {
+    throw py::index_error("row " + std::to_string(row) + " of a table of " + std::to_string(rows));
+  }
+  tables::ChunkOptions options;
+  options.draws = checked_draws(draws);
+  if (options.draws == 0) {
+    throw py::value_error("draws must be at least 1");
+  }
+  options.seed = seed;
+  uncertainty::RowDraws drawn;
+  tables::ChunkOutput out;
+  {
+    py::gil_scoped_release released;
+    tables::ChunkCalculator calculator(layout, options);
+    drawn = calculator.draw_row(table.in, row, out);
+  }
+  if (drawn.status.empty()) {
+    throw py::value_error("row " + std::to_string(row) + " is not computed: " + out.error[row]);
+  }
+  const auto array_of = [](const std::vector<double>& values) {
+    return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+  };
+  py::dict inputs;
+  for (const uncertainty::Input q : uncertainty::all_inputs) {
+    const std::vector<double>& values = drawn.inputs[static_cast<std::size_t>(q)];
+    const bool present =
+        std::any_of(values.begin(), values.end(), [](double x) { return !std::isnan(x); });
+    if (!present) {
+      continue;  // an input this row does not give
+    }
+    std::string name(uncertainty::input_name(q));
+    if (q == uncertainty::Input::offset) {
+      const bool nno = std::isnan(table.in.column[tables::index(Field::dfmq)] != nullptr
+                                      ? table.in.column[tables::index(Field::dfmq)][row]
+                                      : std::numeric_limits<double>::quiet_NaN());
+      name = nno ? "DNNO" : "DFMQ";
+    }
+    inputs[py::str(name)] = array_of(values);
+  }
+  py::dict outputs;
+  for (std::size_t o = 0; o < uncertainty::output_count; ++o) {
+    outputs[py::str(std::string(tables::monte_carlo_bases[o]))] = array_of(drawn.outputs[o]);
+  }
+  py::array_t<std::uint8_t> status(static_cast<py::ssize_t>(drawn.status.size()));
+  for (std::size_t d = 0; d < drawn.status.size(); ++d) {
+    status.mutable_data()[d] = static_cast<std::uint8_t>(drawn.status[d]);
+  }
+  py::dict result;
+  result["inputs"] = inputs;
+  result["outputs"] = outputs;
+  result["status"] = status;
   return result;
 }
 
@@ -424,12 +554,14 @@ py::object meaning_of(const std::optional<tables::ColumnMeaning>& meaning) {
 void bind_tables(py::module_& m) {
   py::class_<TableLayout>(m, "TableLayout",
                           "Which column of a table is which, read from its headers")
-      .def(py::init([](const std::vector<std::string>& headers, bool missing_as_zero) {
-             tables::LayoutOptions options;
-             options.missing_as_zero = missing_as_zero;
-             return tables::read_layout(headers, options);
-           }),
-           py::arg("headers"), py::arg("missing_as_zero") = false)
+      .def(py::init(
+               [](const std::vector<std::string>& headers, bool missing_as_zero, bool monte_carlo) {
+                 tables::LayoutOptions options;
+                 options.missing_as_zero = missing_as_zero;
+                 options.monte_carlo = monte_carlo;
+                 return tables::read_layout(headers, options);
+               }),
+           py::arg("headers"), py::arg("missing_as_zero") = false, py::arg("monte_carlo") = false)
       .def_readonly("headers", &TableLayout::headers)
       .def_readonly("errors", &TableLayout::errors)
       .def_property_readonly("notices", &tables::layout_notices)
@@ -442,6 +574,23 @@ void bind_tables(py::module_& m) {
                                return names;
                              })
       .def_readonly("passed_through", &TableLayout::passed_through)
+      .def_property_readonly(
+          "spread_columns",
+          [](const TableLayout& layout) {
+            py::list out;
+            for (const Field field : tables::all_fields) {
+              for (const auto kind : {tables::SpreadKind::absolute, tables::SpreadKind::relative}) {
+                if (layout.has_spread(field, kind)) {
+                  out.append(py::make_tuple(
+                      layout.spread_of[tables::index(field)][tables::index(kind)].column,
+                      std::string(tables::field_name(field)),
+                      kind == tables::SpreadKind::absolute ? "sd" : "sd_pct"));
+                }
+              }
+            }
+            return out;
+          },
+          "The uncertainty columns read: (column, field, 'sd' or 'sd_pct'), in field order")
       .def_property_readonly("meanings",
                              [](const TableLayout& layout) {
                                py::list out;
@@ -461,19 +610,38 @@ void bind_tables(py::module_& m) {
           },
           "The column (from 0) of a field, or None")
       .def("label", &tables::column_label, "A column as messages name it")
-      .def("output_columns", &output_names, py::arg("models") = "",
+      .def("output_columns", &output_names, py::arg("models") = "", py::arg("monte_carlo") = false,
            "The result columns in order, as (name, quantity, model)")
       .def(
           "output_clashes",
-          [](const TableLayout& layout, const std::string& models) {
+          [](const TableLayout& layout, const std::string& models, bool monte_carlo) {
             const auto selection = selected_models(models);
-            return tables::output_name_clashes(layout,
-                                               tables::output_columns(layout, selection.models));
+            return tables::output_name_clashes(
+                layout, tables::output_columns(layout, selection.models, monte_carlo));
           },
-          py::arg("models") = "", "Input headers that an output column would repeat");
+          py::arg("models") = "", py::arg("monte_carlo") = false,
+          "Input headers that an output column would repeat");
 
   m.def("compute_table", &compute_table, py::arg("layout"), py::arg("rows"), py::arg("columns"),
-        py::arg("refused") = py::none(), py::arg("threads") = 0U, py::arg("models") = "");
+        py::arg("refused") = py::none(), py::arg("threads") = 0U, py::arg("models") = "",
+        py::arg("spreads") = py::none(), py::arg("draws") = 0,
+        py::arg("seed") = uncertainty::default_seed);
+  m.def("draw_table_row", &draw_table_row, py::arg("layout"), py::arg("rows"), py::arg("columns"),
+        py::arg("refused") = py::none(), py::arg("spreads") = py::none(), py::arg("row") = 0,
+        py::arg("draws") = 1000, py::arg("seed") = uncertainty::default_seed);
+  m.def(
+      "read_spread_header",
+      [](const std::string& header) -> py::object {
+        const std::optional<tables::SpreadHeader> spread = tables::read_spread_header(header);
+        if (!spread) {
+          return py::none();
+        }
+        return py::make_tuple(std::string(tables::field_name(spread->field)),
+                              spread->kind == tables::SpreadKind::absolute ? "sd" : "sd_pct");
+      },
+      "(field, 'sd' or 'sd_pct') for the header of an uncertainty column, or None");
+  m.attr("default_seed") = uncertainty::default_seed;
+  m.attr("max_draws") = uncertainty::max_draws;
   m.def(
       "published_model_names",
       [] {

@@ -1,0 +1,260 @@
+// The Monte Carlo part of a chunk: the table's uncertainty columns brought to the library's
+// units and drawn by the uncertainty layer, each row's statistics set into its columns.
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "tables/chunk.hpp"
+
+namespace meltredox::tables {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+using uncertainty::Input;
+
+// The input of the uncertainty layer that a field's uncertainty varies.
+Input input_of(Field field) {
+  switch (field) {
+    case Field::sio2:
+      return Input::sio2;
+    case Field::tio2:
+      return Input::tio2;
+    case Field::al2o3:
+      return Input::al2o3;
+    case Field::feot:
+      return Input::feot;
+    case Field::fe2o3:
+      return Input::fe2o3;
+    case Field::feo:
+      return Input::feo;
+    case Field::mno:
+      return Input::mno;
+    case Field::mgo:
+      return Input::mgo;
+    case Field::cao:
+      return Input::cao;
+    case Field::na2o:
+      return Input::na2o;
+    case Field::k2o:
+      return Input::k2o;
+    case Field::p2o5:
+      return Input::p2o5;
+    case Field::h2o:
+      return Input::h2o;
+    case Field::fe3_fet:
+      return Input::fe3_fet;
+    case Field::temperature:
+      return Input::temperature;
+    case Field::pressure:
+      return Input::pressure;
+    case Field::dnno:
+    case Field::dfmq:
+      break;
+  }
+  return Input::offset;
+}
+
+bool nonzero(double value) {
+  return !std::isnan(value) && value != 0.0;
+}
+
+constexpr SpreadKind kinds[] = {SpreadKind::absolute, SpreadKind::relative};
+
+}  // namespace
+
+const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const ChunkOutput& out) {
+  const std::size_t n = in.rows;
+  spreads_ = {};
+  // Each uncertainty in the library's unit, and only where the row gives its value: an empty
+  // cell is no value to vary (an empty oxide cell is computed as 0 wt%, but was not analysed).
+  const auto convert = [&](Field field, SpreadKind kind) -> std::vector<double>* {
+    const double* source = in.spread[index(field)][index(kind)];
+    if (source == nullptr) {
+      return nullptr;
+    }
+    const double* value = in.column[index(field)];
+    const Unit unit = layout_.spread_of[index(field)][index(kind)].unit;
+    const bool to_library_unit = field == Field::pressure && kind == SpreadKind::absolute;
+    std::vector<double>& converted = spread_values_[index(field)][index(kind)];
+    converted.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (value == nullptr || std::isnan(value[i])) {
+        converted[i] = nan;
+      } else {
+        converted[i] = to_library_unit ? to_kbar(source[i], unit) : source[i];
+      }
+    }
+    return &converted;
+  };
+  for (const Field field : all_fields) {
+    if (field == Field::dnno || field == Field::dfmq) {
+      continue;
+    }
+    uncertainty::Spread& spread = spreads_[input_of(field)];
+    if (const std::vector<double>* sd = convert(field, SpreadKind::absolute)) {
+      spread.sd = sd->data();
+    }
+    if (const std::vector<double>* sd_pct = convert(field, SpreadKind::relative)) {
+      spread.sd_pct = sd_pct->data();
+    }
+  }
+
+  // A percentage of a Celsius temperature is not that percentage of the kelvin value the
+  // library varies: it becomes an absolute sd, the same in K as in °C. Where the row gives an
+  // absolute sd too, both go to the library, which refuses the row.
+  const TableLayout::Spread& relative_t =
+      layout_.spread_of[index(Field::temperature)][index(SpreadKind::relative)];
+  if (spreads_[Input::temperature].sd_pct != nullptr && relative_t.unit == Unit::celsius) {
+    const double* value = in.column[index(Field::temperature)];
+    const bool kelvin_column = layout_.unit_of[index(Field::temperature)] == Unit::kelvin;
+    std::vector<double>& pct = spread_values_[index(Field::temperature)][1];
+    std::vector<double>& sd = spread_values_[index(Field::temperature)][0];
+    if (spreads_[Input::temperature].sd == nullptr) {
+      sd.assign(n, nan);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!nonzero(pct[i]) || nonzero(sd[i])) {
+        continue;  // nothing relative, or both: left to the library as they are
+      }
+      const double celsius = kelvin_column ? value[i] - 273.15 : value[i];
+      sd[i] = std::isfinite(pct[i]) ? std::abs(celsius) * pct[i] / 100.0 : pct[i];
+      pct[i] = nan;
+    }
+    spreads_[Input::temperature].sd = sd.data();
+  }
+
+  // The offset's uncertainty is that of the buffer column the row's offset comes from.
+  const bool both_buffers = input_.buffers != nullptr;
+  const Field single = in.column[index(Field::dnno)] != nullptr ? Field::dnno : Field::dfmq;
+  for (const SpreadKind kind : kinds) {
+    const std::vector<double>* nno = convert(Field::dnno, kind);
+    const std::vector<double>* fmq = convert(Field::dfmq, kind);
+    const std::vector<double>* chosen = single == Field::dnno ? nno : fmq;
+    const double* column = chosen != nullptr ? chosen->data() : nullptr;
+    if (both_buffers && (nno != nullptr || fmq != nullptr)) {
+      std::vector<double>& per_row = offset_spread_[index(kind)];
+      per_row.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<double>* of_row = input_.buffers[i] == Buffer::NNO ? nno : fmq;
+        per_row[i] = of_row != nullptr ? (*of_row)[i] : nan;
+      }
+      column = per_row.data();
+    }
+    (kind == SpreadKind::absolute ? spreads_[Input::offset].sd : spreads_[Input::offset].sd_pct) =
+        column;
+  }
+
+  // Rows already refused are not drawn: without a temperature they have no central result.
+  drawn_input_ = input_;
+  drawn_temperature_.assign(input_.temperature_k, input_.temperature_k + n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (out.failed(i)) {
+      drawn_temperature_[i] = nan;
+    }
+  }
+  drawn_input_.temperature_k = drawn_temperature_.data();
+  return drawn_input_;
+}
+
+void ChunkCalculator::monte_carlo_columns(const ChunkInput& in, ChunkOutput& out) {
+  const InputColumns& drawn = prepare_draws(in, out);
+  summaries_.resize(in.rows);
+  uncertainty::analyse_rows(drawn, spreads_, {options_.draws, options_.seed}, in.first_row,
+                            summaries_, options_.threads);
+  for (std::size_t i = 0; i < in.rows; ++i) {
+    const uncertainty::RowSummary& summary = summaries_[i];
+    if (out.failed(i) || summary.outcome == uncertainty::RowOutcome::no_central_result) {
+      continue;
+    }
+    if (summary.outcome == uncertainty::RowOutcome::invalid_spread) {
+      refuse_spread(in, i, summary, out);
+      continue;
+    }
+    const auto cells = uncertainty::summary_cells(summary);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      out.numbers[first_monte_carlo_column_ + k][i] = cells[k];
+    }
+    if (summary.failed > 0) {
+      std::string& warning = out.warning[i];
+      warning += (warning.empty() ? "" : "; ") + std::to_string(summary.failed) + " of " +
+                 std::to_string(summary.draws) +
+                 " Monte Carlo draws gave no result and are left out of the statistics";
+    }
+  }
+}
+
+void ChunkCalculator::refuse_spread(const ChunkInput& in, std::size_t row,
+                                    const uncertainty::RowSummary& summary, ChunkOutput& out) {
+  Field field = Field::sio2;
+  for (const Field f : all_fields) {
+    if (f != Field::dnno && f != Field::dfmq && input_of(f) == summary.spread_input) {
+      field = f;
+    }
+  }
+  if (summary.spread_input == Input::offset) {
+    const bool nno = input_.buffers != nullptr ? input_.buffers[row] == Buffer::NNO
+                                               : input_.buffer == Buffer::NNO;
+    field = nno ? Field::dnno : Field::dfmq;
+  }
+  // The columns that give the refused uncertainty in this row.
+  std::string columns;
+  for (const bool only_given : {true, false}) {
+    for (const SpreadKind kind : kinds) {
+      const double* cells = in.spread[index(field)][index(kind)];
+      if (cells != nullptr && (!only_given || nonzero(cells[row]))) {
+        const std::size_t column = layout_.spread_of[index(field)][index(kind)].column;
+        columns += (columns.empty() ? "" : " and ") + column_label(layout_, column);
+      }
+    }
+    if (!columns.empty()) {
+      break;
+    }
+  }
+  std::string reason = columns + ": the uncertainty of " + std::string(field_name(field));
+  switch (summary.spread_problem) {
+    case uncertainty::SpreadProblem::negative:
+      reason += " is negative";
+      break;
+    case uncertainty::SpreadProblem::not_finite:
+      reason += " is not finite";
+      break;
+    case uncertainty::SpreadProblem::both_given:
+    case uncertainty::SpreadProblem::none:
+      reason += " is given both as an absolute and as a relative one: keep one";
+      break;
+  }
+  out.status[row] = Status::invalid_input;
+  out.error[row] = std::move(reason);
+  out.warning[row].clear();
+  for (std::vector<double>& column : out.numbers) {
+    column[row] = nan;
+  }
+}
+
+uncertainty::RowDraws ChunkCalculator::draw_row(const ChunkInput& in, std::size_t row,
+                                                ChunkOutput& out) {
+  if (row >= in.rows) {
+    throw std::out_of_range("draw_row: row " + std::to_string(row) + " of a chunk of " +
+                            std::to_string(in.rows));
+  }
+  const uncertainty::Settings settings{options_.draws, options_.seed};
+  compute_central(in, out);
+  if (out.failed(row)) {
+    return {};
+  }
+  const InputColumns& drawn = prepare_draws(in, out);
+  const std::uint64_t number = in.first_row + row;
+  // One draw says whether the row's uncertainties are accepted.
+  const uncertainty::RowSummary check =
+      uncertainty::analyse_row(drawn, spreads_, row, number, {1, settings.seed});
+  if (check.outcome == uncertainty::RowOutcome::invalid_spread) {
+    refuse_spread(in, row, check, out);
+    return {};
+  }
+  return uncertainty::draw_row(drawn, spreads_, row, number, settings);
+}
+
+}  // namespace meltredox::tables
