@@ -158,6 +158,50 @@ check "and leaves no temporary file" test "$(ls -A "$work/interrupt" | wc -l)" -
 "$binary" -j 3 "$work/long.csv" > "$work/j3.csv" 2> /dev/null
 check "-j 1 and -j 3 give the same bytes" cmp -s "$work/j1.csv" "$work/j3.csv"
 
+# Monte Carlo error bars: the documented example, the same bytes for any -j and seed, and a row
+# without uncertainty whose statistics are its values.
+run --help
+check "--help names --draws and --seed" contains "$work/out" "--seed S"
+run "$examples/melt_inclusions_with_errors.csv" --draws 10000 -o "$work/mc.csv"
+check "the melt-inclusion example exits 0" test "$status" -eq 0
+check "the melt-inclusion example gives the documented results" cmp -s "$work/mc.csv" \
+  "$examples/melt_inclusions_with_errors_results.csv"
+run "$examples/melt_inclusions_with_errors.csv" -o "$work/no_draws.csv"
+check "without --draws the uncertainty columns are said to be left" contains "$work/err" \
+  "--draws N propagates them"
+check "without --draws no statistics" test "$(head -1 "$work/no_draws.csv" | grep -c _mean)" -eq 0
+awk -F, 'NR == 1 { print $0 ",SiO2_sd,T_K_sd,P_kbar_sd_pct,DNNO_sd"; next }
+         { print $0 "," (NR % 5) * 0.1 ",15,10," (NR % 2 ? 0.2 : "") }' "$work/long.csv" |
+  head -1201 > "$work/errors.csv"
+"$binary" --draws 300 -j 1 "$work/errors.csv" > "$work/mc_j1.csv" 2> /dev/null
+"$binary" --draws 300 -j 15 "$work/errors.csv" > "$work/mc_j15.csv" 2> /dev/null
+"$binary" --draws 300 --seed 2 -j 15 "$work/errors.csv" > "$work/mc_seed2.csv" 2> /dev/null
+check "--draws: -j 1 and -j 15 give the same bytes" cmp -s "$work/mc_j1.csv" "$work/mc_j15.csv"
+check "--draws: 1200 rows and their statistics" test "$(wc -l < "$work/mc_j1.csv")" -eq 1201
+check "--seed 1 is the default" cmp -s "$work/mc_j1.csv" \
+  <("$binary" --draws 300 --seed 1 "$work/errors.csv" 2> /dev/null)
+check "another seed, other draws" test "$(cmp -s "$work/mc_j1.csv" "$work/mc_seed2.csv"; echo $?)" -eq 1
+# Every uncertainty 0 or empty: each _mean and _p50 is the value's text, each _sd 0.
+awk -F, 'NR == 1 { print $0 ",SiO2_sd,T_K_sd,P_kbar_sd_pct,DNNO_sd"; next }
+         { print $0 (NR % 2 ? ",0,,0,0" : ",,0,0,") }' "$work/long.csv" | head -1201 > "$work/zero.csv"
+"$binary" --draws 100 "$work/zero.csv" > "$work/zero_out.csv" 2> /dev/null
+check "zero uncertainties: the statistics are the values" awk -F, '
+  NR == 1 { for (c = 1; c <= NF; c++) at[$c] = c; next }
+  { for (b in base) if ($(at[b "_mean"]) != $(at[b]) || $(at[b "_p50"]) != $(at[b]) ||
+                        $(at[b "_p2.5"]) != $(at[b]) || $(at[b "_sd"]) != "0") bad++; rows++ }
+  BEGIN { split("Fe3_FeT_calc Fe2O3_calc FeO_calc DNNO_calc DFMQ_calc logfO2", names, " ");
+          for (k in names) base[names[k]] = 1 }
+  END { exit !(rows == 1200 && bad == 0) }' "$work/zero_out.csv"
+run --draws 1048577 "$examples/melts.csv"
+check "too many draws exit 2" test "$status" -eq 2
+printf 'SiO2,Al2O3,MgO,CaO,Na2O,FeOT,MnO_sd,T_K,P_kbar,DNNO\n50,15,8,11,2.5,10,0.1,1473.15,1,0\n' \
+  > "$work/orphan.csv"
+run --draws 10 "$work/orphan.csv"
+check "an uncertainty without its column exits 2 with draws" test "$status" -eq 2
+check "and is named" contains "$work/err" "column 7 (MnO_sd): an uncertainty of MnO, but the table has no MnO column"
+run "$work/orphan.csv"
+check "and passes through without" test "$status" -eq 0
+
 # The progress line: only on a terminal, and wiped at the end.
 run "$work/long.csv" -o "$work/long_out.csv"
 check "no progress line when standard error is not a terminal" test "$(grep -c '%' "$work/err")" -eq 0
