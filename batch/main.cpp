@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -90,7 +91,7 @@ struct Arguments {
   int digits = 0;
   unsigned jobs = 0;
   std::uint32_t draws = 0;
-  std::uint64_t seed = meltredox::uncertainty::default_seed;
+  std::string seed;
   bool missing_as_zero = false;
 };
 
@@ -191,11 +192,13 @@ int main(int argc, char** argv) {
                  "adds the mean, sd and percentiles of the results (default: 0, none)")
       ->check(CLI::Range(std::uint32_t{0}, meltredox::uncertainty::max_draws))
       ->option_text("N");
-  app.add_option("--seed", arguments.seed,
-                 "Seed of the draws' random numbers; the same seed gives the same output for "
-                 "any -j (default: " +
-                     std::to_string(meltredox::uncertainty::default_seed) + ")")
-      ->option_text("S");
+  // Read as text: CLI11 would wrap -1 and 2^64 around into a seed.
+  const CLI::Option* seed_option =
+      app.add_option("--seed", arguments.seed,
+                     "Seed of the draws' random numbers; the same seed gives the same output for "
+                     "any -j (default: " +
+                         std::to_string(meltredox::uncertainty::default_seed) + ")")
+          ->option_text("S");
   app.add_option("--models", arguments.models,
                  "Published models to set beside this one: " +
                      meltredox::models::accepted_redox_model_names())
@@ -214,7 +217,15 @@ int main(int argc, char** argv) {
   options.jobs = arguments.jobs;
   options.missing_as_zero = arguments.missing_as_zero;
   options.draws = arguments.draws;
-  options.seed = arguments.seed;
+  if (seed_option->count() > 0) {
+    const std::string& text = arguments.seed;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.seed);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+      complain("the seed must be a whole number from 0 to 18446744073709551615, not '" + text +
+               "'");
+      return run_failed;
+    }
+  }
   for (const auto& [text, target] :
        {std::pair{&arguments.delimiter, &options.separator},
         std::pair{&arguments.output_delimiter, &options.output_separator}}) {

@@ -280,6 +280,8 @@ def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=Non
 def _seed(seed):
     if seed is None:
         return _core.default_seed
+    if isinstance(seed, bool) or not isinstance(seed, (int, np.integer)):
+        raise TypeError(f"seed must be a whole number, not {seed!r}")
     seed = int(seed)
     if not 0 <= seed < 2**64:
         raise ValueError(f"seed must be between 0 and 2**64 - 1, not {seed}")
