@@ -2,8 +2,9 @@
 # Times meltredox-batch --draws on generated melt inclusions with microprobe errors
 # (inclusion_errors_table.awk): 10,000 analyses x 1,000 draws (ten million evaluations) on every
 # core, and 1,000 analyses x 1,000 draws on one core for the cost of a draw. With the uncertainty
-# layer's benchmark program it also times one plain evaluation of the draws' inputs, for the
-# cost of a draw against it. Prints every run and the medians; output goes to /dev/null.
+# layer's benchmark program it also times, in the same runs, one plain evaluation of the draws'
+# inputs (what a draw is compared with), a draw of the layer alone, and the layer's own
+# 10,000 x 1,000 on every core. Prints every run and the medians; output goes to /dev/null.
 #
 # Usage: bench/monte_carlo_throughput.sh [BINARY] [RUNS] [UNCERTAINTY_BENCHMARK] [ROWS]
 #   BINARY                 the meltredox-batch to time (default: build/batch/meltredox-batch)
@@ -43,18 +44,20 @@ microseconds() {  # microseconds() COMMAND...: runs it, prints its wall time
   echo $(((end - start) / 1000))
 }
 
-all=() one=() plain_ns=() layer_ns=()
+all=() one=() plain_ns=() layer_ns=() layer_table=()
 for ((run = 1; run <= runs; run++)); do
   all+=("$(microseconds "$binary" --draws "$draws" "$work/all.csv" -o /dev/null)")
   one+=("$(microseconds "$binary" --draws "$draws" -j 1 "$work/one_core.csv" -o /dev/null)")
   if [ -n "$plain_benchmark" ]; then
     # ns per item, medians of 5 repetitions: the column call on 1,000 draws' inputs of the
     # inclusion, and one draw of the layer's analyse_row (1,000 per row), in the same minute.
-    "$plain_benchmark" --benchmark_filter='plain_evaluation_of_the_draws/fraction|monte_carlo_row/fraction/1000$' \
+    # And the layer's own 10,000 x 1,000 on every core, without the table around it.
+    "$plain_benchmark" --benchmark_filter='plain_evaluation_of_the_draws/fraction|monte_carlo_row/fraction/1000$|monte_carlo_table' \
       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
       --benchmark_format=csv 2> /dev/null > "$work/benchmark.csv"
     plain_ns+=("$(awk -F, '$1 ~ /plain.*_median/ { printf "%.1f", 1e9 / $7 }' "$work/benchmark.csv")")
-    layer_ns+=("$(awk -F, '$1 ~ /monte_carlo.*_median/ { printf "%.1f", 1e9 / $7 }' "$work/benchmark.csv")")
+    layer_ns+=("$(awk -F, '$1 ~ /monte_carlo_row.*_median/ { printf "%.1f", 1e9 / $7 }' "$work/benchmark.csv")")
+    layer_table+=("$(awk -F, '$1 ~ /monte_carlo_table.*_median/ { printf "%.3f", 1e7 / $7 }' "$work/benchmark.csv")")
   fi
 done
 
@@ -77,15 +80,16 @@ if [ -n "$plain_benchmark" ]; then
   for ((i = 0; i < runs; i++)); do
     ratios+=("$(awk -v p="${plain_ns[i]}" -v l="${layer_ns[i]}" 'BEGIN { printf "%.3f", l / p }')")
     echo "run $((i + 1)): plain evaluation ${plain_ns[i]} ns, a draw of the uncertainty layer" \
-      "${layer_ns[i]} ns (${ratios[i]}x)"
+      "${layer_ns[i]} ns (${ratios[i]}x); the layer's 10,000 x 1,000 on every core ${layer_table[i]} s"
   done
   awk -v m_one="$m_one" -v single="$single_rows" -v draws="$draws" \
     -v plain="$(median "${plain_ns[@]}")" -v layer="$(median "${layer_ns[@]}")" \
-    -v ratio="$(median "${ratios[@]}")" 'BEGIN {
+    -v ratio="$(median "${ratios[@]}")" -v table="$(median "${layer_table[@]}")" 'BEGIN {
     per_draw = m_one * 1000 / (single * draws);
     printf "median plain evaluation %.1f ns, a draw of the layer %.1f ns (%.2fx, median of the runs'"'"' ratios)\n",
       plain, layer, ratio;
     printf "a draw through the batch program on one core: %.2fx the median plain evaluation\n",
       per_draw / plain;
+    printf "median of the layer'"'"'s own 10,000 x 1,000 on every core: %.3f s\n", table;
   }'
 fi
