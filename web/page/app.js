@@ -5,6 +5,7 @@ import { resultGroups } from './quantities.js';
 import { drawPlot } from './plot.js';
 import { ferricCurve, speciesCurves } from './curves.js';
 import { loadLibrary } from './library.js';
+import { setUpTableMode } from './table.js';
 
 const element = (id) => document.getElementById(id);
 const fieldName = (id) => document.querySelector(`label[for="${id}"]`).firstChild.textContent.trim();
@@ -150,6 +151,7 @@ function setUpTabs() {
 
 async function main() {
   setUpTabs();
+  setUpTableMode();
   const library = await loadLibrary();
   element('version').textContent = library.version();
   element('load-status').textContent = '';
