@@ -1,0 +1,428 @@
+#include "tables/chunk.hpp"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "models/frost_1991_buffers.hpp"
+#include "models/molar_masses.hpp"
+#include "tables/number_text.hpp"
+
+namespace meltredox::tables {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Below this a temperature is more likely degrees Celsius in a kelvin column than a melt.
+constexpr double lowest_melt_temperature_k = 873.0;
+// An analysis whose oxides and water add up outside this range is probably mistyped.
+constexpr double lowest_total_wt = 90.0;
+constexpr double highest_total_wt = 102.0;
+
+// The contents the melt record takes, not the iron.
+constexpr Field melt_contents[] = {Field::sio2, Field::tio2, Field::al2o3, Field::mno,  Field::mgo,
+                                   Field::cao,  Field::na2o, Field::k2o,   Field::p2o5, Field::h2o};
+constexpr Field required_oxides[] = {Field::sio2, Field::al2o3, Field::mgo, Field::cao,
+                                     Field::na2o};
+
+bool given(const double* column, std::size_t row) {
+  return column != nullptr && !std::isnan(column[row]);
+}
+
+double at(const double* column, std::size_t row) {
+  return column != nullptr ? column[row] : 0.0;
+}
+
+Field field_of(Quantity quantity, bool nno_row) {
+  switch (quantity) {
+    case Quantity::sio2:
+      return Field::sio2;
+    case Quantity::tio2:
+      return Field::tio2;
+    case Quantity::al2o3:
+      return Field::al2o3;
+    case Quantity::feot:
+      return Field::feot;
+    case Quantity::fe2o3:
+      return Field::fe2o3;
+    case Quantity::feo:
+      return Field::feo;
+    case Quantity::mno:
+      return Field::mno;
+    case Quantity::mgo:
+      return Field::mgo;
+    case Quantity::cao:
+      return Field::cao;
+    case Quantity::na2o:
+      return Field::na2o;
+    case Quantity::k2o:
+      return Field::k2o;
+    case Quantity::p2o5:
+      return Field::p2o5;
+    case Quantity::h2o:
+      return Field::h2o;
+    case Quantity::fe3_fet:
+      return Field::fe3_fet;
+    case Quantity::temperature:
+      return Field::temperature;
+    case Quantity::pressure:
+      return Field::pressure;
+    case Quantity::offset:
+    case Quantity::none:
+      break;
+  }
+  return nno_row ? Field::dnno : Field::dfmq;
+}
+
+void append(std::string& text, std::string_view part) {
+  if (!text.empty()) {
+    text += "; ";
+  }
+  text += part;
+}
+
+}  // namespace
+
+ChunkCalculator::ChunkCalculator(const TableLayout& layout, ChunkOptions options)
+    : layout_(layout),
+      options_(std::move(options)),
+      columns_(output_columns(layout_, options_.models)) {
+  for (const OutputColumn& column : columns_) {
+    number_columns_ += column.is_number() ? 1 : 0;
+  }
+}
+
+void ChunkCalculator::prepare(const ChunkInput& in) {
+  const std::size_t n = in.rows;
+  input_ = InputColumns{};
+  input_.rows = n;
+  // An empty content cell is 0 wt%, as an absent column is; the library takes NaN as an error.
+  const auto content = [&](Field field) -> const double* {
+    const double* source = in.column[index(field)];
+    if (source == nullptr) {
+      return nullptr;
+    }
+    std::vector<double>& out = converted_[index(field)];
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = std::isnan(source[i]) ? 0.0 : source[i];
+    }
+    return out.data();
+  };
+  input_.sio2_wt = content(Field::sio2);
+  input_.tio2_wt = content(Field::tio2);
+  input_.al2o3_wt = content(Field::al2o3);
+  input_.mno_wt = content(Field::mno);
+  input_.mgo_wt = content(Field::mgo);
+  input_.cao_wt = content(Field::cao);
+  input_.na2o_wt = content(Field::na2o);
+  input_.k2o_wt = content(Field::k2o);
+  input_.p2o5_wt = content(Field::p2o5);
+  input_.h2o_wt = content(Field::h2o);
+  // The iron and the offsets: NaN is "not given in this row", which chooses the calculation.
+  input_.feot_wt = in.column[index(Field::feot)];
+  input_.fe2o3_wt = in.column[index(Field::fe2o3)];
+  input_.feo_wt = in.column[index(Field::feo)];
+  input_.fe3_fet = in.column[index(Field::fe3_fet)];
+
+  const auto converted = [&](Field field, double (*convert)(double, Unit),
+                             Unit library_unit) -> const double* {
+    const double* source = in.column[index(field)];
+    const Unit unit = layout_.unit_of[index(field)];
+    if (source == nullptr || unit == library_unit) {
+      return source;
+    }
+    std::vector<double>& out = converted_[index(field)];
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = convert(source[i], unit);
+    }
+    return out.data();
+  };
+  input_.temperature_k = converted(Field::temperature, to_kelvin, Unit::kelvin);
+  input_.pressure_kbar = converted(Field::pressure, to_kbar, Unit::kbar);
+
+  const double* nno = in.column[index(Field::dnno)];
+  const double* fmq = in.column[index(Field::dfmq)];
+  if (nno != nullptr && fmq != nullptr) {
+    offset_.resize(n);
+    buffers_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool use_nno = !std::isnan(nno[i]);
+      offset_[i] = use_nno ? nno[i] : fmq[i];
+      buffers_[i] = use_nno ? Buffer::NNO : Buffer::FMQ;
+    }
+    input_.offset = offset_.data();
+    input_.buffers = buffers_.data();
+  } else {
+    input_.offset = nno != nullptr ? nno : fmq;
+    input_.buffer = nno != nullptr ? Buffer::NNO : Buffer::FMQ;
+  }
+}
+
+void ChunkCalculator::compute(const ChunkInput& in, ChunkOutput& out) {
+  const std::size_t n = in.rows;
+  prepare(in);
+  out.rows = n;
+  out.numbers.resize(number_columns_);
+  for (std::vector<double>& column : out.numbers) {
+    column.assign(n, nan);
+  }
+  out.status.resize(n);
+  out.warning.resize(n);
+  out.error.resize(n);
+  problem_quantity_.resize(n);
+  problem_kind_.resize(n);
+  steps_.resize(n);
+
+  ResultColumns results;
+  results.status = out.status.data();
+  results.problem_quantity = problem_quantity_.data();
+  results.problem_kind = problem_kind_.data();
+  results.newton_steps = steps_.data();
+  for (std::size_t c = 0; c < number_columns_; ++c) {
+    double* column = out.numbers[c].data();
+    switch (columns_[c].quantity) {
+      case OutputQuantity::fe2o3_wt:
+        results.fe2o3_wt = column;
+        break;
+      case OutputQuantity::feo_wt:
+        results.feo_wt = column;
+        break;
+      case OutputQuantity::fe3_fet:
+        results.fe3_fet = column;
+        break;
+      case OutputQuantity::delta_nno:
+        results.delta_nno = column;
+        break;
+      case OutputQuantity::delta_fmq:
+        results.delta_fmq = column;
+        break;
+      case OutputQuantity::log_fo2:
+        results.log_fo2 = column;
+        break;
+      case OutputQuantity::k_pol:
+        results.k_pol = column;
+        break;
+      case OutputQuantity::o_bridging:
+        results.o_bridging = column;
+        break;
+      case OutputQuantity::o_non_bridging:
+        results.o_non_bridging = column;
+        break;
+      case OutputQuantity::o_free:
+        results.o_free = column;
+        break;
+      case OutputQuantity::hydroxyl:
+        results.hydroxyl = column;
+        break;
+      case OutputQuantity::structural_term:
+        results.structural_term = column;
+        break;
+      case OutputQuantity::k18:
+        results.k18 = column;
+        break;
+      case OutputQuantity::k19:
+        results.k19 = column;
+        break;
+      case OutputQuantity::k20:
+        results.k20 = column;
+        break;
+      case OutputQuantity::k21:
+        results.k21 = column;
+        break;
+      default:
+        break;
+    }
+  }
+  calculate_columns(input_, results, options_.threads);
+  describe_rows(in, out);
+  model_columns(in, out);
+}
+
+void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
+  const double* nno = in.column[index(Field::dnno)];
+  const double* fmq = in.column[index(Field::dfmq)];
+  const auto label = [&](Field field) {
+    const std::size_t column = layout_.column_of[index(field)];
+    return column == TableLayout::absent ? std::string() : column_label(layout_, column) + ": ";
+  };
+  const auto refuse = [&](std::size_t row, std::string reason) {
+    out.status[row] = Status::invalid_input;
+    out.error[row] = std::move(reason);
+    for (std::vector<double>& column : out.numbers) {
+      column[row] = nan;
+    }
+  };
+
+  for (std::size_t i = 0; i < out.rows; ++i) {
+    out.warning[i].clear();
+    out.error[i].clear();
+    if (in.refused != nullptr && in.refused[i] != 0) {
+      refuse(i, {});
+      continue;
+    }
+    if (given(nno, i) && given(fmq, i)) {
+      refuse(i, "both DNNO and DFMQ are filled: give one offset");
+      continue;
+    }
+    const bool offset_row = given(input_.offset, i);
+    const bool nno_row = offset_row && (input_.buffers != nullptr ? input_.buffers[i] == Buffer::NNO
+                                                                  : input_.buffer == Buffer::NNO);
+    if (!has_results(out.status[i])) {
+      const Problem problem{problem_quantity_[i], problem_kind_[i]};
+      const Field field = field_of(problem.quantity, nno_row);
+      std::string reason;
+      if (problem.kind == ProblemKind::missing) {
+        if (problem.quantity == Quantity::temperature) {
+          reason = "the temperature is empty";
+        } else if (problem.quantity == Quantity::pressure) {
+          reason = "the pressure is empty";
+        } else if (problem.quantity == Quantity::feot) {
+          reason = offset_row ? "FeOT is empty: a row with an offset takes its iron from FeOT"
+                              : "FeOT is empty: Fe3+/ΣFe needs the total iron";
+        } else {
+          reason =
+              std::string(field_name(field)) + " is empty: the oxygen fugacity needs Fe2O3 and FeO";
+        }
+      } else {
+        reason = describe(problem);
+      }
+      if (problem.kind == ProblemKind::result_not_finite) {
+        // The usual cause: a content no melt can have.
+        for (const Field content : melt_contents) {
+          if (in.column[index(content)] != nullptr && converted_[index(content)][i] > 100.0) {
+            reason += " (" + std::string(field_name(content)) + " is " +
+                      number_text(converted_[index(content)][i]) + " wt%, above 100)";
+            break;
+          }
+        }
+      }
+      const bool names_column = problem.quantity != Quantity::none;
+      refuse(i, (names_column ? label(field) : std::string()) + reason);
+      continue;
+    }
+
+    std::string& warning = out.warning[i];
+    if (out.status[i] == Status::step_limit) {
+      append(warning,
+             "the polymerisation solve stopped at its step limit: the results are doubtful");
+    } else if (out.status[i] == Status::vanishing_derivative) {
+      append(warning,
+             "the polymerisation solve met a vanishing derivative: the results are doubtful");
+    }
+    const double t = input_.temperature_k[i];
+    if (t < lowest_melt_temperature_k) {
+      const bool kelvin_column = layout_.unit_of[index(Field::temperature)] == Unit::kelvin;
+      append(warning, "T = " + number_text(t, 6) + " K is below 873 K" +
+                          (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
+    }
+    double total = 0.0;
+    for (const Field content : melt_contents) {
+      const double* column =
+          in.column[index(content)] == nullptr ? nullptr : converted_[index(content)].data();
+      total += at(column, i);
+    }
+    if (offset_row || given(input_.fe3_fet, i)) {
+      total += input_.feot_wt[i];
+    } else {
+      total += input_.fe2o3_wt[i] + input_.feo_wt[i];
+    }
+    if (!(total >= lowest_total_wt && total <= highest_total_wt)) {
+      append(warning,
+             "the oxides and water add up to " + number_text(total, 4) + " wt%, outside 90-102");
+    }
+    for (const Field oxide : required_oxides) {
+      const double* column = in.column[index(oxide)];
+      if (column != nullptr && std::isnan(column[i])) {
+        append(warning, std::string(field_name(oxide)) + " is empty: taken as 0");
+      }
+    }
+    if (offset_row && given(input_.fe3_fet, i)) {
+      append(warning, "Fe3_FeT is not used: the row's offset decides its oxygen fugacity");
+    }
+  }
+}
+
+void ChunkCalculator::model_columns(const ChunkInput& in, ChunkOutput& out) {
+  (void)in;
+  std::size_t c = 0;
+  const double* log_fo2 = nullptr;
+  for (std::size_t k = 0; k < number_columns_; ++k) {
+    if (columns_[k].quantity == OutputQuantity::log_fo2) {
+      log_fo2 = out.numbers[k].data();
+    }
+  }
+  const auto content = [&](Field field, std::size_t row) {
+    return in.column[index(field)] == nullptr ? 0.0 : converted_[index(field)][row];
+  };
+  for (const OutputColumn& column : columns_) {
+    if (!column.is_number()) {
+      break;
+    }
+    double* values = out.numbers[c++].data();
+    const OutputQuantity q = column.quantity;
+    if (q != OutputQuantity::delta_qfm_frost91 && q != OutputQuantity::delta_nno_frost91 &&
+        q != OutputQuantity::model_fe3_fet && q != OutputQuantity::model_log_fo2 &&
+        q != OutputQuantity::model_delta_qfm_frost91) {
+      continue;
+    }
+    for (std::size_t i = 0; i < out.rows; ++i) {
+      if (!has_results(out.status[i])) {
+        continue;
+      }
+      const double t = input_.temperature_k[i];
+      const double p = input_.pressure_kbar[i];
+      if (q == OutputQuantity::delta_qfm_frost91) {
+        values[i] = log_fo2[i] - models::log_fo2_qfm_frost91(t, p);
+        continue;
+      }
+      if (q == OutputQuantity::delta_nno_frost91) {
+        values[i] = log_fo2[i] - models::log_fo2_nno_frost91(t, p);
+        continue;
+      }
+      const bool offset_row = given(input_.offset, i);
+      const bool fraction_row = !offset_row && given(input_.fe3_fet, i);
+      const double feot = (offset_row || fraction_row)
+                              ? input_.feot_wt[i]
+                              : models::total_iron_as_feo(input_.fe2o3_wt[i], input_.feo_wt[i]);
+      const models::AnhydrousMelt melt{content(Field::sio2, i),  content(Field::tio2, i),
+                                       content(Field::al2o3, i), feot,
+                                       content(Field::mno, i),   content(Field::mgo, i),
+                                       content(Field::cao, i),   content(Field::na2o, i),
+                                       content(Field::k2o, i),   content(Field::p2o5, i)};
+      if (q == OutputQuantity::model_fe3_fet) {
+        if (offset_row) {
+          values[i] = column.model->ferric_fraction(melt, t, p, log_fo2[i]);
+        }
+        continue;
+      }
+      if (offset_row) {
+        continue;
+      }
+      double fraction;
+      if (fraction_row) {
+        fraction = input_.fe3_fet[i];
+      } else {
+        const double ferric = input_.fe2o3_wt[i] * 2.0 / models::molar_mass::fe2o3;
+        const double ferrous = input_.feo_wt[i] / models::molar_mass::feo;
+        fraction = ferric / (ferric + ferrous);
+      }
+      const double model_log_fo2 = column.model->log_fo2(melt, t, p, fraction);
+      values[i] = q == OutputQuantity::model_log_fo2
+                      ? model_log_fo2
+                      : model_log_fo2 - models::log_fo2_qfm_frost91(t, p);
+    }
+  }
+}
+
+ChunkOutput compute_chunk(const TableLayout& layout, const ChunkInput& input,
+                          const ChunkOptions& options) {
+  ChunkCalculator calculator(layout, options);
+  ChunkOutput output;
+  calculator.compute(input, output);
+  return output;
+}
+
+}  // namespace meltredox::tables

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "models/redox_models.hpp"
+#include "tables/table_layout.hpp"
+
+namespace meltredox::tables {
+
+// What an output column holds. The numbers come first, the three texts last.
+enum class OutputQuantity : std::uint8_t {
+  fe2o3_wt,           // Fe2O3_calc
+  feo_wt,             // FeO_calc
+  fe3_fet,            // Fe3_FeT_calc: the model's molar Fe3+/ΣFe
+  delta_nno,          // DNNO_calc
+  delta_fmq,          // DFMQ_calc
+  log_fo2,            // logfO2
+  delta_qfm_frost91,  // DQFM_Frost91: log fO2 against Frost's (1991) QFM
+  delta_nno_frost91,  // DNNO_Frost91
+  k_pol,
+  o_bridging,
+  o_non_bridging,
+  o_free,
+  hydroxyl,  // OH
+  structural_term,
+  k18,
+  k19,
+  k20,
+  k21,
+  model_fe3_fet,            // Fe3_FeT_<model>: at the row's log fO2 (rows with an offset)
+  model_log_fo2,            // logfO2_<model>: of the row's iron state (the other rows)
+  model_delta_qfm_frost91,  // DQFM_Frost91_<model>
+  solver,                   // text: how the calculation ended, empty for a refused row
+  warning,                  // text: why a computed row is doubtful, or empty
+  error,                    // text: why the row was not computed, or empty
+};
+
+struct OutputColumn {
+  std::string name;
+  OutputQuantity quantity;
+  const models::RedoxModel* model = nullptr;  // for the three model quantities
+
+  bool is_number() const { return quantity < OutputQuantity::solver; }
+};
+
+// The columns a table's results have, in order, after its own columns: Fe2O3_calc, FeO_calc,
+// Fe3_FeT_calc, DNNO_calc, DFMQ_calc, logfO2, DQFM_Frost91, DNNO_Frost91, k_pol, O_bridging,
+// O_nonbridging, O_free, OH, structural_term, K18, K19, K20, K21; for each model, in the
+// order given, Fe3_FeT_<name> when the table has an offset column and logfO2_<name>,
+// DQFM_Frost91_<name> when it has an iron state; then solver, warning, error.
+std::vector<OutputColumn> output_columns(const TableLayout& layout,
+                                         std::span<const models::RedoxModel* const> models = {});
+
+// Input headers that are also the name of an output column (ignoring case), as messages: the
+// output would then have two columns of that name.
+std::vector<std::string> output_name_clashes(const TableLayout& layout,
+                                             const std::vector<OutputColumn>& columns);
+
+}  // namespace meltredox::tables

@@ -1,0 +1,210 @@
+#include "tables/table_layout.hpp"
+
+#include <algorithm>
+
+#include "tables/header_match.hpp"
+
+namespace meltredox::tables {
+
+namespace {
+
+constexpr Field required_oxides[] = {Field::sio2, Field::al2o3, Field::mgo, Field::cao,
+                                     Field::na2o};
+constexpr Field optional_contents[] = {Field::tio2, Field::mno, Field::k2o, Field::p2o5,
+                                       Field::h2o};
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    row[j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The unread column whose header is nearest to a spelling of `field`, when it is near enough
+// to be a slip: one edit in a short name, two in a longer one.
+std::optional<std::size_t> near_miss(const TableLayout& layout,
+                                     const std::vector<HeaderReading>& readings, Field field) {
+  std::optional<std::size_t> best;
+  std::size_t best_distance = 0;
+  for (const std::size_t column : layout.passed_through) {
+    const std::string& key = readings[column].key;
+    for (const std::string_view spelling : header_keys(field)) {
+      const std::size_t distance = edit_distance(key, spelling);
+      const std::size_t allowed = spelling.size() <= 4 ? 1 : 2;
+      if (distance <= allowed && (!best || distance < best_distance)) {
+        best = column;
+        best_distance = distance;
+      }
+    }
+  }
+  return best;
+}
+
+std::string found_columns(const TableLayout& layout) {
+  std::string text;
+  for (std::size_t c = 0; c < layout.headers.size(); ++c) {
+    if (layout.meaning[c]) {
+      text += (text.empty() ? "" : ", ") + std::string(field_name(layout.meaning[c]->field));
+    }
+  }
+  return text.empty() ? "none" : text;
+}
+
+void missing(TableLayout& layout, const std::vector<HeaderReading>& readings, Field field,
+             std::string_view quantity) {
+  std::string text =
+      "no " + std::string(quantity) + " column (accepted: " + accepted_headers(field) + ")";
+  if (const std::optional<std::size_t> column = near_miss(layout, readings, field)) {
+    text += "; did you mean " + column_label(layout, *column) + "?";
+  }
+  layout.errors.push_back(std::move(text));
+}
+
+std::string list_fields(const std::vector<Field>& fields) {
+  std::string text;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    text += (i == 0 ? "" : ", ") + std::string(field_name(fields[i]));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string column_label(const TableLayout& layout, std::size_t column) {
+  return "column " + std::to_string(column + 1) + " (" + layout.headers[column] + ")";
+}
+
+TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options) {
+  TableLayout layout;
+  layout.headers = headers;
+  layout.column_of.fill(TableLayout::absent);
+  layout.unit_of.fill(Unit::wt_percent);
+  layout.meaning.resize(headers.size());
+  std::vector<HeaderReading> readings;
+  readings.reserve(headers.size());
+  for (std::size_t column = 0; column < headers.size(); ++column) {
+    readings.push_back(read_header_cell(headers[column]));
+    const HeaderReading& reading = readings.back();
+    if (reading.unit_refused) {
+      const Field field = *reading.unit_refused;
+      const bool stemmed = field == Field::temperature || field == Field::pressure;
+      layout.errors.push_back(
+          column_label(layout, column) + ": " +
+          (reading.unit.empty()
+               ? "a " +
+                     std::string(stemmed && field == Field::temperature ? "temperature"
+                                                                        : "pressure") +
+                     " needs its unit"
+               : "the unit '" + reading.unit + "' is not one of " + std::string(field_name(field)) +
+                     "'s") +
+          " (accepted: " + accepted_headers(field) + ")");
+      continue;
+    }
+    if (!reading.meaning) {
+      layout.passed_through.push_back(column);
+      continue;
+    }
+    const Field field = reading.meaning->field;
+    if (layout.has(field)) {
+      layout.errors.push_back(column_label(layout, layout.column_of[index(field)]) + " and " +
+                              column_label(layout, column) + " both give " +
+                              std::string(field_name(field)) + ": keep one of them");
+      continue;
+    }
+    layout.meaning[column] = reading.meaning;
+    layout.column_of[index(field)] = column;
+    layout.unit_of[index(field)] = reading.meaning->unit;
+  }
+
+  for (const Field field : required_oxides) {
+    if (!layout.has(field)) {
+      if (options.missing_as_zero) {
+        layout.taken_as_zero.push_back(field);
+      } else {
+        missing(layout, readings, field, field_name(field));
+      }
+    }
+  }
+  const bool total_iron = layout.has(Field::feot);
+  const bool split_iron = layout.has(Field::fe2o3) && layout.has(Field::feo);
+  if (!total_iron && !split_iron) {
+    if (layout.has(Field::feo) || layout.has(Field::fe2o3)) {
+      const Field present = layout.has(Field::feo) ? Field::feo : Field::fe2o3;
+      layout.errors.push_back(column_label(layout, layout.column_of[index(present)]) +
+                              " alone does not give the iron: add " +
+                              (present == Field::feo ? "Fe2O3" : "FeO") +
+                              ", or name the column FeOT if it holds all the iron as FeO");
+    } else {
+      missing(layout, readings, Field::feot, "iron (FeOT, or Fe2O3 and FeO)");
+    }
+  }
+  if (!layout.has(Field::temperature)) {
+    missing(layout, readings, Field::temperature, "temperature");
+  }
+  if (!layout.has(Field::pressure)) {
+    missing(layout, readings, Field::pressure, "pressure");
+  }
+  if (layout.ok() && !layout.has_offset() && !layout.has_iron_state()) {
+    layout.errors.push_back(
+        "nothing to compute: the table needs DNNO or DFMQ (with FeOT) for the iron split, or "
+        "Fe2O3 and FeO, or Fe3_FeT (with FeOT) for the oxygen fugacity");
+  }
+  if (layout.has(Field::fe3_fet) && !total_iron) {
+    layout.errors.push_back(column_label(layout, layout.column_of[index(Field::fe3_fet)]) +
+                            " needs the total iron: add a FeOT column");
+  }
+  for (const Field field : optional_contents) {
+    if (!layout.has(field)) {
+      layout.taken_as_zero.push_back(field);
+    }
+  }
+  std::sort(layout.taken_as_zero.begin(), layout.taken_as_zero.end());
+  if (!layout.ok()) {
+    std::string unread;
+    for (const std::size_t column : layout.passed_through) {
+      unread += (unread.empty() ? "" : ", ") + layout.headers[column];
+    }
+    layout.errors.push_back("columns read: " + found_columns(layout) +
+                            (unread.empty() ? "" : "; not recognised: " + unread));
+  }
+  return layout;
+}
+
+std::vector<std::string> layout_notices(const TableLayout& layout) {
+  std::vector<std::string> notices;
+  std::vector<Field> zero;
+  bool anhydrous = false;
+  for (const Field field : layout.taken_as_zero) {
+    if (field == Field::h2o) {
+      anhydrous = true;
+    } else {
+      zero.push_back(field);
+    }
+  }
+  if (!zero.empty()) {
+    notices.push_back("no " + list_fields(zero) + " column: taken as 0 wt% in every row");
+  }
+  if (anhydrous) {
+    notices.push_back("no H2O column: every melt is taken as anhydrous");
+  }
+  if (!layout.passed_through.empty()) {
+    std::string text = "not read, passed through: ";
+    for (std::size_t i = 0; i < layout.passed_through.size(); ++i) {
+      text += (i == 0 ? "" : ", ") + column_label(layout, layout.passed_through[i]);
+    }
+    notices.push_back(std::move(text));
+  }
+  return notices;
+}
+
+}  // namespace meltredox::tables

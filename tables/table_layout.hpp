@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/field.hpp"
+
+namespace meltredox::tables {
+
+struct LayoutOptions {
+  // Let SiO2, Al2O3, MgO, CaO and Na2O be absent too (taken as 0 in every row).
+  bool missing_as_zero = false;
+};
+
+// Which column of a table is which, read from its header row.
+struct TableLayout {
+  static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+
+  std::vector<std::string> headers;                   // as written
+  std::vector<std::optional<ColumnMeaning>> meaning;  // per column; empty: passes through
+  std::array<std::size_t, field_count> column_of{};   // from 0, or `absent`
+  std::array<Unit, field_count> unit_of{};            // the unit of each present field
+  std::vector<Field> taken_as_zero;         // absent contents that rows read as 0, in field order
+  std::vector<std::size_t> passed_through;  // columns not recognised, from 0
+  // Why no row of the table can be computed; empty when it can. Each names what it found and
+  // what it accepts, with a "did you mean" where a header is a near miss.
+  std::vector<std::string> errors;
+
+  bool ok() const { return errors.empty(); }
+  bool has(Field field) const { return column_of[index(field)] != absent; }
+  // Whether some row can give an oxygen fugacity (an offset) or an iron state to start from.
+  bool has_offset() const { return has(Field::dnno) || has(Field::dfmq); }
+  bool has_iron_state() const {
+    return has(Field::fe3_fet) || (has(Field::fe2o3) && has(Field::feo));
+  }
+};
+
+// Reads a header row (the DataFrame's column names, the CSV's first line). Refused (errors)
+// when a required column is missing (SiO2, Al2O3, MgO, CaO, Na2O unless missing_as_zero; an
+// iron column: FeOT, or Fe2O3 and FeO; a temperature; a pressure), when two columns give the
+// same quantity, when a header names a quantity in a unit that is not accepted, or when no row
+// could be computed (no offset column, no Fe3+/ΣFe column and not both Fe2O3 and FeO).
+TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options = {});
+
+// What a user should be told once about a computable table, one line each: the absent contents
+// taken as 0 ("no TiO2, MnO column: taken as 0 wt%", "no H2O column: anhydrous") and the
+// columns passed through unread.
+std::vector<std::string> layout_notices(const TableLayout& layout);
+
+// "column 3 (SiO2 (wt%))": a column as messages name it, from 0.
+std::string column_label(const TableLayout& layout, std::size_t column);
+
+}  // namespace meltredox::tables

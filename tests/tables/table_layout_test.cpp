@@ -1,0 +1,92 @@
+#include "tables/table_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace meltredox::tables {
+namespace {
+
+std::string all_errors(const TableLayout& layout) {
+  std::string text;
+  for (const std::string& error : layout.errors) {
+    text += error + "\n";
+  }
+  return text;
+}
+
+TEST(TableLayout, FindsEveryColumnAndTheContentsTakenAsZero) {
+  const TableLayout layout =
+      read_layout({"Sample_ID_Liq", "SiO2_Liq", "Al2O3_Liq", "FeOt_Liq", "MgO_Liq", "CaO_Liq",
+                   "Na2O_Liq", "K2O_Liq", "Cr2O3_Liq", "T_K", "P_kbar", "Fe3Fet_Liq"});
+  ASSERT_TRUE(layout.ok()) << all_errors(layout);
+  EXPECT_EQ(layout.column_of[index(Field::sio2)], 1U);
+  EXPECT_EQ(layout.column_of[index(Field::fe3_fet)], 11U);
+  EXPECT_FALSE(layout.has(Field::dnno));
+  EXPECT_EQ(layout.taken_as_zero,
+            (std::vector<Field>{Field::tio2, Field::mno, Field::p2o5, Field::h2o}));
+  EXPECT_EQ(layout.passed_through, (std::vector<std::size_t>{0, 8}));
+  const std::vector<std::string> notices = layout_notices(layout);
+  ASSERT_EQ(notices.size(), 3U);
+  EXPECT_EQ(notices[0], "no TiO2, MnO, P2O5 column: taken as 0 wt% in every row");
+  EXPECT_EQ(notices[1], "no H2O column: every melt is taken as anhydrous");
+  EXPECT_EQ(notices[2], "not read, passed through: column 1 (Sample_ID_Liq), column 9 (Cr2O3_Liq)");
+}
+
+TEST(TableLayout, RefusesWhatCannotBeComputedSayingWhatItFoundAndAccepts) {
+  struct Case {
+    std::vector<std::string> headers;
+    std::string expected;  // part of the errors
+  };
+  const std::string oxides = "SiO2,Al2O3,MgO,CaO,Na2O,";
+  const auto split = [](const std::string& text) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+      cells.push_back(text.substr(start, comma - start));
+    }
+    cells.push_back(text.substr(start));
+    return cells;
+  };
+  const std::vector<Case> cases = {
+      {split(oxides + "FeOT,P_kbar,DNNO"), "no temperature column (accepted: T_K, T_C"},
+      {split(oxides + "FeOT,T_C,DNNO"), "no pressure column"},
+      {split("SiO2,MgO,CaO,Na2O,FeOT,T_C,P_kbar,DNNO"), "no Al2O3 column"},
+      {split("Si02,Al2O3,MgO,CaO,Na2O,FeOT,T_C,P_kbar,DNNO"),
+       "no SiO2 column (accepted: SiO2, SiO2_Liq, SiO2 (wt%)); did you mean column 1 (Si02)?"},
+      {split(oxides + "FeOT,T_C,T_K,P_kbar,DNNO"),
+       "column 7 (T_C) and column 8 (T_K) both give T: keep one of them"},
+      {split(oxides + "FeO,T_C,P_kbar,DNNO"), "column 6 (FeO) alone does not give the iron"},
+      {split(oxides + "T_C,P_kbar,DNNO"), "no iron (FeOT, or Fe2O3 and FeO) column"},
+      {split(oxides + "FeOT,T_C,P_kbar"), "nothing to compute"},
+      {split(oxides + "FeOT,T,P_kbar,DNNO"), "column 7 (T): a temperature needs its unit"},
+      {split(oxides + "FeOT,T_C,P (psi),DNNO"),
+       "column 8 (P (psi)): the unit 'psi' is not one of P's"},
+      {split(oxides + "Fe2O3,FeO,T_C,P_kbar,Fe3_FeT"), "needs the total iron: add a FeOT column"},
+      {split(oxides + "FeOT,T_C,P_kbar,DNNO,comment"), ""},
+  };
+  for (const Case& c : cases) {
+    const TableLayout layout = read_layout(c.headers);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(layout.ok()) << all_errors(layout);
+      continue;
+    }
+    ASSERT_FALSE(layout.ok()) << c.expected;
+    EXPECT_NE(all_errors(layout).find(c.expected), std::string::npos) << all_errors(layout);
+    EXPECT_NE(layout.errors.back().find("columns read: "), std::string::npos);
+  }
+}
+
+TEST(TableLayout, MissingAsZeroLetsTheRequiredOxidesBeAbsent) {
+  const std::vector<std::string> headers = {"SiO2", "FeOT", "T_C", "P_kbar", "DFMQ"};
+  EXPECT_FALSE(read_layout(headers).ok());
+  const TableLayout layout = read_layout(headers, {.missing_as_zero = true});
+  ASSERT_TRUE(layout.ok()) << all_errors(layout);
+  EXPECT_EQ(layout.taken_as_zero.front(), Field::tio2);
+  EXPECT_EQ(layout.taken_as_zero.size(), 9U);
+}
+
+}  // namespace
+}  // namespace meltredox::tables
