@@ -13,7 +13,7 @@ import { calculateColumns, statusNames } from '../../web/page/columns.js';
 import { twoDecimals } from '../../web/page/format.js';
 
 const batch = process.env.MELTREDOX_BATCH ?? path.join(root, 'build/batch/meltredox-batch');
-const rows = 4000;
+const rows = Number(process.env.MELTREDOX_WEB_EXACTNESS_ROWS ?? 4000);
 
 // The native program's results, by column name, as doubles (its text reads back exactly).
 function nativeResults(csv) {
@@ -34,14 +34,16 @@ function nativeResults(csv) {
   return { column: (name) => columns.get(name), rows: lines.length };
 }
 
-// The native column, the module's column and the console's two-decimal quantities among them.
+// The native column, the module's column, whether the console shows it with two decimals, and
+// the least magnitude a difference is taken relative to: the offsets are differences of two
+// log fO2 of about -10 and may be near 0, so theirs is relative to one log unit.
 const compared = [
   ['Fe2O3_calc', 'fe2o3_wt', true],
   ['FeO_calc', 'feo_wt', true],
   ['Fe3_FeT', 'fe3_fet'],
-  ['DNNO_calc', 'delta_nno', true],
-  ['DFMQ_calc', 'delta_fmq', true],
-  ['logfO2', 'log_fo2'],
+  ['DNNO_calc', 'delta_nno', true, 1],
+  ['DFMQ_calc', 'delta_fmq', true, 1],
+  ['logfO2', 'log_fo2', false, 1],
   ['k_pol', 'k_pol'],
   ['O_bridging', 'o_bridging'],
   ['O_nonbridging', 'o_non_bridging'],
@@ -72,11 +74,12 @@ test('the WebAssembly module computes what the native batch program computes', {
   const solver = native.column('solver');
   let differing = 0;
   let largest = 0;
+  let worst = '';
   for (let i = 0; i < rows; ++i) {
     const status = statusNames[wasm.status[i]];
     assert.equal(solver[i], status, `row ${i}`);
     let rowDiffers = false;
-    for (const [name, key, console] of compared) {
+    for (const [name, key, console, least = 0] of compared) {
       const text = native.column(name)[i];
       const a = text === '' ? NaN : Number(text);
       const b = wasm[key][i];
@@ -86,8 +89,11 @@ test('the WebAssembly module computes what the native batch program computes', {
       }
       if (a !== b) {
         rowDiffers = true;
-        const relative = Math.abs(a - b) / Math.max(Math.abs(a), Math.abs(b));
-        largest = Math.max(largest, relative);
+        const relative = Math.abs(a - b) / Math.max(Math.abs(a), Math.abs(b), least);
+        if (relative > largest) {
+          largest = relative;
+          worst = `${name} of row ${i}: ${a} and ${b}`;
+        }
         assert.ok(relative <= 1e-10, `row ${i} ${name}: ${a} and ${b}, relative ${relative}`);
         if (console && twoDecimals(a) !== twoDecimals(b)) {
           assert.ok(straddlesTie(a, b), `row ${i} ${name}: ${twoDecimals(a)} and ${twoDecimals(b)}`);
@@ -96,5 +102,5 @@ test('the WebAssembly module computes what the native batch program computes', {
     }
     differing += rowDiffers ? 1 : 0;
   }
-  console.log(`# ${rows} rows: ${differing} differ in some last bit, by at most ${largest.toExponential(2)} relative`);
+  console.log(`# ${rows} rows: ${differing} differ in some last bit, by at most ${largest.toExponential(2)} relative (${worst})`);
 });
