@@ -1,129 +1,161 @@
 #include "batch/batch_table.hpp"
 
 #include <algorithm>
-#include <string>
+#include <deque>
+#include <memory>
 #include <utility>
 
-#include "batch/decimal_cell.hpp"
-#include "batch/melt_row.hpp"
-#include "batch/printable.hpp"
-#include "batch/result_columns.hpp"
+#include "batch/chunk_workers.hpp"
+#include "batch/csv_writer.hpp"
+#include "batch/row_chunk.hpp"
+#include "tables/output_columns.hpp"
 
 namespace meltredox::batch {
 
 namespace {
 
-bool is_blank_row(const std::vector<std::string_view>& cells) {
-  return std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return is_blank(c); });
-}
-
-std::string describe(const ColumnLayout& layout, const RowError& error) {
-  if (error.column == 0) {
-    return error.reason;
-  }
-  return "column " + std::to_string(error.column) + " (" +
-         printable(layout.names[error.column - 1]) + "): " + error.reason;
-}
+// A chunk is cut at this many bytes of input too, so that long rows do not make it large.
+constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
 
 }  // namespace
 
-BatchTable::BatchTable(CsvReader& reader, BatchReport report)
-    : reader_(reader), report_(std::move(report)) {
+BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
+    : reader_(std::move(read), options.separator, options.record_bytes),
+      options_(std::move(options)),
+      report_(std::move(report)) {
   for (;;) {
     if (!reader_.next(record_)) {
       throw TableError("the input is empty: the first line must name the columns");
     }
+    summary_.lines += record_.lines;
+    if (record_.kind == RecordKind::comment) {
+      ++summary_.comment_lines;
+      continue;
+    }
+    if (record_.kind == RecordKind::blank) {
+      summary_.blank_lines += record_.lines;
+      continue;
+    }
     if (record_.fault != RecordFault::none) {
-      throw TableError("line " + std::to_string(record_.line) + ": the header cannot be read: " +
-                       std::string(batch::describe(record_.fault)));
+      throw TableError("line " + std::to_string(record_.line) +
+                       ": the header cannot be read: " + std::string(describe(record_.fault)));
     }
-    if (!is_blank_row(record_.cells())) {
-      break;
-    }
+    summary_.header_lines = record_.lines;
+    break;
   }
-  layout_ = read_header(record_.cells());
-  if (!layout_.missing_oxides.empty() && report_.notice) {
-    std::string text = "no column for";
-    for (std::size_t i = 0; i < layout_.missing_oxides.size(); ++i) {
-      text += (i == 0 ? " " : ", ") + std::string(field_name(layout_.missing_oxides[i]));
+  const std::vector<std::string_view>& cells = record_.cells();
+  layout_ = tables::read_layout(std::vector<std::string>(cells.begin(), cells.end()),
+                                {.missing_as_zero = options_.missing_as_zero});
+  if (!layout_.ok()) {
+    std::string text;
+    for (const std::string& error : layout_.errors) {
+      text += (text.empty() ? "" : "\n") + error;
     }
-    report_.notice(text + ": taken as 0 wt% in every row");
+    throw TableError(text);
+  }
+  if (report_.notice) {
+    for (const std::string& notice : tables::layout_notices(layout_)) {
+      report_.notice(notice);
+    }
+    for (const std::string& clash :
+         tables::output_name_clashes(layout_, tables::output_columns(layout_, options_.models))) {
+      report_.notice(clash);
+    }
   }
 }
 
-void BatchTable::write_input_cells(CsvWriter& writer, CsvRecord& record) const {
-  const std::size_t count = layout_.names.size();
-  if (record.unquoted && record.cells().size() == count) {
-    writer.cells(record.text);  // the same bytes as cell by cell, in one copy
-    return;
-  }
-  const std::vector<std::string_view>& cells = record.cells();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i < cells.size()) {
-      writer.text(cells[i]);
+bool BatchTable::fill(RowChunk& chunk) {
+  chunk.clear();
+  while (chunk.size() < options_.chunk_rows && chunk.bytes.size() < chunk_bytes) {
+    if (!reader_.next(record_)) {
+      chunk.bytes_consumed = reader_.bytes_consumed();
+      return false;
+    }
+    summary_.lines += record_.lines;
+    if (record_.kind == RecordKind::comment) {
+      ++summary_.comment_lines;
+    } else if (record_.kind == RecordKind::blank) {
+      summary_.blank_lines += record_.lines;
     } else {
-      writer.empty();
+      summary_.row_lines += record_.lines;
+      chunk.add(record_);
     }
   }
+  chunk.bytes_consumed = reader_.bytes_consumed();
+  return true;
 }
 
-void BatchTable::fail_row(CsvWriter& writer, CsvRecord& record, std::string_view reason) {
-  ++summary_.failed_rows;
+void BatchTable::emit(RowChunk& chunk, CsvWriter& writer) {
+  writer.raw(chunk.output);
+  summary_.rows += chunk.size();
+  summary_.failed_rows += chunk.failures.size();
+  summary_.warned_rows += chunk.warned_rows;
   if (report_.row_error) {
-    report_.row_error(record.line, reason);
+    for (const auto& [line, reason] : chunk.failures) {
+      report_.row_error(line, reason);
+    }
   }
-  write_input_cells(writer, record);
-  write_empty_results(writer);
-  writer.text(reason);
-  writer.end_row();
+  if (report_.progress) {
+    report_.progress(chunk.bytes_consumed, summary_.rows);
+  }
 }
 
-BatchSummary BatchTable::run(CsvWriter& writer) {
-  for (const std::string& name : layout_.names) {
-    writer.text(name);
+BatchSummary BatchTable::run(WriteBytes write) {
+  const char input_separator = reader_.separator();
+  const ChunkFormat format{
+      input_separator,
+      options_.output_separator != 0 ? options_.output_separator : input_separator,
+      input_separator != ',',
+      options_.digits,
+  };
+  const tables::ChunkOptions chunk_options{1, options_.models};
+  const auto make_processor = [&] {
+    return std::make_unique<ChunkProcessor>(layout_, chunk_options, format);
+  };
+  // The chunks' output is already CSV text: the writer only joins it, row ends included.
+  CsvWriter writer(std::move(write), format.output_separator, options_.digits);
+  for (const std::string& header : layout_.headers) {
+    writer.text(header);
   }
-  for (const std::string_view name : result_columns) {
-    writer.text(name);
+  for (const tables::OutputColumn& column : tables::output_columns(layout_, options_.models)) {
+    writer.text(column.name);
   }
-  writer.text(error_column);
   writer.end_row();
 
-  RowValues values;
-  RowRequest request;
-  while (reader_.next(record_)) {
-    if (record_.fault != RecordFault::none) {
-      fail_row(writer, record_, batch::describe(record_.fault));
-    } else {
-      // Most rows are read straight from their text; the others are split into cells, which
-      // also finds blank rows and says what is wrong with a row.
-      const bool read = record_.unquoted && read_unquoted(layout_, record_.text, values);
-      if (!read && is_blank_row(record_.cells())) {
-        continue;
-      }
-      std::optional<RowError> error;
-      if (!read) {
-        error = read_cells(layout_, record_.cells(), values);
-      }
-      if (!error) {
-        error = make_request(layout_, values, request);
-      }
-      if (error) {
-        fail_row(writer, record_, describe(layout_, *error));
-      } else {
-        if (read) {
-          writer.cells(record_.text);
-        } else {
-          write_input_cells(writer, record_);
-        }
-        write_results(writer, compute(request));
-        writer.empty();  // no error
-        writer.end_row();
-      }
+  const unsigned jobs = options_.jobs == 0 ? default_threads() : options_.jobs;
+  if (jobs <= 1) {
+    // No thread at all: the same code, one chunk after the other.
+    const std::unique_ptr<ChunkProcessor> processor = make_processor();
+    RowChunk chunk;
+    for (bool more = true; more;) {
+      more = fill(chunk);
+      processor->process(chunk);
+      emit(chunk, writer);
     }
-    if (++summary_.rows % progress_interval == 0 && report_.progress) {
-      report_.progress(reader_.bytes_consumed(), summary_.rows);
+  } else {
+    ChunkWorkers workers(jobs, make_processor);
+    // Enough chunks in flight to keep every thread busy while the oldest is written; memory is
+    // bounded by their number times the chunk size.
+    std::vector<std::unique_ptr<RowChunk>> chunks;
+    for (unsigned i = 0; i < jobs + 2; ++i) {
+      chunks.push_back(std::make_unique<RowChunk>());
+    }
+    std::deque<RowChunk*> in_flight;
+    std::size_t next_free = 0;
+    for (bool more = true; more;) {
+      RowChunk& chunk = *chunks[next_free];
+      next_free = (next_free + 1) % chunks.size();
+      more = fill(chunk);
+      workers.submit(chunk);
+      in_flight.push_back(&chunk);
+      while (!in_flight.empty() && (in_flight.size() == chunks.size() || !more)) {
+        workers.wait(*in_flight.front());
+        emit(*in_flight.front(), writer);
+        in_flight.pop_front();
+      }
     }
   }
+  writer.flush();
   return summary_;
 }
 

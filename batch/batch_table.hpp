@@ -1,14 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "batch/column_layout.hpp"
+#include "batch/byte_stream.hpp"
 #include "batch/csv_reader.hpp"
-#include "batch/csv_writer.hpp"
+#include "models/redox_models.hpp"
+#include "tables/table_layout.hpp"
 
 namespace meltredox::batch {
+
+struct BatchOptions {
+  char separator = 0;         // 0: found from the header line (comma, semicolon or tab)
+  char output_separator = 0;  // 0: the input's
+  int digits = 0;             // significant digits of the numbers written; 0: shortest exact
+  unsigned jobs = 1;          // threads computing rows; 0: every core
+  bool missing_as_zero = false;
+  std::vector<const models::RedoxModel*> models;  // set beside the model, in this order
+  std::size_t chunk_rows = 2048;                  // rows computed together
+  std::size_t record_bytes = CsvReader::max_record_bytes;
+};
 
 // What the run tells its user besides the output table.
 struct BatchReport {
@@ -17,33 +34,50 @@ struct BatchReport {
   std::function<void(std::uint64_t bytes_consumed, std::uint64_t rows)> progress;  // now and then
 };
 
+// Where every line of the input went: lines = header_lines + row_lines + comment_lines +
+// blank_lines.
 struct BatchSummary {
-  std::uint64_t rows = 0;
+  std::uint64_t lines = 0;
+  std::uint64_t header_lines = 0;
+  std::uint64_t rows = 0;       // output rows, one per data record
+  std::uint64_t row_lines = 0;  // the lines those records take
   std::uint64_t failed_rows = 0;
+  std::uint64_t warned_rows = 0;
+  std::uint64_t comment_lines = 0;
+  std::uint64_t blank_lines = 0;
+};
+
+// A table that cannot be computed at all; nothing has been written when it is thrown. Each line
+// of what() is one reason.
+class TableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // One table: its header is read on construction (TableError if the table cannot be computed,
-// before anything is written), then `run` streams every row through the model.
+// before anything is written), then `run` streams every row through the model, in chunks on
+// `jobs` threads, and writes them in input order: the same bytes for any number of threads.
+// Comment lines ('#' first) and blank lines (nothing but blanks and separators) are skipped and
+// counted. A row that cannot be read or is refused keeps its input cells and gets empty
+// results and the reason in `error`.
 class BatchTable {
  public:
-  static constexpr std::uint64_t progress_interval = 16384;  // rows between progress calls
+  BatchTable(ReadBytes read, BatchOptions options, BatchReport report);
 
-  BatchTable(CsvReader& reader, BatchReport report);
+  const tables::TableLayout& layout() const { return layout_; }
+  char separator() const { return reader_.separator(); }
+  const BatchSummary& summary() const { return summary_; }
 
-  const ColumnLayout& layout() const { return layout_; }
-
-  // Writes the header and one row for every input row, in input order. Blank rows (no cells or
-  // only empty ones) are skipped. A row that cannot be read or refused keeps its input cells and
-  // gets empty results and the reason in `error`.
-  BatchSummary run(CsvWriter& writer);
+  BatchSummary run(WriteBytes write);
 
  private:
-  void write_input_cells(CsvWriter& writer, CsvRecord& record) const;
-  void fail_row(CsvWriter& writer, CsvRecord& record, std::string_view reason);
+  bool fill(struct RowChunk& chunk);
+  void emit(struct RowChunk& chunk, class CsvWriter& writer);
 
-  CsvReader& reader_;
+  CsvReader reader_;
+  BatchOptions options_;
   BatchReport report_;
-  ColumnLayout layout_;
+  tables::TableLayout layout_;
   CsvRecord record_;
   BatchSummary summary_;
 };

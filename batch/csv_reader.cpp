@@ -1,8 +1,6 @@
 #include "batch/csv_reader.hpp"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -10,42 +8,11 @@ namespace meltredox::batch {
 
 namespace {
 
-// CR LF, LF and a lone CR each end one line.
-std::uint64_t count_line_ends(const char* begin, const char* end) {
-  std::uint64_t count = 0;
-  for (const char* p = begin; p < end; ++p) {
-    if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
-      ++count;
-    }
-  }
-  return count;
-}
+// Room for a record of the largest size with its line end (CR LF).
+constexpr std::size_t line_end_room = 2;
 
-// Bytes of `word` equal to `c`, as the high bit of each: exact for the lowest such byte, which
-// is all that is used (a borrow can mark bytes above it).
-std::uint64_t bytes_equal(std::uint64_t word, char c) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
-  return (x - ones) & ~x & highs;
-}
-
-// The first character at or after `pos` that ends plain text in an unquoted cell, or `end`.
-// Eight bytes at a time: cells are short, and a byte loop pays a mispredicted branch at the end
-// of every cell. Reads up to 7 bytes past `end`, which the buffer's slack allows.
-std::size_t find_stop(const char* data, std::size_t pos, std::size_t end) {
-  static_assert(std::endian::native == std::endian::little);
-  while (pos < end) {
-    std::uint64_t word;
-    std::memcpy(&word, data + pos, sizeof word);
-    const std::uint64_t stops = bytes_equal(word, ',') | bytes_equal(word, '\n') |
-                                bytes_equal(word, '\r') | bytes_equal(word, '"');
-    if (stops != 0) {
-      return std::min(end, pos + static_cast<std::size_t>(std::countr_zero(stops) / 8));
-    }
-    pos += 8;
-  }
-  return end;
+bool is_line_end(char c) {
+  return c == '\n' || c == '\r';
 }
 
 }  // namespace
@@ -55,11 +22,15 @@ std::string_view describe(RecordFault fault) {
     case RecordFault::none:
       return "";
     case RecordFault::unclosed_quote:
-      return "a quoted cell is not closed before the end of the input";
+      return "a quoted cell is not closed before the end of the input (a stray quote?); read on "
+             "at the next line";
     case RecordFault::text_after_quote:
-      return "text follows the closing quote of a cell";
+      return "text follows the closing quote of a cell (a stray quote?); read on at the next line";
+    case RecordFault::too_many_lines:
+      return "a quoted cell runs over more than 100 lines (a stray quote?); read on at the next "
+             "line";
     case RecordFault::too_long:
-      return "the row is longer than the 1 MiB a row may have";
+      return "the row is longer than the 1048576 bytes a row may have";
   }
   return "";
 }
@@ -69,17 +40,20 @@ const std::vector<std::string_view>& CsvRecord::cells() {
     split_ = true;
     cells_.clear();
     std::string_view rest = text;
-    for (std::size_t comma; (comma = rest.find(',')) != std::string_view::npos;) {
-      cells_.push_back(rest.substr(0, comma));
-      rest.remove_prefix(comma + 1);
+    for (std::size_t at; (at = rest.find(separator_)) != std::string_view::npos;) {
+      cells_.push_back(rest.substr(0, at));
+      rest.remove_prefix(at + 1);
     }
     cells_.push_back(rest);
   }
   return cells_;
 }
 
-CsvReader::CsvReader(ReadBytes read, std::size_t buffer_size)
-    : read_(std::move(read)), buffer_(std::max<std::size_t>(buffer_size, 4) + slack) {}
+CsvReader::CsvReader(ReadBytes read, char separator, std::size_t record_bytes)
+    : read_(std::move(read)),
+      separator_(separator),
+      record_bytes_(std::max<std::size_t>(record_bytes, 4)),
+      buffer_(record_bytes_ + line_end_room) {}
 
 bool CsvReader::fill() {
   if (input_ended_) {
@@ -90,10 +64,10 @@ bool CsvReader::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == capacity()) {
-    return false;  // no room: the caller treats the record as too long
+  if (end_ == buffer_.size()) {
+    return false;
   }
-  const std::size_t got = read_(buffer_.data() + end_, capacity() - end_);
+  const std::size_t got = read_(buffer_.data() + end_, buffer_.size() - end_);
   if (got == 0) {
     input_ended_ = true;
     return false;
@@ -102,31 +76,129 @@ bool CsvReader::fill() {
   return true;
 }
 
-CsvReader::Scan CsvReader::end_of_record(std::size_t pos, ScanResult& result) const {
-  const char* data = buffer_.data();
-  result.text_end = pos;
-  if (data[pos] == '\r') {
+void CsvReader::start() {
+  started_ = true;
+  while (end_ < 3 && fill()) {
+  }
+  if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
+    begin_ = 3;
+    consumed_ = 3;
+  }
+  if (separator_ == 0) {
+    find_separator();
+  }
+}
+
+void CsvReader::find_separator() {
+  std::size_t pos = begin_;
+  for (;;) {
+    // The next whole line from pos, reading on until it is there.
+    std::size_t stop = pos;
+    while (stop < end_ && !is_line_end(buffer_[stop])) {
+      ++stop;
+    }
+    if (stop == end_ && !input_ended_ && end_ - begin_ < buffer_.size()) {
+      const std::size_t offset = pos - begin_;
+      fill();
+      pos = begin_ + offset;
+      continue;
+    }
+    const std::string_view line(buffer_.data() + pos, stop - pos);
+    if (line.empty() || line.front() != '#') {
+      std::size_t counts[3] = {0, 0, 0};
+      bool quoted = false;
+      for (const char c : line) {
+        quoted = c == '"' ? !quoted : quoted;
+        if (!quoted) {
+          counts[0] += c == ',' ? 1 : 0;
+          counts[1] += c == ';' ? 1 : 0;
+          counts[2] += c == '\t' ? 1 : 0;
+        }
+      }
+      if (counts[0] + counts[1] + counts[2] > 0) {
+        separator_ = counts[1] > counts[0] && counts[1] >= counts[2]  ? ';'
+                     : counts[2] > counts[0] && counts[2] > counts[1] ? '\t'
+                                                                      : ',';
+        return;
+      }
+      if (line.find_first_not_of(" \t") != std::string_view::npos) {
+        break;  // one column
+      }
+    }
+    if (stop == end_) {
+      break;
+    }
+    pos = stop + 1;
+  }
+  separator_ = ',';
+}
+
+void CsvReader::classify(CsvRecord& record) const {
+  record.kind = RecordKind::row;
+  const auto blank = [this](std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [this](char c) { return c == ' ' || c == '\t' || c == separator_; });
+  };
+  if (record.unquoted) {
+    if (blank(record.text)) {
+      record.kind = RecordKind::blank;
+    }
+    return;
+  }
+  if (std::all_of(record.cells_.begin(), record.cells_.end(), blank)) {
+    record.kind = RecordKind::blank;
+  }
+}
+
+// The common record: one line with no quote and no CR before its line end, found with three
+// searches of the whole line instead of a look at every character.
+bool CsvReader::take_unquoted(CsvRecord& record) {
+  const char* const begin = buffer_.data() + begin_;
+  const auto* const line_feed = static_cast<const char*>(std::memchr(begin, '\n', end_ - begin_));
+  if (line_feed == nullptr) {
+    return false;
+  }
+  auto size = static_cast<std::size_t>(line_feed - begin);
+  const std::size_t text_size = (size > 0 && begin[size - 1] == '\r') ? size - 1 : size;
+  if (text_size > record_bytes_ || std::memchr(begin, '"', text_size) != nullptr ||
+      std::memchr(begin, '\r', text_size) != nullptr) {
+    return false;
+  }
+  record.text = std::string_view(begin, text_size);
+  record.unquoted = true;
+  record.split_ = false;
+  record.lines = 1;
+  ++size;  // the line feed
+  begin_ += size;
+  consumed_ += size;
+  ++line_;
+  return true;
+}
+
+CsvReader::Scan CsvReader::line_end_at(std::size_t pos, std::size_t& next) const {
+  if (buffer_[pos] == '\r') {
     if (pos + 1 == end_ && !input_ended_) {
       return Scan::need_more;  // CR LF may be split between two reads
     }
-    pos += (pos + 1 < end_ && data[pos + 1] == '\n') ? 2 : 1;
+    next = pos + ((pos + 1 < end_ && buffer_[pos + 1] == '\n') ? 2 : 1);
   } else {
-    ++pos;
+    next = pos + 1;
   }
-  ++result.line_ends;
-  result.next = pos;
   return Scan::complete;
 }
 
-CsvReader::Scan CsvReader::scan(ScanResult& result) {
+CsvReader::Scan CsvReader::scan(std::size_t& next, std::size_t& text_end, std::uint64_t& line_ends,
+                                bool& has_quote, RecordFault& fault) {
   const char* data = buffer_.data();
   const std::size_t end = end_;
+  const char separator = separator_;
   std::size_t pos = begin_;
   spans_.clear();
-  result = {};
+  line_ends = 0;
+  has_quote = false;
   for (;;) {
     if (pos < end && data[pos] == '"') {
-      result.has_quote = true;
+      has_quote = true;
       const std::size_t begin = ++pos;
       bool doubled = false;
       for (;;) {
@@ -134,8 +206,7 @@ CsvReader::Scan CsvReader::scan(ScanResult& result) {
           if (!input_ended_) {
             return Scan::need_more;
           }
-          result.fault = RecordFault::unclosed_quote;
-          result.next = pos;
+          fault = RecordFault::unclosed_quote;
           return Scan::fault;
         }
         const char c = data[pos];
@@ -151,14 +222,16 @@ CsvReader::Scan CsvReader::scan(ScanResult& result) {
           break;
         }
         if (c == '\n') {
-          ++result.line_ends;
+          ++line_ends;
         } else if (c == '\r') {
           if (pos + 1 == end && !input_ended_) {
             return Scan::need_more;
           }
-          if (pos + 1 == end || data[pos + 1] != '\n') {
-            ++result.line_ends;
-          }
+          line_ends += (pos + 1 == end || data[pos + 1] != '\n') ? 1 : 0;
+        }
+        if (line_ends >= max_record_lines) {
+          fault = RecordFault::too_many_lines;
+          return Scan::fault;
         }
         ++pos;
       }
@@ -168,28 +241,24 @@ CsvReader::Scan CsvReader::scan(ScanResult& result) {
         if (!input_ended_) {
           return Scan::need_more;
         }
-        result.next = result.text_end = pos;
+        next = text_end = pos;
         return Scan::complete;
       }
-      if (data[pos] == ',') {
+      if (data[pos] == separator) {
         ++pos;
         continue;
       }
-      if (data[pos] == '\n' || data[pos] == '\r') {
-        return end_of_record(pos, result);
+      if (is_line_end(data[pos])) {
+        text_end = pos;
+        return line_end_at(pos, next);
       }
-      result.fault = RecordFault::text_after_quote;
-      result.next = pos;
+      fault = RecordFault::text_after_quote;
       return Scan::fault;
     }
 
     const std::size_t begin = pos;
-    for (;;) {
-      pos = find_stop(data, pos, end);
-      if (pos == end || data[pos] != '"') {
-        break;
-      }
-      result.has_quote = true;  // a quote inside an unquoted cell is text
+    while (pos < end && data[pos] != separator && !is_line_end(data[pos])) {
+      has_quote = has_quote || data[pos] == '"';  // a quote inside an unquoted cell is text
       ++pos;
     }
     if (pos == end && !input_ended_) {
@@ -197,71 +266,16 @@ CsvReader::Scan CsvReader::scan(ScanResult& result) {
     }
     spans_.push_back({begin, pos - begin, false});
     if (pos == end) {
-      result.next = result.text_end = pos;  // the last record of an input without a line end
+      next = text_end = pos;  // the last record of an input without a line end
       return Scan::complete;
     }
-    if (data[pos] == ',') {
+    if (data[pos] == separator) {
       ++pos;
       continue;
     }
-    return end_of_record(pos, result);
+    text_end = pos;
+    return line_end_at(pos, next);
   }
-}
-
-void CsvReader::skip_to_line_end(std::size_t from) {
-  consumed_ += from - begin_;
-  begin_ = from;
-  for (;;) {
-    const char* data = buffer_.data();
-    while (begin_ < end_ && data[begin_] != '\n' && data[begin_] != '\r') {
-      ++begin_;
-      ++consumed_;
-    }
-    if (begin_ < end_) {
-      break;
-    }
-    begin_ = end_ = 0;  // nothing before the line end is kept
-    if (!fill()) {
-      return;
-    }
-  }
-  const bool carriage_return = buffer_[begin_] == '\r';
-  ++begin_;
-  ++consumed_;
-  ++line_;
-  if (carriage_return) {
-    if (begin_ == end_) {
-      fill();
-    }
-    if (begin_ < end_ && buffer_[begin_] == '\n') {
-      ++begin_;
-      ++consumed_;
-    }
-  }
-}
-
-// The common record, one line with no quote and no CR before its line end, found with three
-// searches of the whole line instead of a look at every character.
-bool CsvReader::take_unquoted(CsvRecord& record) {
-  const char* const begin = buffer_.data() + begin_;
-  const auto* const line_feed = static_cast<const char*>(std::memchr(begin, '\n', end_ - begin_));
-  if (line_feed == nullptr) {
-    return false;  // the general scan reads on, or sees the last line of the input
-  }
-  auto size = static_cast<std::size_t>(line_feed - begin);
-  const std::size_t text_size = (size > 0 && begin[size - 1] == '\r') ? size - 1 : size;
-  if (std::memchr(begin, '"', text_size) != nullptr ||
-      std::memchr(begin, '\r', text_size) != nullptr) {
-    return false;
-  }
-  record.text = std::string_view(begin, text_size);
-  record.unquoted = true;
-  record.split_ = false;
-  ++size;  // the line feed
-  begin_ += size;
-  consumed_ += size;
-  ++line_;
-  return true;
 }
 
 void CsvReader::take_cells(CsvRecord& record) {
@@ -286,61 +300,125 @@ void CsvReader::take_cells(CsvRecord& record) {
   }
 }
 
-bool CsvReader::next(CsvRecord& record) {
-  if (!started_) {
-    started_ = true;
-    while (end_ < 3 && fill()) {
+// One physical line from begin_, whatever quotes it holds: a comment, or the first line of a
+// faulty record. False when the line is longer than the buffer: then it is skipped whole.
+bool CsvReader::take_line(CsvRecord& record) {
+  for (;;) {
+    std::size_t stop = begin_;
+    while (stop < end_ && !is_line_end(buffer_[stop])) {
+      ++stop;
     }
-    if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
-      begin_ = 3;
-      consumed_ = 3;
+    if (stop < end_ || input_ended_) {
+      std::size_t next = stop;
+      if (stop < end_ && line_end_at(stop, next) == Scan::need_more) {
+        fill();
+        continue;
+      }
+      record.text = std::string_view(buffer_.data() + begin_, stop - begin_);
+      record.lines = 1;
+      record.split_ = false;
+      consumed_ += next - begin_;
+      begin_ = next;
+      ++line_;
+      return true;
+    }
+    if (end_ - begin_ < buffer_.size()) {
+      fill();
+      continue;
+    }
+    skip_line(record);
+    return false;
+  }
+}
+
+// Drops the rest of a line too long for the buffer, through its line end.
+void CsvReader::skip_line(CsvRecord& record) {
+  record.text = {};
+  record.split_ = false;
+  record.lines = 1;
+  for (;;) {
+    while (begin_ < end_ && !is_line_end(buffer_[begin_])) {
+      ++begin_;
+      ++consumed_;
+    }
+    if (begin_ < end_) {
+      break;
+    }
+    begin_ = end_ = 0;
+    if (!fill()) {
+      ++line_;
+      return;
     }
   }
+  const bool carriage_return = buffer_[begin_] == '\r';
+  ++begin_;
+  ++consumed_;
+  ++line_;
+  if (carriage_return) {
+    if (begin_ == end_) {
+      begin_ = end_ = 0;
+      fill();
+    }
+    if (begin_ < end_ && buffer_[begin_] == '\n') {
+      ++begin_;
+      ++consumed_;
+    }
+  }
+}
+
+bool CsvReader::next(CsvRecord& record) {
+  if (!started_) {
+    start();
+  }
+  record.separator_ = separator_;
   for (;;) {
     if (begin_ == end_ && !fill()) {
       return false;
     }
     record.line = line_;
     record.fault = RecordFault::none;
-    if (take_unquoted(record)) {
+    record.kind = RecordKind::row;
+    record.unquoted = false;
+    if (buffer_[begin_] == '#') {
+      take_line(record);
+      record.kind = RecordKind::comment;
       return true;
     }
-    ScanResult result;
-    switch (scan(result)) {
-      case Scan::need_more:
-        if (begin_ == 0 && end_ == capacity()) {
-          record.cells_.clear();
-          record.split_ = true;
-          record.text = {};
-          record.unquoted = false;
-          record.fault = RecordFault::too_long;
-          // Line ends inside the skipped text still count, so later line numbers stay right; a
-          // CR in the last byte is left to the skip, which sees whether an LF follows it.
-          const std::size_t stop = buffer_[end_ - 1] == '\r' ? end_ - 1 : end_;
-          line_ += count_line_ends(buffer_.data(), buffer_.data() + stop);
-          skip_to_line_end(stop);
-          return true;
-        }
+    if (take_unquoted(record)) {
+      classify(record);
+      return true;
+    }
+    std::size_t next = 0;
+    std::size_t text_end = 0;
+    std::uint64_t line_ends = 0;
+    bool has_quote = false;
+    RecordFault fault = RecordFault::none;
+    Scan result = scan(next, text_end, line_ends, has_quote, fault);
+    if (result == Scan::need_more) {
+      if (end_ - begin_ < buffer_.size()) {
         fill();
         continue;
-      case Scan::complete:
-        take_cells(record);
-        record.text = std::string_view(buffer_.data() + begin_, result.text_end - begin_);
-        record.unquoted = !result.has_quote;
-        break;
-      case Scan::fault:
-        record.cells_.clear();
-        record.split_ = true;
-        record.text = {};
-        record.unquoted = false;
-        record.fault = result.fault;
-        line_ += result.line_ends;
-        skip_to_line_end(result.next);
-        return true;
+      }
+      result = Scan::fault;
+      fault = RecordFault::too_long;
     }
-    line_ += result.line_ends;
-    consumed_ += result.next - begin_;
-    begin_ = result.next;
+    if (result == Scan::complete && text_end - begin_ > record_bytes_) {
+      result = Scan::fault;
+      fault = RecordFault::too_long;
+    }
+    if (result == Scan::fault) {
+      record.fault = fault;
+      take_line(record);
+      return true;
+    }
+    take_cells(record);
+    record.text = std::string_view(buffer_.data() + begin_, text_end - begin_);
+    record.unquoted = !has_quote;
+    record.lines = line_ends + 1;
+    line_ += record.lines;
+    consumed_ += next - begin_;
+    begin_ = next;
+    classify(record);
     return true;
   }
 }

@@ -10,78 +10,93 @@
 namespace meltredox::batch {
 
 // Why a record could not be split into cells.
-enum class RecordFault {
+enum class RecordFault : std::uint8_t {
   none,
   unclosed_quote,    // the input ends inside a quoted cell
-  text_after_quote,  // a closing quote is followed by something other than a comma or line end
-  too_long,          // the record does not fit in the reader's buffer
+  text_after_quote,  // a closing quote is followed by something other than a separator or line end
+  too_many_lines,    // a quoted cell runs over more lines than a record may span
+  too_long,          // the record is longer than a record may be
 };
 
 std::string_view describe(RecordFault fault);
 
+enum class RecordKind : std::uint8_t {
+  row,      // cells, or a fault
+  blank,    // nothing but blanks and separators
+  comment,  // a line whose first character is '#'
+};
+
 // One record of the input, valid until the next call of CsvReader::next.
 class CsvRecord {
  public:
-  std::uint64_t line = 0;                 // input line on which the record starts, from 1
-  RecordFault fault = RecordFault::none;  // when set, there are no cells
-  // The record as it stands in the input, without its line end. When `unquoted` (no quote and
-  // no CR in it) this is also its cells joined by commas, ready to be read or copied out.
+  std::uint64_t line = 0;   // input line on which the record starts, from 1
+  std::uint64_t lines = 0;  // physical lines it takes
+  RecordKind kind = RecordKind::row;
+  RecordFault fault = RecordFault::none;
+  // The record as it stands in the input, without its line end; for a faulty record its first
+  // line (or as much of it as was kept). When `unquoted` (no quote and no CR in it) this is
+  // also its cells joined by the separator, ready to be read or copied out.
   std::string_view text;
   bool unquoted = false;
 
-  // The cells. An unquoted record is split on its commas only when they are first asked for:
-  // the batch program reads most rows straight from `text`.
+  // The cells; those of a faulty record are its first line split at every separator, quotes
+  // and all, so that a refused row still shows what it held.
   const std::vector<std::string_view>& cells();
 
  private:
   friend class CsvReader;
   std::vector<std::string_view> cells_;
   bool split_ = false;
+  char separator_ = ',';
 };
 
 // Reads RFC 4180 records through one fixed buffer, so that memory does not grow with the
 // length of the table. Line ends may be CR LF, LF or a lone CR; a UTF-8 byte-order mark at the
 // start is skipped. A quote inside an unquoted cell is kept as a character, as spreadsheets
-// write it. After a faulty record the reader goes on at the next line end.
+// write it. A record may be at most `max_record_bytes` long (its line end not counted) and span
+// at most `max_record_lines` lines. After a faulty record the reader goes on at the line after
+// the record's first line, so that one stray quote costs one row, not the rows it swallowed.
 class CsvReader {
  public:
-  static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
+  static constexpr std::size_t max_record_bytes = std::size_t{1} << 20;
+  static constexpr std::uint64_t max_record_lines = 100;
 
-  explicit CsvReader(ReadBytes read, std::size_t buffer_size = default_buffer_size);
+  // `separator` 0: found from the first line that is neither blank nor a comment (the one of
+  // comma, semicolon and tab that it holds most of outside quotes; comma on a tie).
+  // `record_bytes` below the default is for tests, to make records cross refills.
+  explicit CsvReader(ReadBytes read, char separator = 0,
+                     std::size_t record_bytes = max_record_bytes);
 
-  // The next record, blank lines included (as one empty cell); false at the end of the input.
+  // The next record; false at the end of the input.
   bool next(CsvRecord& record);
 
+  char separator() const { return separator_; }
   // Bytes of the input taken by the records returned so far.
   std::uint64_t bytes_consumed() const { return consumed_; }
 
  private:
+  enum class Scan { complete, need_more, fault };
   struct CellSpan {
     std::size_t begin;
     std::size_t size;
     bool has_doubled_quotes;
   };
-  enum class Scan { complete, need_more, fault };
-  struct ScanResult {
-    std::size_t next = 0;  // where the following record starts (complete) or resync begins (fault)
-    std::size_t text_end = 0;  // where the record's line end begins
-    bool has_quote = false;
-    std::uint64_t line_ends = 0;
-    RecordFault fault = RecordFault::none;
-  };
-
-  // Bytes after the input that word-wide scanning may read; never filled, always zero.
-  static constexpr std::size_t slack = 8;
-  std::size_t capacity() const { return buffer_.size() - slack; }
 
   bool fill();
+  void start();
+  void find_separator();
   bool take_unquoted(CsvRecord& record);
-  Scan scan(ScanResult& result);
-  Scan end_of_record(std::size_t pos, ScanResult& result) const;
-  void skip_to_line_end(std::size_t from);
+  Scan scan(std::size_t& next, std::size_t& text_end, std::uint64_t& line_ends, bool& has_quote,
+            RecordFault& fault);
+  Scan line_end_at(std::size_t pos, std::size_t& next) const;
   void take_cells(CsvRecord& record);
+  bool take_line(CsvRecord& record);
+  void skip_line(CsvRecord& record);
+  void classify(CsvRecord& record) const;
 
   ReadBytes read_;
+  char separator_;
+  std::size_t record_bytes_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // unread input is buffer_[begin_, end_)
   std::size_t end_ = 0;

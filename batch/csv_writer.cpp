@@ -1,28 +1,19 @@
 #include "batch/csv_writer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "batch/shortest_double.hpp"
+#include "tables/number_text.hpp"
 
 namespace meltredox::batch {
 
-namespace {
-
-bool needs_quotes(std::string_view cell) {
-  for (const char c : cell) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-CsvWriter::CsvWriter(WriteBytes write, std::size_t buffer_size)
-    : write_(std::move(write)), buffer_(std::max(buffer_size, 4 * shortest_double_size)) {}
+CsvWriter::CsvWriter(WriteBytes write, char separator, int digits, std::size_t buffer_size)
+    : write_(std::move(write)),
+      separator_(separator),
+      digits_(digits),
+      buffer_(std::max(buffer_size, 4 * tables::number_text_size)) {}
 
 void CsvWriter::flush() {
   if (used_ > 0) {
@@ -62,14 +53,17 @@ void CsvWriter::append_quoted(std::string_view cell) {
 
 void CsvWriter::separate() {
   if (row_started_) {
-    append(",", 1);
+    append(&separator_, 1);
   }
   row_started_ = true;
 }
 
 void CsvWriter::text(std::string_view cell) {
   separate();
-  if (needs_quotes(cell)) {
+  const bool needs_quotes = std::any_of(cell.begin(), cell.end(), [this](char c) {
+    return c == separator_ || c == '"' || c == '\r' || c == '\n';
+  });
+  if (needs_quotes) {
     append_quoted(cell);
   } else {
     append(cell.data(), cell.size());
@@ -82,24 +76,15 @@ void CsvWriter::cells(std::string_view joined) {
 }
 
 void CsvWriter::number(double value) {
-  numbers(&value, 1);
-}
-
-void CsvWriter::numbers(const double* values, std::size_t count) {
-  constexpr std::size_t room = shortest_double_size + 1;  // with its comma
-  const std::size_t per_pass = buffer_.size() / room;
-  while (count > 0) {
-    const std::size_t now = std::min(count, per_pass);
-    if (buffer_.size() - used_ < now * room) {
-      flush();
-    }
-    char* const out = buffer_.data() + used_;
-    used_ = static_cast<std::size_t>(write_shortest_cells(out, values, now, row_started_) -
-                                     buffer_.data());
-    row_started_ = true;
-    values += now;
-    count -= now;
+  separate();
+  if (std::isnan(value)) {
+    return;
   }
+  if (buffer_.size() - used_ < tables::number_text_size) {
+    flush();
+  }
+  char* const out = buffer_.data() + used_;
+  used_ = static_cast<std::size_t>(tables::write_number(out, value, digits_) - buffer_.data());
 }
 
 void CsvWriter::end_row() {

@@ -1,9 +1,11 @@
 #include "batch/decimal_cell.hpp"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <system_error>
+
+#include "tables/number_text.hpp"
 
 namespace meltredox::batch {
 
@@ -29,19 +31,30 @@ bool is_blank(std::string_view cell) {
   return trim(cell).empty();
 }
 
-NumberFault parse_decimal(std::string_view cell, double& value) {
+NumberFault parse_decimal(std::string_view cell, double& value, bool decimal_comma) {
   if (cell.empty()) {
     return NumberFault::empty;
   }
   const char* const end = cell.data() + cell.size();
-  if (parse_plain_decimal(cell.data(), end, value) == end) {
+  if (parse_plain_decimal(cell.data(), end, value, decimal_comma ? ',' : '.') == end) {
     return NumberFault::none;
   }
   std::string_view text = trim(cell);
   if (text.empty()) {
     return NumberFault::empty;
   }
-  // from_chars takes no plus sign, and it would take inf, nan and their spellings, which are
+  // A decimal comma becomes a point; the text is short, so it is copied for that.
+  std::array<char, 64> copy;
+  if (decimal_comma && text.find(',') != std::string_view::npos) {
+    if (text.size() > copy.size() || text.find(',') != text.rfind(',') ||
+        text.find('.') != std::string_view::npos) {
+      return NumberFault::not_a_number;
+    }
+    std::copy(text.begin(), text.end(), copy.begin());
+    std::replace(copy.begin(), copy.begin() + text.size(), ',', '.');
+    text = std::string_view(copy.data(), text.size());
+  }
+  // The reader takes no plus sign, and it would take inf, nan and their spellings, which are
   // not measurements: the text must start with a digit or a point after the sign.
   const bool plus = text.front() == '+';
   if (plus) {
@@ -52,12 +65,11 @@ NumberFault parse_decimal(std::string_view cell, double& value) {
     return NumberFault::not_a_number;
   }
   const char* const text_end = text.data() + text.size();
-  const auto [stop, error] =
-      std::from_chars(text.data(), text_end, value, std::chars_format::general);
-  if (error == std::errc::result_out_of_range) {
+  const tables::NumberParse read = tables::parse_number(text.data(), text_end, value);
+  if (read.status == tables::NumberRead::out_of_range) {
     return NumberFault::out_of_range;
   }
-  if (error != std::errc{} || stop != text_end) {
+  if (read.status != tables::NumberRead::ok || read.end != text_end) {
     return NumberFault::not_a_number;
   }
   return NumberFault::none;

@@ -8,6 +8,11 @@
 
 namespace meltredox::batch {
 
+// Gives each of the standard streams 0, 1 and 2 that is closed a stand-in on /dev/null (not
+// writable for standard output, so that writing the table there fails loudly), so that no file
+// the program opens later takes their place and receives messages or the table by mistake.
+void open_standard_streams();
+
 // An open input: a named file or standard input ("-").
 class InputFile {
  public:
@@ -21,18 +26,25 @@ class InputFile {
   std::optional<std::uint64_t> size() const { return size_; }
   // Whether `path` names this very file, so that writing it would destroy the input.
   bool is_same_file(const std::string& path) const;
+  // The same for an open descriptor, whatever its open mode (>>, 1<>).
+  bool is_same_file(int fd) const;
   ReadBytes reader();
 
  private:
   int fd_ = 0;
   bool owned_ = false;
+  bool regular_ = false;
   std::string name_;
   std::optional<std::uint64_t> size_;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
 };
 
-// An open output: a named file, created or truncated, or standard output ("-").
+// An open output: standard output ("-"), or a named file. A regular file (or one that does not
+// exist yet) is written to a temporary file beside it and renamed into place by `commit`, so
+// that a run that fails or is interrupted leaves an earlier file of that name untouched and no
+// partial file under it; the temporary file is removed on failure and on SIGINT, SIGTERM and
+// SIGHUP. A device or a pipe is written directly.
 class OutputFile {
  public:
   explicit OutputFile(const std::string& path);  // throws std::runtime_error
@@ -40,15 +52,17 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool is_terminal() const;
   WriteBytes writer();
-  // Closes a named file and reports a failure the kernel kept until then.
-  void close();
+  // Closes the file, reports a failure the kernel kept until then, and renames a temporary
+  // file into place.
+  void commit();
 
  private:
   int fd_ = 1;
   bool owned_ = false;
   std::string name_;
+  std::string final_path_;  // for a temporary file
+  std::string temporary_path_;
 };
 
 }  // namespace meltredox::batch

@@ -5,17 +5,17 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "batch/batch_table.hpp"
-#include "batch/column_layout.hpp"
-#include "batch/csv_reader.hpp"
-#include "batch/csv_writer.hpp"
 #include "batch/file_stream.hpp"
 #include "batch/stderr_report.hpp"
 #include "meltredox/meltredox.hpp"
+#include "models/model_selection.hpp"
+#include "tables/number_text.hpp"
 
 namespace {
 
@@ -30,15 +30,19 @@ constexpr const char* description =
     "model of Moretti (2005), and writes the table with the results appended.";
 
 constexpr const char* columns_help =
-    "Input columns (names in any case):\n"
-    "  SiO2 TiO2 Al2O3 FeOT Fe2O3 FeO MnO MgO CaO Na2O K2O P2O5 H2O   wt%; absent or empty = 0\n"
-    "  T_K or T_C          temperature, kelvin or degrees Celsius\n"
-    "  P_kbar or P_bar     pressure\n"
-    "  DNNO or DFMQ        log10 fO2 offset from the NNO or FMQ buffer\n"
-    "A row with an offset and FeOT gets its Fe2O3 and FeO; a row with Fe2O3 and FeO and no\n"
-    "offset gets its DNNO and DFMQ. Other columns pass through. Appended columns:\n"
-    "  Fe2O3_calc FeO_calc Fe3_FeT DNNO_calc DFMQ_calc logfO2 k_pol O_bridging O_nonbridging\n"
-    "  O_free OH structural_term K18 K19 K20 K21 solver error\n"
+    "Input columns (any case; a unit in parentheses and a _Liq suffix are allowed):\n"
+    "  SiO2 Al2O3 MgO CaO Na2O      wt%, required (see --missing-as-zero)\n"
+    "  TiO2 MnO K2O P2O5 H2O        wt%, taken as 0 when absent\n"
+    "  FeOT (FeOt, FeO*, FeOtot...) wt%, all iron as FeO; or Fe2O3 and FeO\n"
+    "  Fe3_FeT (Fe3Fet_Liq)         measured molar Fe3+/ΣFe, with FeOT\n"
+    "  T_K or T_C                   temperature, K or °C (T (K), T (°C) ...)\n"
+    "  P_kbar, P_bar, P_MPa, P_GPa  pressure\n"
+    "  DNNO or DFMQ (DQFM)          log10 fO2 offset from the NNO or FMQ buffer\n"
+    "A row with an offset and FeOT gets its Fe2O3 and FeO; a row with Fe2O3 and FeO, or FeOT\n"
+    "and Fe3_FeT, and no offset gets its log fO2. Other columns pass through. Appended columns:\n"
+    "  Fe2O3_calc FeO_calc Fe3_FeT_calc DNNO_calc DFMQ_calc logfO2 DQFM_Frost91 DNNO_Frost91\n"
+    "  k_pol O_bridging O_nonbridging O_free OH structural_term K18 K19 K20 K21\n"
+    "  [Fe3_FeT_<model> logfO2_<model> DQFM_Frost91_<model>] solver warning error\n"
     "Exit status: 0 every row computed, 1 some rows failed (see the error column), 2 the table\n"
     "could not be processed.";
 
@@ -46,18 +50,57 @@ void complain(const std::string& text) {
   std::fprintf(stderr, "meltredox-batch: %s\n", text.c_str());
 }
 
-int run(const std::string& input_path, const std::string& output_path) {
+// Every line of a multi-line message with the program's name.
+void complain_lines(const std::string& prefix, const std::string& text) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    complain(prefix + text.substr(start, end - start));
+    if (end == std::string::npos) {
+      return;
+    }
+    start = end + 1;
+  }
+}
+
+std::optional<char> separator_named(const std::string& name) {
+  if (name == "," || name == "comma") {
+    return ',';
+  }
+  if (name == ";" || name == "semicolon") {
+    return ';';
+  }
+  if (name == "\\t" || name == "\t" || name == "tab") {
+    return '\t';
+  }
+  return std::nullopt;
+}
+
+struct Arguments {
+  std::string input_path = "-";
+  std::string output_path = "-";
+  std::string delimiter;
+  std::string output_delimiter;
+  std::string models;
+  int digits = 0;
+  unsigned jobs = 0;
+  bool missing_as_zero = false;
+};
+
+int run(const Arguments& arguments, meltredox::batch::BatchOptions options) {
   using namespace meltredox::batch;
-  InputFile input(input_path);
-  if (input.is_same_file(output_path)) {
-    complain("the output would overwrite the input " + input.name() + ": choose another -o");
+  InputFile input(arguments.input_path);
+  const bool to_standard_output = arguments.output_path == "-";
+  if (to_standard_output ? input.is_same_file(STDOUT_FILENO)
+                         : input.is_same_file(arguments.output_path)) {
+    complain("the output would overwrite the input " + input.name() +
+             (to_standard_output ? ": standard output is that file" : ": choose another -o"));
     return run_failed;
   }
   // Progress goes to the terminal only while the table itself is not shown there.
-  const bool table_on_terminal = output_path == "-" && ::isatty(STDOUT_FILENO) == 1;
+  const bool table_on_terminal = to_standard_output && ::isatty(STDOUT_FILENO) == 1;
   StderrReport report(input.name(), ::isatty(STDERR_FILENO) == 1 && !table_on_terminal,
                       input.size());
-  CsvReader reader(input.reader());
   BatchReport hooks{
       [&](std::string_view text) { report.notice(text); },
       [&](std::uint64_t line, std::string_view reason) { report.row_error(line, reason); },
@@ -65,20 +108,18 @@ int run(const std::string& input_path, const std::string& output_path) {
   };
   std::optional<BatchTable> table;
   try {
-    table.emplace(reader, std::move(hooks));
+    table.emplace(input.reader(), std::move(options), std::move(hooks));
   } catch (const TableError& error) {
-    complain(input.name() + ": " + error.what());
+    complain_lines(input.name() + ": ", error.what());
     return run_failed;
   }
   // Opened only now that the header is good, so that a table that cannot be computed leaves
   // an existing output file as it was.
-  OutputFile output(output_path);
-  CsvWriter writer(output.writer());
+  OutputFile output(arguments.output_path);
   BatchSummary summary;
   try {
-    summary = table->run(writer);
-    writer.flush();
-    output.close();
+    summary = table->run(output.writer());
+    output.commit();
   } catch (...) {
     report.finish();  // the message that follows starts on a clean line
     throw;
@@ -87,31 +128,99 @@ int run(const std::string& input_path, const std::string& output_path) {
   if (summary.failed_rows > 0) {
     complain(std::to_string(summary.failed_rows) + " of " + std::to_string(summary.rows) +
              " rows could not be computed; their reasons are in the error column");
-    return some_rows_failed;
   }
-  return all_rows_computed;
+  if (summary.failed_rows > 0 || summary.comment_lines > 0 || summary.blank_lines > 0 ||
+      summary.row_lines != summary.rows) {
+    complain(input.name() + ": " + std::to_string(summary.lines) +
+             " lines: " + std::to_string(summary.header_lines) + " header, " +
+             std::to_string(summary.row_lines) + " in " + std::to_string(summary.rows) + " rows, " +
+             std::to_string(summary.comment_lines) + " comment, " +
+             std::to_string(summary.blank_lines) + " blank");
+  }
+  return summary.failed_rows > 0 ? some_rows_failed : all_rows_computed;
+}
+
+// --help and --version must reach their reader: a failed write is a failed run.
+int finish_printing(int status) {
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    complain("cannot write standard output");
+    return run_failed;
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  meltredox::batch::open_standard_streams();
   CLI::App app(description, "meltredox-batch");
-  std::string input_path = "-";
-  std::string output_path = "-";
-  app.add_option("input", input_path, "CSV table to read (default: standard input)")
+  Arguments arguments;
+  app.add_option("input", arguments.input_path, "CSV table to read (default: standard input)")
       ->option_text("FILE|-");
-  app.add_option("-o,--output", output_path, "Where to write the table (default: standard output)")
+  app.add_option("-o,--output", arguments.output_path,
+                 "Where to write the table (default: standard output)")
       ->option_text("FILE|-");
+  app.add_option("--delimiter", arguments.delimiter,
+                 "Cell separator of the input: comma, semicolon or tab (default: found from the "
+                 "header line). With a semicolon or a tab, 50,2 reads as 50.2")
+      ->option_text("SEP");
+  app.add_option("--output-delimiter", arguments.output_delimiter,
+                 "Cell separator of the output (default: the input's)")
+      ->option_text("SEP");
+  app.add_flag("--missing-as-zero", arguments.missing_as_zero,
+               "Let SiO2, Al2O3, MgO, CaO and Na2O be absent too, as 0 wt%");
+  app.add_option("--digits", arguments.digits,
+                 "Significant digits of the numbers written (default: the shortest text that "
+                 "reads back to the same double)")
+      ->check(CLI::Range(1, meltredox::tables::max_digits))
+      ->option_text("N");
+  app.add_option("-j,--jobs", arguments.jobs,
+                 "Threads computing rows (default: every core); the output is the same for any")
+      ->check(CLI::Range(1u, 1024u))
+      ->option_text("N");
+  app.add_option("--models", arguments.models,
+                 "Published models to set beside this one: " +
+                     meltredox::models::accepted_redox_model_names())
+      ->option_text("LIST");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
   app.footer(columns_help);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? all_rows_computed : run_failed;
+    const int status = app.exit(error) == 0 ? all_rows_computed : run_failed;
+    return finish_printing(status);
+  }
+
+  meltredox::batch::BatchOptions options;
+  options.digits = arguments.digits;
+  options.jobs = arguments.jobs;
+  options.missing_as_zero = arguments.missing_as_zero;
+  for (const auto& [text, target] :
+       {std::pair{&arguments.delimiter, &options.separator},
+        std::pair{&arguments.output_delimiter, &options.output_separator}}) {
+    if (text->empty()) {
+      continue;
+    }
+    const std::optional<char> separator = separator_named(*text);
+    if (!separator) {
+      complain("unknown separator '" + *text + "' (accepted: comma, semicolon, tab)");
+      return run_failed;
+    }
+    *target = *separator;
+  }
+  if (!arguments.models.empty()) {
+    meltredox::models::RedoxModelSelection selection =
+        meltredox::models::select_redox_models(arguments.models);
+    if (!selection.ok()) {
+      complain(selection.error);
+      return run_failed;
+    }
+    options.models = std::move(selection.models);
   }
 
   try {
-    return run(input_path, output_path);
+    return run(arguments, std::move(options));
   } catch (const std::exception& error) {
     complain(error.what());
   }

@@ -1,6 +1,7 @@
 #include "batch/stderr_report.hpp"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace meltredox::batch {
@@ -36,6 +37,9 @@ void StderrReport::notice(std::string_view text) {
 }
 
 void StderrReport::row_error(std::uint64_t line, std::string_view reason) {
+  if (++row_errors_ > shown_row_errors) {
+    return;
+  }
   clear_progress();
   write_line(input_name_ + ", line " + std::to_string(line) + ": " + std::string(reason));
 }
@@ -59,6 +63,11 @@ void StderrReport::progress(std::uint64_t bytes_consumed, std::uint64_t rows) {
 
 void StderrReport::finish() {
   clear_progress();
+  if (row_errors_ > shown_row_errors) {
+    write_line("... and " + std::to_string(row_errors_ - shown_row_errors) +
+               " more rows that could not be computed, not shown here");
+    row_errors_ = shown_row_errors;
+  }
 }
 
 }  // namespace meltredox::batch

@@ -17,6 +17,8 @@ class StderrReport {
   StderrReport(std::string input_name, bool show_progress, std::optional<std::uint64_t> input_size);
 
   void notice(std::string_view text);
+  // The first `shown_row_errors` are written; how many more there were is said once, by finish.
+  static constexpr std::uint64_t shown_row_errors = 100;
   void row_error(std::uint64_t line, std::string_view reason);
   void progress(std::uint64_t bytes_consumed, std::uint64_t rows);
   void finish();
@@ -27,6 +29,7 @@ class StderrReport {
   std::string input_name_;
   bool show_progress_;
   std::uint64_t input_size_ = 0;
+  std::uint64_t row_errors_ = 0;
   std::size_t progress_width_ = 0;  // characters of the progress line now on the screen
   std::chrono::steady_clock::time_point last_progress_{};
 };

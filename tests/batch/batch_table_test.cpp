@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/result_columns.hpp"
 #include "meltredox/meltredox.hpp"
+#include "models/model_selection.hpp"
 #include "table_run.hpp"
+#include "tables/number_text.hpp"
 
 namespace meltredox::batch {
 namespace {
@@ -18,34 +19,21 @@ namespace {
 using testing::records_of;
 using testing::run_table;
 
-std::string shortest(double value) {
-  char text[64];
-  return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
-
 double number(const std::string& text) {
   double value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
 }
 
-// The computed cells the library gives for a melt, as std::to_chars writes them.
-std::vector<std::string> library_cells(const RedoxState& s) {
-  const RedoxEvaluation& e = s.evaluation;
-  std::vector<std::string> cells;
-  for (const double v :
-       {s.fe2o3_wt, s.feo_wt, s.ferric_fraction, s.delta_nno, s.delta_fmq, s.log_fo2, e.k_pol,
-        e.species.o_bridging, e.species.o_non_bridging, e.species.o_free, e.hydroxyl,
-        e.structural_term, e.k18, e.k19, e.k20, e.k21}) {
-    cells.push_back(shortest(v));
-  }
-  cells.emplace_back(to_string(e.newton.outcome));
-  cells.emplace_back();  // no error
-  return cells;
-}
-
 const std::string header =
     "sample,SiO2,TiO2,Al2O3,FeOT,Fe2O3,FeO,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_K,P_kbar,DNNO,DFMQ";
+constexpr std::size_t input_columns = 18;
+
+const std::vector<std::string> result_header = {
+    "Fe2O3_calc",   "FeO_calc",        "Fe3_FeT_calc", "DNNO_calc",  "DFMQ_calc",     "logfO2",
+    "DQFM_Frost91", "DNNO_Frost91",    "k_pol",        "O_bridging", "O_nonbridging", "O_free",
+    "OH",           "structural_term", "K18",          "K19",        "K20",           "K21",
+    "solver",       "warning",         "error"};
 
 // Rows of both directions and both buffers, on melts from basalt to wet rhyolite.
 const std::vector<std::string> good_rows = {
@@ -54,40 +42,43 @@ const std::vector<std::string> good_rows = {
     "andesite,58.5,0.9,17.0,6.5,,,0.15,3.5,7.0,3.5,1.5,0.2,2.0,1373.15,2.0,,1.25",
     "rhyolite,75.0,0.15,12.8,,0.45,0.95,0.05,0.2,0.9,3.8,4.5,0.03,4.0,1073.15,1.5,,",
     "wet basalt,48.5,1.0,16.5,9.0,,,0.2,7.0,11.5,2.6,0.4,0.2,5.5,1323.15,3.0,-1.5,",
-    "negative FeO,50,1.5,15,,1.6,-8.4,0.2,8,11,2.5,0.5,0.2,1,1473.15,1,,",
 };
 
-MeltInput melt_of(const std::vector<std::string>& cells) {
-  MeltInput m;
-  m.sio2_wt = number(cells[1]);
-  m.tio2_wt = number(cells[2]);
-  m.al2o3_wt = number(cells[3]);
-  m.feo_total_wt = number(cells[4]);
-  m.fe2o3_wt = number(cells[5]);
-  m.feo_wt = number(cells[6]);
-  m.mno_wt = number(cells[7]);
-  m.mgo_wt = number(cells[8]);
-  m.cao_wt = number(cells[9]);
-  m.na2o_wt = number(cells[10]);
-  m.k2o_wt = number(cells[11]);
-  m.p2o5_wt = number(cells[12]);
-  m.h2o_total_wt = number(cells[13]);
-  m.temperature_k = number(cells[14]);
-  m.pressure_kbar = number(cells[15]);
-  m.delta_nno = number(cells[16]);
-  m.delta_fmq = number(cells[17]);
-  return m;
-}
-
-RedoxState library_state(const std::vector<std::string>& cells) {
-  const MeltInput m = melt_of(cells);
+// The library's result for the cells of a row with the columns of `header`.
+Result library_result(const std::vector<std::string>& cells) {
+  const Melt melt{number(cells[1]),  number(cells[2]), number(cells[3]),  number(cells[7]),
+                  number(cells[8]),  number(cells[9]), number(cells[10]), number(cells[11]),
+                  number(cells[12]), number(cells[13])};
+  const Conditions at{number(cells[14]), number(cells[15])};
   if (!cells[16].empty()) {
-    return iron_redox_state(m, OxygenBuffer::NNO);
+    return iron_split(melt, number(cells[4]), at, {Buffer::NNO, number(cells[16])});
   }
   if (!cells[17].empty()) {
-    return iron_redox_state(m, OxygenBuffer::FMQ);
+    return iron_split(melt, number(cells[4]), at, {Buffer::FMQ, number(cells[17])});
   }
-  return oxygen_fugacity(m);
+  return oxygen_fugacity(melt, Iron::split(number(cells[5]), number(cells[6])), at);
+}
+
+// The computed cells of the model's own quantities, as the batch program must write them.
+std::vector<std::string> library_cells(const Result& r) {
+  std::vector<std::string> cells;
+  for (const double v : {r.fe2o3_wt, r.feo_wt, r.fe3_fet, r.delta_nno, r.delta_fmq, r.log_fo2}) {
+    cells.push_back(tables::number_text(v));
+  }
+  for (const double v : {r.k_pol, r.o_bridging, r.o_non_bridging, r.o_free, r.hydroxyl,
+                         r.structural_term, r.k18, r.k19, r.k20, r.k21}) {
+    cells.push_back(tables::number_text(v));
+  }
+  cells.emplace_back(to_string(r.status));
+  return cells;
+}
+
+// The same cells picked out of an output row (the Frost offsets, the warning and the error
+// are checked apart).
+std::vector<std::string> model_cells(const std::vector<std::string>& row, std::size_t first) {
+  std::vector<std::string> cells(row.begin() + first, row.begin() + first + 6);
+  cells.insert(cells.end(), row.begin() + first + 8, row.begin() + first + 19);
+  return cells;
 }
 
 std::string table_of(const std::vector<std::string>& rows, const std::string& line_end = "\n") {
@@ -102,26 +93,32 @@ TEST(BatchTable, ResultsAreTheLibrarysBitsAndInputsPassThrough) {
   const testing::TableRun run = run_table(table_of(good_rows));
   EXPECT_EQ(run.summary.rows, good_rows.size());
   EXPECT_EQ(run.summary.failed_rows, 0U);
-  EXPECT_TRUE(run.notices.empty());
+  EXPECT_EQ(run.notices, std::vector<std::string>{"not read, passed through: column 1 (sample)"});
 
   const auto output = records_of(run.output);
   ASSERT_EQ(output.size(), good_rows.size() + 1);
   std::vector<std::string> expected_header = records_of(header)[0];
-  expected_header.insert(expected_header.end(), result_columns.begin(), result_columns.end());
-  expected_header.emplace_back(error_column);
+  expected_header.insert(expected_header.end(), result_header.begin(), result_header.end());
   EXPECT_EQ(output[0], expected_header);
   for (std::size_t i = 0; i < good_rows.size(); ++i) {
     const std::vector<std::string> input = records_of(good_rows[i])[0];
-    std::vector<std::string> expected = input;
-    const std::vector<std::string> computed = library_cells(library_state(input));
-    expected.insert(expected.end(), computed.begin(), computed.end());
-    EXPECT_EQ(output[i + 1], expected) << good_rows[i];
+    const std::vector<std::string>& row = output[i + 1];
+    ASSERT_EQ(row.size(), expected_header.size());
+    EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + input_columns), input);
+    const Result r = library_result(input);
+    EXPECT_EQ(model_cells(row, input_columns), library_cells(r)) << good_rows[i];
+    EXPECT_EQ(row.back(), "");
   }
+  // The worked example, to the digit.
+  EXPECT_EQ(output[1][input_columns], "1.6191609804787046");
+  // A wet rhyolite's oxides and water add up to 102.83 wt%.
+  EXPECT_EQ(output[4][output[4].size() - 2],
+            "the oxides and water add up to 102.8 wt%, outside 90-102");
 }
 
-// Many generated rows, through the one-pass reading of unquoted rows and the general reading
-// of quoted ones alike, each held to the library's bits for the melt its cells give.
-TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBits) {
+// Many generated rows, unquoted and quoted, each held to the library's bits for the melt its
+// cells give; and the same bytes on any number of threads and any chunk size.
+TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
   std::mt19937 random(1050);
   std::uniform_real_distribution<double> spread(0.9, 1.1);
   const double base[] = {50.0, 1.5, 15.0, 10.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 2.0};
@@ -149,24 +146,35 @@ TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBits) {
     row += kind == 0 ? std::string(",") + cell + "," : kind == 1 ? std::string(",,") + cell : ",,";
     rows.push_back(row);
   }
-  const testing::TableRun run = run_table(table_of(rows, "\r\n"), 4096);
+  const std::string table = table_of(rows, "\r\n");
+  const testing::TableRun run = run_table(table, {}, 4096);
   ASSERT_EQ(run.summary.failed_rows, 0U);
   const auto output = records_of(run.output);
   ASSERT_EQ(output.size(), rows.size() + 1);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::vector<std::string> input = records_of(rows[i])[0];
-    std::vector<std::string> expected = input;
-    const std::vector<std::string> computed = library_cells(library_state(input));
-    expected.insert(expected.end(), computed.begin(), computed.end());
-    ASSERT_EQ(output[i + 1], expected) << rows[i];
+    ASSERT_EQ(model_cells(output[i + 1], input_columns), library_cells(library_result(input)))
+        << rows[i];
+  }
+  for (const unsigned jobs : {2U, 5U}) {
+    for (const std::size_t chunk_rows : {std::size_t{1}, std::size_t{97}, std::size_t{2048}}) {
+      BatchOptions options;
+      options.jobs = jobs;
+      options.chunk_rows = chunk_rows;
+      EXPECT_EQ(run_table(table, options, 4096).output, run.output)
+          << jobs << " threads, chunks of " << chunk_rows;
+    }
   }
 }
 
-TEST(BatchTable, LineEndsBufferSizesAndAByteOrderMarkChangeNothing) {
+TEST(BatchTable, LineEndsReadSizesAndAByteOrderMarkChangeNothing) {
   const std::string reference = run_table(table_of(good_rows)).output;
   EXPECT_EQ(run_table(table_of(good_rows, "\r\n")).output, reference);
   EXPECT_EQ(run_table("\xEF\xBB\xBF" + table_of(good_rows)).output, reference);
-  EXPECT_EQ(run_table(table_of(good_rows), 128).output, reference);  // rows cross refills
+  EXPECT_EQ(run_table(table_of(good_rows), {}, 7).output, reference);
+  BatchOptions small;
+  small.record_bytes = 128;  // rows cross refills
+  EXPECT_EQ(run_table(table_of(good_rows), small).output, reference);
   // The last row without its line end, and quoted cells that need no quotes.
   std::string table = table_of(good_rows);
   table.pop_back();
@@ -174,69 +182,213 @@ TEST(BatchTable, LineEndsBufferSizesAndAByteOrderMarkChangeNothing) {
   EXPECT_EQ(run_table(std::string("\"sample\"") + table.substr(6)).output, reference);
 }
 
-TEST(BatchTable, FailedRowsKeepTheirPlaceAndTheGoodRowsAroundThem) {
+// The computed cells of every row, without the input's own cells.
+std::vector<std::vector<std::string>> computed_cells(const std::string& output, char separator,
+                                                     std::size_t input_cells) {
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& row : records_of(output, separator)) {
+    cells.emplace_back(row.begin() + static_cast<std::ptrdiff_t>(input_cells), row.end());
+  }
+  return cells;
+}
+
+TEST(BatchTable, EverySpellingGivesTheResultsOfTheCanonicalNames) {
+  const std::string canonical =
+      "SiO2,TiO2,Al2O3,FeOT,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_C,P_MPa,DNNO\n"
+      "50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1200,100,0\n"
+      "58.5,0.9,17.0,6.5,0.15,3.5,7.0,3.5,1.5,0.2,2.0,1100.5,250,1.5\n";
+  const auto reference = computed_cells(run_table(canonical).output, ',', 14);
+  ASSERT_EQ(reference.size(), 3U);
+  ASSERT_EQ(reference[1].back(), "");
+  const std::vector<std::pair<std::string, char>> spellings = {
+      {"SiO2_Liq,TiO2_Liq,Al2O3_Liq,FeOt_Liq,MnO_Liq,MgO_Liq,CaO_Liq,Na2O_Liq,K2O_Liq,"
+       "P2O5_Liq,H2O_Liq,T_C,P_MPa,DNNO\n"
+       "50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1200,100,0\n"
+       "58.5,0.9,17.0,6.5,0.15,3.5,7.0,3.5,1.5,0.2,2.0,1100.5,250,1.5\n",
+       ','},
+      {"SiO2 (wt%),TiO2 (wt%),Al2O3 [wt%],FeO*,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T (°C),"
+       "P (MPa),delta_NNO\n"
+       "50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1200,100,0\n"
+       "58.5,0.9,17.0,6.5,0.15,3.5,7.0,3.5,1.5,0.2,2.0,1100.5,250,1.5\n",
+       ','},
+      {"SIO2\xC2\xA0;TiO2;Al2O3;FeO(T);MnO;MgO;CaO;Na2O;K2O;P2O5;H2O;Temperature (C);"
+       "P (MPa);DNNO\n"
+       "50,0;1,5;15,0;10,0;0,2;8,0;11,0;2,5;0,5;0,2;1,0;1200;100;0\n"
+       "58,5;0,9;17,0;6,5;0,15;3,5;7,0;3,5;1,5;0,2;2,0;1100,5;250;1,5\n",
+       ';'},
+      {"SiO2\tTiO2\tAl2O3\tFeOtot\tMnO\tMgO\tCaO\tNa2O\tK2O\tP2O5\tH2O\tT_C\tP_MPa\tDNNO\n"
+       "50.0\t1.5\t15.0\t10.0\t0.2\t8.0\t11.0\t2.5\t0.5\t0.2\t1.0\t1200\t100\t0\n"
+       "58,5\t0,9\t17,0\t6,5\t0,15\t3,5\t7,0\t3,5\t1,5\t0,2\t2,0\t1100,5\t250\t1,5\n",
+       '\t'},
+  };
+  for (const auto& [table, separator] : spellings) {
+    const testing::TableRun run = run_table(table);
+    EXPECT_EQ(run.summary.failed_rows, 0U) << table;
+    EXPECT_EQ(computed_cells(run.output, separator, 14), reference) << table;
+  }
+  // Kelvin and kbar give the same as °C and MPa converted.
+  const std::string kelvin =
+      "SiO2,TiO2,Al2O3,FeOT,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_K,P_kbar,DNNO\n"
+      "50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1,0\n";
+  EXPECT_EQ(computed_cells(run_table(kelvin).output, ',', 14)[1], reference[1]);
+  // --output-delimiter.
+  BatchOptions comma;
+  comma.output_separator = ',';
+  EXPECT_EQ(computed_cells(run_table(spellings[2].first, comma).output, ',', 14), reference);
+}
+
+TEST(BatchTable, MeasuredFerricFractionGivesTheFugacity) {
+  const std::string table =
+      "sample,SiO2,TiO2,Al2O3,FeOT,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_K,P_kbar,Fe3_FeT\n"
+      "XANES,50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,0.16\n";
+  const auto output = records_of(run_table(table).output);
+  const Melt melt{50.0, 1.5, 15.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 1.0};
+  const Result r = oxygen_fugacity(melt, Iron::ferric_fraction(10.0, 0.16), {1473.15, 1.0});
+  ASSERT_EQ(r.status, Status::converged);
+  EXPECT_EQ(model_cells(output[1], 15), library_cells(r));
+}
+
+TEST(BatchTable, FailedRowsKeepTheirPlaceTheirCellsAndTheGoodRowsAroundThem) {
   const std::vector<std::string> rows = {
       good_rows[0],
-      "typo,50.0,1.5,15.0,10.0,,,0.2,8.0,11.0,2,5,0.5,0.2,1.0,1473.15,1.0,0,",  // 2,5: a cell too
-                                                                                // many
+      "typo,50.0,1.5,15.0,10.0,,,0.2,8.0,11.0,2,5,0.5,0.2,1.0,1473.15,1.0,0,",
       good_rows[1],
       "\"quoted, bad\",50.0,x,15.0,,1.6,8.4,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,,",
       "",                   // a blank line, skipped
       ",,,,,,,,,,,,,,,,,",  // a spreadsheet's empty row, skipped
-      "\"open,50",
+      "# a comment, skipped",
+      "negative,50,1.5,15,,1.6,-8.4,0.2,8,11,2.5,0.5,0.2,1,1473.15,1,,",
+      "\"open,50,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,0,",
   };
   const testing::TableRun run = run_table(table_of(rows));
-  EXPECT_EQ(run.summary.rows, 5U);
-  EXPECT_EQ(run.summary.failed_rows, 3U);
+  EXPECT_EQ(run.summary.rows, 6U);
+  EXPECT_EQ(run.summary.failed_rows, 4U);
+  EXPECT_EQ(run.summary.blank_lines, 2U);
+  EXPECT_EQ(run.summary.comment_lines, 1U);
+  EXPECT_EQ(run.summary.lines, rows.size() + 1);
   const std::vector<std::pair<std::uint64_t, std::string>> errors = {
       {3, "the row has 19 cells, the header 18"},
       {5, "column 3 (TiO2): \"x\" is not a number"},
-      {8, "a quoted cell is not closed before the end of the input"},
+      {9, "column 7 (FeO): FeO is negative"},
+      {10, std::string(describe(RecordFault::unclosed_quote))},
   };
   EXPECT_EQ(run.row_errors, errors);
 
   const auto output = records_of(run.output);
-  ASSERT_EQ(output.size(), 6U);
-  const auto good = run_table(table_of({good_rows[0], good_rows[1]}));
-  const auto good_output = records_of(good.output);
+  ASSERT_EQ(output.size(), 7U);
+  const auto good_output = records_of(run_table(table_of({good_rows[0], good_rows[1]})).output);
   EXPECT_EQ(output[1], good_output[1]);
   EXPECT_EQ(output[3], good_output[2]);
-  for (const std::size_t failed : {std::size_t{2}, std::size_t{4}, std::size_t{5}}) {
+  for (const std::size_t failed : {2U, 4U, 5U, 6U}) {
     ASSERT_EQ(output[failed].size(), output[0].size());
-    for (std::size_t c = 18; c + 1 < output[failed].size(); ++c) {
+    for (std::size_t c = input_columns; c + 1 < output[failed].size(); ++c) {
       EXPECT_EQ(output[failed][c], "") << "row " << failed << ", column " << c;
     }
+    EXPECT_EQ(output[failed].back(), errors[failed == 2 ? 0 : failed - 3].second);
   }
-  // The cells of a failed row stay, cut or padded to the header.
+  // The cells of a failed row stay, cut or padded to the header; a broken quote's too.
   EXPECT_EQ(output[2][0], "typo");
   EXPECT_EQ(output[2][17], "0");
   EXPECT_EQ(output[4][0], "quoted, bad");
-  EXPECT_EQ(output[2].back(), errors[0].second);
-  EXPECT_EQ(output[4].back(), errors[1].second);
-  EXPECT_EQ(output[5].back(), errors[2].second);
+  EXPECT_EQ(output[6][0], "\"open");
+  EXPECT_EQ(output[6][1], "50");
 }
 
-TEST(BatchTable, MissingOxideColumnsAreNamedOnceAndCountAsZero) {
+// Fault 1: one stray quote in a long table swallowed the rows up to the next quote.
+TEST(BatchTable, AStrayQuoteCostsOneRowAndEveryLineIsAccountedFor) {
+  std::vector<std::string> rows(20000, good_rows[0]);
+  rows[500] = "\"" + good_rows[0];
+  rows[9000] = "A,\"5\"0,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,0,";
+  const testing::TableRun run = run_table(table_of(rows));
+  EXPECT_EQ(run.summary.rows, 20000U);
+  EXPECT_EQ(run.summary.failed_rows, 2U);
+  ASSERT_EQ(run.row_errors.size(), 2U);
+  EXPECT_EQ(run.row_errors[0].first, 502U);
+  EXPECT_EQ(run.row_errors[1].first, 9002U);
+  EXPECT_EQ(records_of(run.output).size(), 20001U);
+}
+
+// Random quote damage: rows in = rows out + skipped lines, always.
+TEST(BatchTable, RandomQuoteDamageLosesNoLine) {
+  std::mt19937 random(42);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::string table = table_of(std::vector<std::string>(300, good_rows[trial % 5]));
+    for (int damage = 0; damage < 1 + trial % 4; ++damage) {
+      table.insert(
+          table.begin() + static_cast<std::ptrdiff_t>(
+                              header.size() + 1 + random() % (table.size() - header.size() - 1)),
+          '"');
+    }
+    const testing::TableRun run = run_table(table, {}, 1 + trial % 9);
+    const BatchSummary& s = run.summary;
+    EXPECT_EQ(s.lines, 301U);
+    EXPECT_EQ(s.header_lines + s.row_lines + s.comment_lines + s.blank_lines, s.lines);
+    EXPECT_EQ(run.row_errors.size(), s.failed_rows);
+    EXPECT_EQ(records_of(run.output).size(), s.rows + 1);
+  }
+}
+
+// Fault 8: rows of NaN counted as computed.
+TEST(BatchTable, RowsWithoutFiniteResultsAreErrorsNeverConverged) {
+  const testing::TableRun run = run_table(table_of({
+      "zero K,50.0,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,0,1.0,0,",
+      "no oxides,0,0,0,0,,,0,0,0,0,0,0,0,1473.15,1.0,0,",
+      "huge silica,1e300,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,0,",
+      "tiny,1e-400,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,0,",
+  }));
+  EXPECT_EQ(run.summary.failed_rows, 3U);
+  const auto output = records_of(run.output);
+  for (std::size_t row = 1; row <= 3; ++row) {
+    EXPECT_EQ(output[row][output[row].size() - 3], "") << "no solver for row " << row;
+    EXPECT_NE(output[row].back(), "");
+  }
+  EXPECT_EQ(output[1].back(), "column 15 (T_K): the temperature must be above 0 K");
+  EXPECT_EQ(output[2].back(), "the composition is empty: every oxide and the water are 0");
+  EXPECT_EQ(output[4][output[4].size() - 3], "converged");  // 1e-400 is 0, as at the console
+}
+
+TEST(BatchTable, MissingOptionalColumnsAreNamedOnceAndCountAsZero) {
   const std::string table =
-      "SiO2,FeOT,MgO,T_K,P_kbar,DNNO\n50,10,8,1473.15,1,0\n50,10,8,1473.15,1,1\n";
+      "SiO2,Al2O3,FeOT,MgO,CaO,Na2O,T_K,P_kbar,DNNO\n50,15,10,8,11,2.5,1473.15,1,0\n"
+      "50,15,10,8,11,2.5,1473.15,1,1\n";
   const testing::TableRun run = run_table(table);
   const std::vector<std::string> notices = {
-      "no column for TiO2, Al2O3, MnO, CaO, Na2O, K2O, P2O5, H2O: taken as 0 wt% in every row"};
+      "no TiO2, MnO, K2O, P2O5 column: taken as 0 wt% in every row",
+      "no H2O column: every melt is taken as anhydrous"};
   EXPECT_EQ(run.notices, notices);
-  MeltInput m;
-  m.sio2_wt = 50;
-  m.feo_total_wt = 10;
-  m.mgo_wt = 8;
-  m.temperature_k = 1473.15;
-  m.pressure_kbar = 1;
+  const Melt melt{50, 0, 15, 0, 8, 11, 2.5, 0, 0, 0};
   const auto output = records_of(run.output);
-  EXPECT_EQ(output[1][6], shortest(iron_redox_state(m, OxygenBuffer::NNO).fe2o3_wt));
+  EXPECT_EQ(output[1][9],
+            tables::number_text(iron_split(melt, 10, {1473.15, 1}, {Buffer::NNO, 0}).fe2o3_wt));
 }
 
 TEST(BatchTable, AHeaderThatCannotBeComputedStopsBeforeAnyOutput) {
-  for (const std::string table : {"", "\n\n", "SiO2,P_kbar,DNNO\n1,2,3\n", "\"SiO2,T_K\n"}) {
+  for (const std::string table :
+       {"", "\n\n", "# only a comment\n", "SiO2,P_kbar,DNNO\n1,2,3\n", "\"SiO2,T_K\n"}) {
     EXPECT_THROW(run_table(table), TableError) << table;
   }
+  try {
+    run_table("Si02,Al2O3,MgO,CaO,Na2O,FeOT,T_C,P_kbar,DNNO\n");
+    FAIL();
+  } catch (const TableError& error) {
+    EXPECT_NE(std::string(error.what()).find("did you mean column 1 (Si02)?"), std::string::npos);
+  }
+}
+
+TEST(BatchTable, DigitsAndModels) {
+  BatchOptions options;
+  options.digits = 6;
+  options.models = models::select_redox_models("KC91,ONeill18").models;
+  const auto output = records_of(run_table(table_of({good_rows[0], good_rows[1]}), options).output);
+  EXPECT_EQ(output[1][input_columns], "1.61916");
+  const std::vector<std::string> model_header(output[0].end() - 9, output[0].end() - 3);
+  EXPECT_EQ(model_header, (std::vector<std::string>{"Fe3_FeT_KC91", "logfO2_KC91",
+                                                    "DQFM_Frost91_KC91", "Fe3_FeT_ONeill18",
+                                                    "logfO2_ONeill18", "DQFM_Frost91_ONeill18"}));
+  EXPECT_NE(output[1][output[1].size() - 9], "");  // the split row has a model Fe3+/ΣFe
+  EXPECT_EQ(output[1][output[1].size() - 8], "");
+  EXPECT_EQ(output[2][output[2].size() - 9], "");
+  EXPECT_NE(output[2][output[2].size() - 8], "");  // the measured row a model log fO2
 }
 
 }  // namespace

@@ -14,12 +14,14 @@ using testing::read_from;
 
 struct Record {
   std::uint64_t line;
-  std::vector<std::string> cells;  // {} with a fault
+  std::vector<std::string> cells;  // of a faulty record: its first line split at separators
   RecordFault fault = RecordFault::none;
+  RecordKind kind = RecordKind::row;
 
   friend bool operator==(const Record&, const Record&) = default;
   friend std::ostream& operator<<(std::ostream& out, const Record& r) {
-    out << "line " << r.line << " fault " << static_cast<int>(r.fault) << ":";
+    out << "line " << r.line << " fault " << static_cast<int>(r.fault) << " kind "
+        << static_cast<int>(r.kind) << ":";
     for (const std::string& cell : r.cells) {
       out << " [" << cell << "]";
     }
@@ -27,17 +29,30 @@ struct Record {
   }
 };
 
-std::vector<Record> read_all(const std::string& input, std::size_t buffer_size,
-                             std::size_t chunk = 1 << 20) {
-  CsvReader reader(read_from(input, chunk), buffer_size);
+std::vector<Record> read_all(const std::string& input, std::size_t record_bytes,
+                             std::size_t chunk = 1 << 20, char separator = ',') {
+  CsvReader reader(read_from(input, chunk), separator, record_bytes);
   std::vector<Record> records;
   CsvRecord record;
+  std::uint64_t lines = 0;
   while (reader.next(record)) {
     const std::vector<std::string_view>& cells = record.cells();
-    records.push_back({record.line, {cells.begin(), cells.end()}, record.fault});
+    records.push_back({record.line, {cells.begin(), cells.end()}, record.fault, record.kind});
+    EXPECT_EQ(record.line, lines + 1) << "every line belongs to one record";
+    lines += record.lines;
   }
   return records;
 }
+
+constexpr auto fault = [](std::uint64_t line, std::vector<std::string> cells, RecordFault why) {
+  return Record{line, std::move(cells), why};
+};
+constexpr auto blank = [](std::uint64_t line, std::vector<std::string> cells) {
+  return Record{line, std::move(cells), RecordFault::none, RecordKind::blank};
+};
+constexpr auto comment = [](std::uint64_t line, std::vector<std::string> cells) {
+  return Record{line, std::move(cells), RecordFault::none, RecordKind::comment};
+};
 
 struct Case {
   const char* name;
@@ -45,9 +60,9 @@ struct Case {
   std::vector<Record> records;
 };
 
-// Every case is read with buffers from just big enough for its longest record (records cross
-// refills, and CR LF or a doubled
-// quote are split between two reads) to the default, and with reads of a few bytes at a time.
+// Every case is read with record limits from just big enough for its longest record (records
+// cross refills, and CR LF or a doubled quote are split between two reads) to the default,
+// and with reads of a few bytes at a time.
 const std::vector<Case> cases = {
     {"plain lines", "a,b,c\n1,2,3\n", {{1, {"a", "b", "c"}}, {2, {"1", "2", "3"}}}},
     {"no final line end", "a,b\n1,2", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
@@ -55,7 +70,12 @@ const std::vector<Case> cases = {
     {"lone CR", "a,b\r1,2\r", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
     {"mixed line ends", "a\r\nb\nc\rd", {{1, {"a"}}, {2, {"b"}}, {3, {"c"}}, {4, {"d"}}}},
     {"empty cells", ",a,,\n", {{1, {"", "a", "", ""}}}},
-    {"blank line", "a\n\nb\n", {{1, {"a"}}, {2, {""}}, {3, {"b"}}}},
+    {"blank lines",
+     "a\n\n ,, \nb\n",
+     {{1, {"a"}}, blank(2, {""}), blank(3, {" ", "", " "}), {4, {"b"}}}},
+    {"comment lines, quotes and all",
+     "# \"note\nSiO2\n#x,\"y\r\n1\n",
+     {comment(1, {"# \"note"}), {2, {"SiO2"}}, comment(3, {"#x", "\"y"}), {4, {"1"}}}},
     {"byte-order mark", "\xEF\xBB\xBFSiO2,T_K\n", {{1, {"SiO2", "T_K"}}}},
     {"quoted comma", "\"Etna, 2001\",5\n", {{1, {"Etna, 2001", "5"}}}},
     {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\"\n", {{1, {"say \"hi\"", "\""}}}},
@@ -64,33 +84,74 @@ const std::vector<Case> cases = {
      {{1, {"two\nlines", "x"}}, {3, {"three\r\nlines\rhere", "y"}}, {6, {"z"}}}},
     {"empty quoted cell", "\"\",a\n", {{1, {"", "a"}}}},
     {"quote inside an unquoted cell is text", "5\" core,b\n", {{1, {"5\" core", "b"}}}},
+    // A faulty record costs its first line only: the reader goes on at the next.
     {"text after a closing quote",
      "\"a\"b,c\nd\n",
-     {{1, {}, RecordFault::text_after_quote}, {2, {"d"}}}},
-    {"unclosed quote", "a\n\"b,c\nd\n", {{1, {"a"}}, {2, {}, RecordFault::unclosed_quote}}},
+     {fault(1, {"\"a\"b", "c"}, RecordFault::text_after_quote), {2, {"d"}}}},
+    {"a stray quote swallows nothing",
+     "h,n\n\"A,50\nB,51\nC,\"52\"x\nD,53\n",
+     {{1, {"h", "n"}},
+      fault(2, {"\"A", "50"}, RecordFault::text_after_quote),
+      {3, {"B", "51"}},
+      fault(4, {"C", "\"52\"x"}, RecordFault::text_after_quote),
+      {5, {"D", "53"}}}},
+    {"unclosed quote",
+     "a\n\"b,c\nd\n",
+     {{1, {"a"}}, fault(2, {"\"b", "c"}, RecordFault::unclosed_quote), {3, {"d"}}}},
 };
 
 TEST(CsvReader, ReadsRecordsWhateverTheBufferAndReadSizes) {
   for (const Case& c : cases) {
-    for (const std::size_t buffer :
-         {std::size_t{32}, std::size_t{33}, std::size_t{47}, CsvReader::default_buffer_size}) {
+    for (const std::size_t limit :
+         {std::size_t{24}, std::size_t{25}, std::size_t{47}, CsvReader::max_record_bytes}) {
       for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
-        EXPECT_EQ(read_all(c.input, buffer, chunk), c.records)
-            << c.name << ", buffer " << buffer << ", reads of " << chunk;
+        EXPECT_EQ(read_all(c.input, limit, chunk), c.records)
+            << c.name << ", limit " << limit << ", reads of " << chunk;
       }
     }
   }
 }
 
-TEST(CsvReader, TooLongARecordIsSkippedToTheNextLine) {
-  const std::string input = "a,b\n" + std::string(100, 'x') + ",y\nc,d\n";
-  const std::vector<Record> expected = {
-      {1, {"a", "b"}}, {2, {}, RecordFault::too_long}, {3, {"c", "d"}}};
-  EXPECT_EQ(read_all(input, 32), expected);
-  // A quoted cell too long for the buffer, over two lines: the skip still counts them.
-  const std::string quoted = "\"" + std::string(40, 'q') + "\n" + std::string(40, 'q') + "\"\nz\n";
-  const std::vector<Record> after_quoted = {{1, {}, RecordFault::too_long}, {3, {"z"}}};
-  EXPECT_EQ(read_all(quoted, 64), after_quoted);
+TEST(CsvReader, SeparatorIsFoundFromTheHeaderLine) {
+  const auto separator_of = [](const std::string& input) {
+    CsvReader reader(read_from(input, 2));
+    CsvRecord record;
+    reader.next(record);
+    return reader.separator();
+  };
+  EXPECT_EQ(separator_of("SiO2;T_C;P_kbar\n50,2;1200;1\n"), ';');
+  EXPECT_EQ(separator_of("# comment, with, commas\n\nSiO2\tT_C\tP_kbar\n"), '\t');
+  EXPECT_EQ(separator_of("\"a;b\",SiO2,T_C\n"), ',');
+  EXPECT_EQ(separator_of("SiO2\n"), ',');
+  EXPECT_EQ(separator_of(""), ',');
+  const std::vector<Record> records = read_all("a;\"b;c\"\n50,2;1\n", 1 << 20, 1, ';');
+  const std::vector<Record> expected = {{1, {"a", "b;c"}}, {2, {"50,2", "1"}}};
+  EXPECT_EQ(records, expected);
+}
+
+TEST(CsvReader, RecordLimitsAreExact) {
+  // A row of exactly the limit is read; one byte more is refused and skipped to the next line.
+  const std::string exact(64, 'x');
+  EXPECT_EQ(read_all(exact + "\r\nz\n", 64), (std::vector<Record>{{1, {exact}}, {2, {"z"}}}));
+  const std::vector<Record> over = read_all(exact + "y\nz\n", 64);
+  ASSERT_EQ(over.size(), 2U);
+  EXPECT_EQ(over[0].fault, RecordFault::too_long);
+  EXPECT_EQ(over[1], (Record{2, {"z"}}));
+  const std::vector<Record> far_over = read_all(std::string(500, 'w') + "\nz\n", 64, 7);
+  ASSERT_EQ(far_over.size(), 2U);
+  EXPECT_EQ(far_over[0].fault, RecordFault::too_long);
+  EXPECT_EQ(far_over[1], (Record{2, {"z"}}));
+
+  // A quoted cell over more lines than a record may span is a stray quote: one row lost.
+  std::string lines = "\"open";
+  for (std::uint64_t i = 0; i < CsvReader::max_record_lines + 5; ++i) {
+    lines += "\nr" + std::to_string(i);
+  }
+  lines += "\"\n";
+  const std::vector<Record> records = read_all(lines, 1 << 20, 4096);
+  ASSERT_EQ(records.size(), CsvReader::max_record_lines + 6);
+  EXPECT_EQ(records[0].fault, RecordFault::too_many_lines);
+  EXPECT_EQ(records[1], (Record{2, {"r0"}}));
 }
 
 TEST(CsvReader, UnquotedRecordsKeepTheirTextForCopying) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "table_run.hpp"
@@ -23,17 +24,30 @@ TEST(CsvWriter, QuotesOnlyCellsThatNeedIt) {
   writer.end_row();
   writer.number(-0.0);
   writer.number(1e-7);
+  writer.number(std::numeric_limits<double>::quiet_NaN());  // no value: an empty cell
   writer.cells("a,b");
   writer.end_row();
   writer.flush();
   EXPECT_EQ(out,
             "plain,\"Etna, 2001\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\", spaced ,\n"
-            "-0,1e-07,a,b\n");
+            "-0,1e-07,,a,b\n");
+}
+
+TEST(CsvWriter, SeparatorAndDigits) {
+  std::string out;
+  CsvWriter writer([&](const char* data, std::size_t size) { out.append(data, size); }, ';', 6);
+  writer.text("a;b");
+  writer.text("c,d");
+  writer.number(1.6191609804787046);
+  writer.number(8.0);
+  writer.end_row();
+  writer.flush();
+  EXPECT_EQ(out, "\"a;b\";c,d;1.61916;8\n");
 }
 
 TEST(CsvWriter, CellsLongerThanTheBufferArriveWhole) {
   std::string out;
-  CsvWriter writer([&](const char* data, std::size_t size) { out.append(data, size); }, 16);
+  CsvWriter writer([&](const char* data, std::size_t size) { out.append(data, size); }, ',', 0, 16);
   const std::string long_cell(1000, 'x');
   const std::string long_quoted = std::string(500, '"') + "," + std::string(500, 'y');
   writer.text(long_cell);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace meltredox::batch {
 namespace {
@@ -83,6 +84,35 @@ TEST(DecimalCell, RefusesWhatIsNotADecimalNumber) {
        }) {
     double value = 0;
     EXPECT_EQ(parse_decimal(c.text, value), c.fault) << '"' << c.text << '"';
+  }
+}
+
+// Fault 7: a number too small for a double is 0, as the console reads it, not an error.
+TEST(DecimalCell, UnderflowReadsAsZeroAsAtTheConsole) {
+  double value = 1;
+  ASSERT_EQ(parse_decimal("1e-400", value), NumberFault::none);
+  EXPECT_EQ(value, 0.0);
+  ASSERT_EQ(parse_decimal(" -2.5e-999 ", value), NumberFault::none);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_TRUE(std::signbit(value));
+}
+
+TEST(DecimalCell, DecimalCommaWhereTheSeparatorAllowsIt) {
+  for (const auto& [text, expected] :
+       std::initializer_list<std::pair<const char*, double>>{{"50,2", 50.2},
+                                                             {"-0,35", -0.35},
+                                                             {" 1473,15 ", 1473.15},
+                                                             {"1,5e3", 1500.0},
+                                                             {"7", 7.0},
+                                                             {"7.25", 7.25},
+                                                             {",5", 0.5}}) {
+    double value = 0;
+    ASSERT_EQ(parse_decimal(text, value, true), NumberFault::none) << text;
+    EXPECT_EQ(value, expected) << text;
+  }
+  for (const char* text : {"1,5,2", "1.5,2", "1,5.2"}) {
+    double value = 0;
+    EXPECT_EQ(parse_decimal(text, value, true), NumberFault::not_a_number) << text;
   }
 }
 

@@ -2,6 +2,7 @@
 
 // Runs a CSV table through the batch pipeline in memory and reads the output back into cells.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,7 +12,6 @@
 
 #include "batch/batch_table.hpp"
 #include "batch/csv_reader.hpp"
-#include "batch/csv_writer.hpp"
 
 namespace meltredox::batch::testing {
 
@@ -32,28 +32,28 @@ struct TableRun {
   std::vector<std::pair<std::uint64_t, std::string>> row_errors;
 };
 
-// `reader_buffer` small enough makes records cross buffer refills.
-inline TableRun run_table(const std::string& input,
-                          std::size_t reader_buffer = CsvReader::default_buffer_size) {
+// `read_chunk` small makes records cross buffer refills.
+inline TableRun run_table(const std::string& input, BatchOptions options = {},
+                          std::size_t read_chunk = 1 << 20) {
   TableRun run;
-  CsvReader reader(read_from(input), reader_buffer);
-  BatchTable table(reader, BatchReport{
-                               [&](std::string_view text) { run.notices.emplace_back(text); },
-                               [&](std::uint64_t line, std::string_view reason) {
-                                 run.row_errors.emplace_back(line, std::string(reason));
-                               },
-                               {},
-                           });
-  CsvWriter writer([&](const char* data, std::size_t size) { run.output.append(data, size); });
-  run.summary = table.run(writer);
-  writer.flush();
+  BatchTable table(read_from(input, read_chunk), std::move(options),
+                   BatchReport{
+                       [&](std::string_view text) { run.notices.emplace_back(text); },
+                       [&](std::uint64_t line, std::string_view reason) {
+                         run.row_errors.emplace_back(line, std::string(reason));
+                       },
+                       {},
+                   });
+  run.summary =
+      table.run([&](const char* data, std::size_t size) { run.output.append(data, size); });
   return run;
 }
 
 // The records of a CSV text as cells.
-inline std::vector<std::vector<std::string>> records_of(const std::string& text) {
+inline std::vector<std::vector<std::string>> records_of(const std::string& text,
+                                                        char separator = ',') {
   std::vector<std::vector<std::string>> records;
-  CsvReader reader(read_from(text));
+  CsvReader reader(read_from(text), separator);
   CsvRecord record;
   while (reader.next(record)) {
     const std::vector<std::string_view>& cells = record.cells();

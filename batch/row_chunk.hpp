@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "batch/csv_reader.hpp"
+#include "tables/chunk.hpp"
+
+namespace meltredox::batch {
+
+// A run of consecutive rows of the input, copied out of the reader's buffer so that a worker can
+// compute it while the reader goes on, and the text of its output rows once computed.
+struct RowChunk {
+  struct Row {
+    std::uint64_t line;
+    RecordFault fault;
+    bool unquoted;             // `text` is the cells joined by the input's separator
+    std::uint32_t text_begin;  // into `bytes`: the record, or a faulty record's first line
+    std::uint32_t text_size;
+    std::uint32_t cell_begin;  // into `cells`, for a quoted record
+    std::uint32_t cell_count;
+  };
+
+  std::vector<char> bytes;
+  std::vector<Row> rows;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;  // offset and size in `bytes`
+  std::uint64_t bytes_consumed = 0;  // of the input, once this chunk was read
+
+  // Filled by the computation.
+  std::string output;
+  std::vector<std::pair<std::uint64_t, std::string>> failures;  // line and reason, in order
+  std::uint64_t warned_rows = 0;
+  std::exception_ptr error;  // what stopped the computation, for the writer to rethrow
+  bool done = false;
+
+  void clear();
+  void add(CsvRecord& record);
+  std::size_t size() const { return rows.size(); }
+};
+
+struct ChunkFormat {
+  char input_separator = ',';
+  char output_separator = ',';
+  bool decimal_comma = false;  // a number cell may have a decimal comma (50,2)
+  int digits = 0;
+};
+
+// Reads the cells of a chunk's rows into columns, computes them, and writes their output rows.
+// One per thread: it keeps its scratch columns from chunk to chunk.
+class ChunkProcessor {
+ public:
+  ChunkProcessor(const tables::TableLayout& layout, tables::ChunkOptions options,
+                 ChunkFormat format);
+
+  const std::vector<tables::OutputColumn>& output_columns() const { return calculator_.columns(); }
+
+  void process(RowChunk& chunk);
+
+ private:
+  void read_cells(const RowChunk& chunk, std::size_t row);
+  const std::vector<std::string_view>& cells_of(const RowChunk& chunk, std::size_t row);
+
+  tables::ChunkCalculator calculator_;
+  ChunkFormat format_;
+  std::size_t header_cells_;
+  std::array<std::vector<double>, tables::field_count> values_;
+  std::vector<std::uint8_t> refused_;
+  std::vector<std::string> reasons_;
+  std::vector<std::string_view> cells_;
+  tables::ChunkOutput results_;
+};
+
+}  // namespace meltredox::batch
