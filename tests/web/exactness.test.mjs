@@ -40,7 +40,7 @@ function nativeResults(csv) {
 const compared = [
   ['Fe2O3_calc', 'fe2o3_wt', true],
   ['FeO_calc', 'feo_wt', true],
-  ['Fe3_FeT', 'fe3_fet'],
+  ['Fe3_FeT_calc', 'fe3_fet'],
   ['DNNO_calc', 'delta_nno', true, 1],
   ['DFMQ_calc', 'delta_fmq', true, 1],
   ['logfO2', 'log_fo2', false, 1],

@@ -8,6 +8,18 @@ const previewRows = 20;
 
 let running = null;
 
+// The batch program's options, as chosen on the page.
+function tableOptions() {
+  const models = [...document.querySelectorAll('input[name="table-model"]:checked')].map((e) => e.value);
+  return {
+    separator: element('table-separator').value,
+    outputSeparator: element('table-output-separator').value,
+    digits: Number(element('table-digits').value),
+    missingAsZero: element('table-missing-as-zero').checked,
+    models: models.join(','),
+  };
+}
+
 function resultName(name) {
   const stem = name.replace(/\.(csv|txt|tsv)$/i, '');
   return `${stem}_results.csv`;
@@ -106,6 +118,7 @@ export function computeTable(file) {
       link.href = URL.createObjectURL(data.result);
       link.download = resultName(file.name);
       link.hidden = false;
+      document.body.dataset.tableSeconds = state.seconds.toFixed(3);
       await showPreview(data.result);
       document.body.dataset.table = 'done';
       worker.terminate();
@@ -121,7 +134,7 @@ export function computeTable(file) {
     notice(`The computation stopped: ${event.message}`, 'error');
     document.body.dataset.table = 'failed';
   };
-  worker.postMessage({ file, shownErrors });
+  worker.postMessage({ file, options: tableOptions(), shownErrors });
 }
 
 export function setUpTableMode() {

@@ -33,7 +33,7 @@ function resultSink() {
   };
 }
 
-self.onmessage = async ({ data: { file, shownErrors } }) => {
+self.onmessage = async ({ data: { file, options, shownErrors } }) => {
   try {
     const meltredox = await library;
     const reader = new FileReaderSync();
@@ -70,7 +70,7 @@ self.onmessage = async ({ data: { file, shownErrors } }) => {
         postMessage({ type: 'progress', bytes, counts });
       },
     };
-    const outcome = meltredox.computeTable(hooks);
+    const outcome = meltredox.computeTable(hooks, options);
     if (!outcome.ok) {
       postMessage({ type: 'failed', message: outcome.message });
       return;
