@@ -41,7 +41,7 @@ function batchOutput(file) {
 }
 
 // Chooses the file on the page, waits for the worker, and returns the download's bytes.
-async function computeOnPage(page, file) {
+async function computeOnPage(page, file, parts) {
   await page.click('#tab-table');
   const chooser = await page.$('#table-file');
   await chooser.uploadFile(file);
@@ -58,6 +58,9 @@ async function computeOnPage(page, file) {
     }
     return btoa(text);
   });
+  if (parts !== undefined) {
+    assert.equal(await page.$eval('body', (b) => b.dataset.tableParts), String(parts), 'parts');
+  }
   return {
     state,
     bytes: Buffer.from(base64, 'base64'),
@@ -66,16 +69,21 @@ async function computeOnPage(page, file) {
   };
 }
 
-// A generated table with what real tables have: a comment, a blank line, a row the model
-// refuses, a row with a stray quote, a row that is not a number.
-function damagedTable(rows) {
+// A generated table with what real tables have: comments, blank lines, rows the model refuses,
+// a cell that is not a number, and (unless `quoteFree`) a stray quote; lines end with CR LF.
+function damagedTable(rows, quoteFree) {
   const lines = meltTable(rows).trimEnd().split('\n');
+  for (let i = 1; i < lines.length; i += 97) {
+    lines[i] = lines[i].replace(/^([^,]*),[^,]*/, '$1,-50');
+  }
+  lines[40] = lines[40].replace(/^([^,]*),[^,]*/, '$1,abc');
+  if (!quoteFree) {
+    lines[30] = lines[30].replace(/^([^,]*),/, '$1,"');
+  }
   lines.splice(1, 0, '# generated melts, 2026');
   lines.splice(10, 0, '');
-  lines[20] = lines[20].replace(/^([^,]*),[^,]*/, '$1,-50');
-  lines[30] = lines[30].replace(/^([^,]*),/, '$1,"');
-  lines[40] = lines[40].replace(/^([^,]*),[^,]*/, '$1,abc');
-  return `${lines.join('\n')}\n`;
+  lines.splice(1000, 0, '# a second comment', ',,,');
+  return `${lines.join('\r\n')}\r\n`;
 }
 
 // Two outputs the same but in the last digits of some numbers: the module's C library rounds
@@ -118,16 +126,18 @@ const cases = [
     const names = head.split(',').map((n) => liqNames[n] ?? (n === 'T_C' ? 'T (°C)' : n));
     return [names.join(','), ...rows].join('\n');
   }, true],
-  ['a generated table of 3000 melts with a comment, a blank line, a refused row, a stray quote and a cell that is no number', async () => damagedTable(3000), false],
+  ['a generated table of 3000 melts with comments, blank lines, refused rows, a cell that is no number and a stray quote', async () => damagedTable(3000), false, '', 1],
+  // Split into parts that workers compute side by side: the same bytes as in one piece.
+  ['the same without the quote, in eight parts', async () => damagedTable(3000, true), false, '?part-bytes=30000', 8],
 ];
 
-cases.forEach(([name, make, exact], n) => {
+cases.forEach(([name, make, exact, query = '', parts], n) => {
   test(`${name}: the download is the batch program's output`, { skip: !existsSync(batch) && `no ${batch}` }, async () => {
     const input = path.join(folder, `table${n}.csv`);
     await writeFile(input, await make());
     const expected = batchOutput(input);
-    const { page, errors } = await openPage(chromium.browser, server.url);
-    const result = await computeOnPage(page, input);
+    const { page, errors } = await openPage(chromium.browser, server.url + query);
+    const result = await computeOnPage(page, input, parts);
     assert.equal(result.state, 'done', result.notices);
     if (exact) {
       assert.ok(result.bytes.equals(expected.bytes), `the download differs from meltredox-batch's output:\n${result.bytes}\n${expected.bytes}`);
@@ -151,4 +161,21 @@ test('a table without a SiO2 column is refused with the batch program\'s reason'
   assert.equal(result.state, 'failed');
   assert.match(result.notices, /SiO2/);
   await page.close();
+});
+
+test('a table in parts gives the bytes, counts and row errors of the table in one piece', async () => {
+  const input = path.join(folder, 'parts.csv');
+  await writeFile(input, damagedTable(3000, true));
+  const runs = [];
+  for (const [query, parts] of [['', 1], ['?part-bytes=30000', 8]]) {
+    const { page } = await openPage(chromium.browser, server.url + query);
+    const result = await computeOnPage(page, input, parts);
+    result.errors = await page.$eval('#table-errors', (e) => e.textContent);
+    runs.push(result);
+    await page.close();
+  }
+  assert.ok(runs[1].bytes.equals(runs[0].bytes));
+  assert.equal(runs[1].counts.replace(/ in .* s$/, ''), runs[0].counts.replace(/ in .* s$/, ''));
+  assert.equal(runs[1].errors, runs[0].errors);
+  assert.match(runs[0].errors, /^line 3: column 2 \(SiO2\): SiO2 is negative/);
 });

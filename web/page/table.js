@@ -1,10 +1,15 @@
-// The table mode: a CSV file computed in a worker, with its progress, its counts and the
-// result for download. The page holds no row: the worker streams the file through the library
-// and hands back the result as a file-backed Blob, so the table's size is bounded by the disk.
+// The table mode: a CSV file computed in workers, with its progress, its counts and the result
+// for download. The page holds no row: each worker streams its part of the file through the
+// library and hands back its result as a Blob, so the table's size is bounded by the disk.
+import { planParts } from './table_parts.js';
 
 const element = (id) => document.getElementById(id);
 const shownErrors = 100;
 const previewRows = 20;
+// Parts of at least this many bytes (4 MiB, some 40,000 rows) are worth a worker of their own;
+// `?part-bytes=N` in the address sets another size (the tests split small tables with it).
+const partBytes = Number(new URLSearchParams(location.search).get('part-bytes')) || 4 << 20;
+const workerCount = Math.max(1, Math.min(navigator.hardwareConcurrency || 4, 8));
 
 let running = null;
 
@@ -21,30 +26,30 @@ function tableOptions() {
 }
 
 function resultName(name) {
-  const stem = name.replace(/\.(csv|txt|tsv)$/i, '');
-  return `${stem}_results.csv`;
+  return `${name.replace(/\.(csv|txt|tsv)$/i, '')}_results.csv`;
 }
 
 function count(n, word) {
   return `${n.toLocaleString('en')} ${word}${n === 1 ? '' : 's'}`;
 }
 
-function showCounts(state) {
-  const parts = [count(state.rows, 'row')];
-  parts.push(count(state.errors, 'error'));
-  parts.push(count(state.warnings, 'warning'));
-  if (state.skipped) {
-    parts.push(`${count(state.skipped, 'comment or blank line')} skipped`);
+function showCounts(counts, seconds) {
+  const parts = [count(counts.rows, 'row'), count(counts.errors, 'error'), count(counts.warnings, 'warning')];
+  if (counts.skipped) {
+    parts.push(`${count(counts.skipped, 'comment or blank line')} skipped`);
   }
-  const time = state.seconds !== undefined ? ` in ${state.seconds.toFixed(1)} s` : '';
+  const time = seconds !== undefined ? ` in ${seconds.toFixed(1)} s` : '';
   element('table-counts').textContent = `${parts.join(', ')}${time}`;
 }
 
 // The first rows of the result: the header and `previewRows` rows, split naively (the preview
-// only shows them; the download is the worker's bytes).
+// only shows them; the download is the library's bytes).
 async function showPreview(blob) {
   const head = await blob.slice(0, 256 * 1024).text();
   const lines = head.split('\n').slice(0, previewRows + 1).filter((l) => l !== '');
+  if (!lines.length) {
+    return;
+  }
   const separator = [',', ';', '\t'].reduce((best, s) => (lines[0].split(s).length > lines[0].split(best).length ? s : best), ',');
   const table = element('table-preview');
   table.replaceChildren();
@@ -58,83 +63,134 @@ async function showPreview(blob) {
   });
 }
 
-function finish(state) {
-  running = null;
-  element('table-cancel').hidden = true;
-  element('table-progress').value = 1;
-  showCounts(state);
+function notice(text, className) {
+  const item = document.createElement('li');
+  item.textContent = text;
+  item.className = className ?? '';
+  element('table-notices').append(item);
 }
 
-export function computeTable(file) {
-  if (running) {
-    running.worker.terminate();
+function showErrors(errors, total) {
+  const list = element('table-errors');
+  list.replaceChildren();
+  for (const { line, reason } of errors.slice(0, shownErrors)) {
+    const item = document.createElement('li');
+    item.textContent = `line ${line}: ${reason}`;
+    list.append(item);
   }
-  const worker = new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' });
-  const started = performance.now();
-  const state = { rows: 0, errors: 0, warnings: 0, skipped: 0 };
-  running = { worker };
-  document.body.dataset.table = 'running';
+  const more = total - Math.min(errors.length, shownErrors);
+  if (more > 0) {
+    const item = document.createElement('li');
+    item.textContent = `… and ${count(more, 'more row')}: see the error column`;
+    list.append(item);
+  }
+  element('table-errors-box').hidden = total === 0;
+}
+
+function resetView(file) {
   element('table-run').hidden = false;
   element('table-name').textContent = file.name;
   element('table-progress').value = 0;
-  element('table-progress').removeAttribute('data-done');
   element('table-cancel').hidden = false;
   element('table-download').hidden = true;
   element('table-notices').replaceChildren();
   element('table-errors').replaceChildren();
   element('table-errors-box').hidden = true;
   element('table-preview').replaceChildren();
-  showCounts(state);
+  showCounts({ rows: 0, errors: 0, warnings: 0, skipped: 0 });
+}
 
-  const notice = (text, className) => {
-    const item = document.createElement('li');
-    item.textContent = text;
-    item.className = className ?? '';
-    element('table-notices').append(item);
-  };
+function stop() {
+  for (const worker of running?.workers ?? []) {
+    worker.terminate();
+  }
+  running = null;
+}
 
-  worker.onmessage = async ({ data }) => {
-    if (data.type === 'progress' || data.type === 'done') {
-      Object.assign(state, data.counts);
-      element('table-progress').value = file.size ? Math.min(1, data.bytes / file.size) : 1;
-      showCounts(state);
-    }
-    if (data.type === 'notice') {
-      notice(data.text);
-    } else if (data.type === 'row-error') {
-      element('table-errors-box').hidden = false;
-      const item = document.createElement('li');
-      item.textContent = data.text;
-      element('table-errors').append(item);
-    } else if (data.type === 'done') {
-      state.seconds = (performance.now() - started) / 1000;
-      if (data.errorsNotShown > 0) {
-        const item = document.createElement('li');
-        item.textContent = `… and ${count(data.errorsNotShown, 'more row')}: see the error column`;
-        element('table-errors').append(item);
-      }
-      finish(state);
-      const link = element('table-download');
-      link.href = URL.createObjectURL(data.result);
-      link.download = resultName(file.name);
-      link.hidden = false;
-      document.body.dataset.tableSeconds = state.seconds.toFixed(3);
-      await showPreview(data.result);
-      document.body.dataset.table = 'done';
-      worker.terminate();
-    } else if (data.type === 'failed') {
-      finish(state);
-      notice(data.message, 'error');
-      document.body.dataset.table = 'failed';
-      worker.terminate();
-    }
+// Each part in a worker of its own; resolves to every part's 'done' message, in order, or
+// rejects with the message of the first that failed.
+function runParts(file, plan, options, onProgress) {
+  return new Promise((resolve, reject) => {
+    const workers = plan.parts.map(() => new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' }));
+    running = { workers };
+    const done = new Array(plan.parts.length);
+    let remaining = plan.parts.length;
+    const progress = plan.parts.map(() => ({ bytes: 0, counts: { rows: 0, errors: 0, warnings: 0, skipped: 0 } }));
+    workers.forEach((worker, i) => {
+      worker.onmessage = ({ data }) => {
+        if (data.type === 'progress') {
+          progress[i] = data;
+          onProgress(progress);
+        } else if (data.type === 'notice') {
+          if (i === 0) {
+            notice(data.text);
+          }
+        } else if (data.type === 'done') {
+          done[i] = data;
+          progress[i] = data;
+          onProgress(progress);
+          worker.terminate();
+          if (--remaining === 0) {
+            resolve(done);
+          }
+        } else if (data.type === 'failed') {
+          reject(new Error(data.message));
+        }
+      };
+      worker.onerror = (event) => reject(new Error(`The computation stopped: ${event.message}`));
+      const header = i === 0 ? null : plan.header;
+      worker.postMessage({ file, part: plan.parts[i], header, options, shownErrors });
+    });
+  });
+}
+
+const sum = (list, key) => list.reduce((total, x) => total + x.counts[key], 0);
+const totals = (list) => ({
+  rows: sum(list, 'rows'), errors: sum(list, 'errors'), warnings: sum(list, 'warnings'), skipped: sum(list, 'skipped'),
+});
+
+export async function computeTable(file) {
+  stop();
+  const started = performance.now();
+  document.body.dataset.table = 'running';
+  resetView(file);
+  const options = tableOptions();
+  const onProgress = (progress) => {
+    const bytes = progress.reduce((total, p) => total + p.bytes, 0);
+    element('table-progress').value = file.size ? Math.min(1, bytes / file.size) : 1;
+    showCounts(totals(progress));
   };
-  worker.onerror = (event) => {
-    finish(state);
-    notice(`The computation stopped: ${event.message}`, 'error');
+  try {
+    let plan = await planParts(file, workerCount, partBytes);
+    let done = await runParts(file, plan, options, onProgress);
+    // Every part read the same header, or the split was wrong: then the table in one piece.
+    if (done.some((d) => d.header !== done[0].header)) {
+      element('table-notices').replaceChildren();
+      plan = { parts: [{ start: 0, end: file.size, firstLine: 1 }], header: null };
+      done = await runParts(file, plan, options, onProgress);
+    }
+    running = null;
+    const seconds = (performance.now() - started) / 1000;
+    const counts = totals(done);
+    element('table-cancel').hidden = true;
+    element('table-progress').value = 1;
+    showCounts(counts, seconds);
+    showErrors(done.flatMap((d) => d.errors), counts.errors);
+    const result = new Blob(done.map((d) => d.result), { type: 'text/csv' });
+    const link = element('table-download');
+    link.href = URL.createObjectURL(result);
+    link.download = resultName(file.name);
+    link.hidden = false;
+    document.body.dataset.tableSeconds = seconds.toFixed(3);
+    document.body.dataset.tableParts = String(plan.parts.length);
+    await showPreview(result);
+    document.body.dataset.table = 'done';
+  } catch (error) {
+    stop();
+    element('table-cancel').hidden = true;
+    notice(error.message, 'error');
     document.body.dataset.table = 'failed';
-  };
-  worker.postMessage({ file, options: tableOptions(), shownErrors });
+  }
 }
 
 export function setUpTableMode() {
@@ -163,8 +219,7 @@ export function setUpTableMode() {
   });
   element('table-cancel').addEventListener('click', () => {
     if (running) {
-      running.worker.terminate();
-      running = null;
+      stop();
       element('table-cancel').hidden = true;
       element('table-counts').textContent += ' — stopped';
       document.body.dataset.table = 'stopped';
