@@ -1,6 +1,7 @@
 // A million-row table in headless Chromium: the time from choosing the file on the page to the
 // download being ready, median of several runs, beside the native batch program on the same file.
-// Usage: node tests/web/table_benchmark.mjs [rows, default 1000000] [runs, default 3]
+// Usage: node tests/web/table_benchmark.mjs [rows, default 1000000] [runs, default 3] [workers]
+// (workers: at most this many; 1 computes the table in one piece)
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm, writeFile, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -11,6 +12,7 @@ import { meltTable } from './melt_table.mjs';
 
 const rows = Number(process.argv[2] ?? 1000000);
 const runs = Number(process.argv[3] ?? 3);
+const query = process.argv[4] === '1' ? '?part-bytes=1e15' : '';
 const batch = process.env.MELTREDOX_BATCH ?? path.join(root, 'build/batch/meltredox-batch');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -31,8 +33,9 @@ try {
   const outSize = (await stat(path.join(folder, 'native.csv'))).size;
 
   const browser = [];
+  let parts;
   for (let r = 0; r < runs; ++r) {
-    const { page } = await openPage(chromium.browser, server.url);
+    const { page } = await openPage(chromium.browser, server.url + query);
     await page.click('#tab-table');
     const chooser = await page.$('#table-file');
     await chooser.uploadFile(file);
@@ -42,10 +45,11 @@ try {
       throw new Error(await page.$eval('#table-notices', (e) => e.textContent));
     }
     browser.push(Number(await page.$eval('body', (b) => b.dataset.tableSeconds)));
+    parts = await page.$eval('body', (b) => b.dataset.tableParts);
     await page.close();
   }
   console.log(`${rows} rows (${(size / 1e6).toFixed(1)} MB in, ${(outSize / 1e6).toFixed(1)} MB out), median of ${runs} runs:`);
-  console.log(`  headless Chromium, file chosen to download ready  ${median(browser).toFixed(2)} s  (${browser.map((t) => t.toFixed(2)).join(', ')})`);
+  console.log(`  headless Chromium, file chosen to download ready  ${median(browser).toFixed(2)} s  (${browser.map((t) => t.toFixed(2)).join(', ')}; ${parts} worker${parts === '1' ? '' : 's'})`);
   console.log(`  native meltredox-batch to a file                  ${median(native).toFixed(2)} s`);
 } finally {
   await chromium.close();

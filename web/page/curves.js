@@ -1,7 +1,7 @@
 // The two figures' curves, each point one call of the library with one input changed.
 
-// FeO per Fe2O3 for the same iron: 2 M(FeO) / M(Fe2O3), with IUPAC atomic weights.
-const feoPerFe2o3 = (2 * 71.844) / 159.687;
+// FeO per Fe2O3 for the same iron: 2 M(FeO) / M(Fe2O3), with the library's molar masses.
+const feoPerFe2o3 = (2 * 71.846) / 159.69;
 
 // The melt's iron as FeOT, however it was given.
 export function totalIron(iron) {
