@@ -85,8 +85,8 @@ bool BatchTable::fill(RowChunk& chunk) {
   return true;
 }
 
-void BatchTable::emit(RowChunk& chunk, CsvWriter& writer) {
-  writer.raw(chunk.output);
+void BatchTable::emit(RowChunk& chunk, const WriteBytes& write) {
+  write(chunk.output.data(), chunk.output_size);
   summary_.rows += chunk.size();
   summary_.failed_rows += chunk.failures.size();
   summary_.warned_rows += chunk.warned_rows;
@@ -113,7 +113,7 @@ BatchSummary BatchTable::run(WriteBytes write) {
     return std::make_unique<ChunkProcessor>(layout_, chunk_options, format);
   };
   // The chunks' output is already CSV text: the writer only joins it, row ends included.
-  CsvWriter writer(std::move(write), format.output_separator, options_.digits);
+  CsvWriter writer(write, format.output_separator, options_.digits);
   for (const std::string& header : layout_.headers) {
     writer.text(header);
   }
@@ -121,6 +121,7 @@ BatchSummary BatchTable::run(WriteBytes write) {
     writer.text(column.name);
   }
   writer.end_row();
+  writer.flush();
 
   const unsigned jobs = options_.jobs == 0 ? default_threads() : options_.jobs;
   if (jobs <= 1) {
@@ -130,7 +131,7 @@ BatchSummary BatchTable::run(WriteBytes write) {
     for (bool more = true; more;) {
       more = fill(chunk);
       processor->process(chunk);
-      emit(chunk, writer);
+      emit(chunk, write);
     }
   } else {
     ChunkWorkers workers(jobs, make_processor);
@@ -150,12 +151,11 @@ BatchSummary BatchTable::run(WriteBytes write) {
       in_flight.push_back(&chunk);
       while (!in_flight.empty() && (in_flight.size() == chunks.size() || !more)) {
         workers.wait(*in_flight.front());
-        emit(*in_flight.front(), writer);
+        emit(*in_flight.front(), write);
         in_flight.pop_front();
       }
     }
   }
-  writer.flush();
   return summary_;
 }
 

@@ -72,7 +72,7 @@ class BatchTable {
 
  private:
   bool fill(struct RowChunk& chunk);
-  void emit(struct RowChunk& chunk, class CsvWriter& writer);
+  void emit(struct RowChunk& chunk, const WriteBytes& write);
 
   CsvReader reader_;
   BatchOptions options_;

@@ -15,14 +15,39 @@ CsvWriter::CsvWriter(WriteBytes write, char separator, int digits, std::size_t b
       digits_(digits),
       buffer_(std::max(buffer_size, 4 * tables::number_text_size)) {}
 
+CsvWriter::CsvWriter(char separator, int digits)
+    : separator_(separator), digits_(digits), buffer_(default_buffer_size) {}
+
+void CsvWriter::take(std::vector<char>& into, std::size_t& size) {
+  // The vectors are swapped whole, never shrunk, so that their bytes are not cleared anew.
+  into.swap(buffer_);
+  size = used_;
+  if (buffer_.size() < default_buffer_size) {
+    buffer_.resize(default_buffer_size);
+  }
+  used_ = 0;
+  row_started_ = false;
+}
+
+void CsvWriter::grow(std::size_t size) {
+  if (write_) {
+    flush();
+    return;
+  }
+  buffer_.resize(std::max(2 * buffer_.size(), used_ + size));
+}
+
 void CsvWriter::flush() {
-  if (used_ > 0) {
+  if (used_ > 0 && write_) {
     write_(buffer_.data(), used_);
     used_ = 0;
   }
 }
 
 void CsvWriter::append(const char* data, std::size_t size) {
+  if (!write_) {
+    make_room(size);
+  }
   if (size <= buffer_.size() - used_) {
     std::memcpy(buffer_.data() + used_, data, size);
     used_ += size;
@@ -51,13 +76,6 @@ void CsvWriter::append_quoted(std::string_view cell) {
   append("\"", 1);
 }
 
-void CsvWriter::separate() {
-  if (row_started_) {
-    append(&separator_, 1);
-  }
-  row_started_ = true;
-}
-
 void CsvWriter::text(std::string_view cell) {
   separate();
   const bool needs_quotes = std::any_of(cell.begin(), cell.end(), [this](char c) {
@@ -75,20 +93,9 @@ void CsvWriter::cells(std::string_view joined) {
   append(joined.data(), joined.size());
 }
 
-void CsvWriter::number(double value) {
-  separate();
-  if (std::isnan(value)) {
-    return;
-  }
-  if (buffer_.size() - used_ < tables::number_text_size) {
-    flush();
-  }
-  char* const out = buffer_.data() + used_;
-  used_ = static_cast<std::size_t>(tables::write_number(out, value, digits_) - buffer_.data());
-}
-
 void CsvWriter::end_row() {
-  append("\n", 1);
+  make_room(1);
+  buffer_[used_++] = '\n';
   row_started_ = false;
 }
 

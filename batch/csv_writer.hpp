@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "batch/byte_stream.hpp"
+#include "tables/number_text.hpp"
 
 namespace meltredox::batch {
 
@@ -17,11 +19,26 @@ class CsvWriter {
 
   explicit CsvWriter(WriteBytes write, char separator = ',', int digits = 0,
                      std::size_t buffer_size = default_buffer_size);
+  // A writer without a stream: its buffer grows to hold everything, for `take`.
+  CsvWriter(char separator, int digits);
+
+  // Hands what a writer without a stream holds to `into` (its first `size` bytes), whose
+  // storage the writer then reuses.
+  void take(std::vector<char>& into, std::size_t& size);
+  std::size_t size() const { return used_; }
 
   void text(std::string_view cell);
   // Cells already in CSV form with this writer's separator between them (an unquoted record).
   void cells(std::string_view joined);
-  void number(double value);
+  void number(double value) {
+    separate();
+    if (std::isnan(value)) {
+      return;
+    }
+    make_room(tables::number_text_size);
+    char* const out = buffer_.data() + used_;
+    used_ = static_cast<std::size_t>(tables::write_number(out, value, digits_) - buffer_.data());
+  }
   // Whole rows of CSV text, written as they are between two rows.
   void raw(std::string_view rows) { append(rows.data(), rows.size()); }
   void empty() { separate(); }
@@ -31,8 +48,22 @@ class CsvWriter {
   void flush();
 
  private:
-  void separate();
+  void separate() {
+    if (row_started_) {
+      make_room(1);
+      buffer_[used_++] = separator_;
+    }
+    row_started_ = true;
+  }
   void append(const char* data, std::size_t size);
+  // Room for `size` more bytes: by handing the buffer to the stream, or by growing it when there
+  // is no stream.
+  void make_room(std::size_t size) {
+    if (buffer_.size() - used_ < size) {
+      grow(size);
+    }
+  }
+  void grow(std::size_t size);
   void append_quoted(std::string_view cell);
 
   WriteBytes write_;

@@ -1,6 +1,7 @@
 #include "batch/row_chunk.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "batch/csv_writer.hpp"
@@ -25,7 +26,7 @@ void RowChunk::clear() {
   bytes.clear();
   rows.clear();
   cells.clear();
-  output.clear();
+  output_size = 0;
   failures.clear();
   warned_rows = 0;
   error = nullptr;
@@ -53,7 +54,15 @@ ChunkProcessor::ChunkProcessor(const tables::TableLayout& layout, tables::ChunkO
                                ChunkFormat format)
     : calculator_(layout, std::move(options)),
       format_(format),
-      header_cells_(layout.headers.size()) {}
+      header_cells_(layout.headers.size()),
+      field_at_(header_cells_, -1),
+      writer_(format.output_separator, format.digits) {
+  for (std::size_t column = 0; column < header_cells_; ++column) {
+    if (layout.meaning[column]) {
+      field_at_[column] = static_cast<int>(tables::index(layout.meaning[column]->field));
+    }
+  }
+}
 
 const std::vector<std::string_view>& ChunkProcessor::cells_of(const RowChunk& chunk,
                                                               std::size_t index) {
@@ -76,9 +85,52 @@ const std::vector<std::string_view>& ChunkProcessor::cells_of(const RowChunk& ch
   return cells_;
 }
 
+// The common row read straight from its text in one pass: the header's number of cells, every
+// read cell empty or a plain decimal. Otherwise false, and the row goes the general way, which
+// gives the same values or says what is wrong.
+bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char separator = format_.input_separator;
+  const char point = format_.decimal_comma ? ',' : '.';
+  for (std::size_t column = 0; column < header_cells_; ++column) {
+    const int field = field_at_[column];
+    const char* cell_end;
+    if (field < 0) {
+      const void* found = std::memchr(p, separator, static_cast<std::size_t>(end - p));
+      cell_end = found != nullptr ? static_cast<const char*>(found) : end;
+    } else if (p == end || *p == separator) {
+      cell_end = p;  // empty: no value
+    } else {
+      double number;
+      cell_end = parse_plain_decimal(p, end, number, point);
+      if (cell_end == nullptr || (cell_end != end && *cell_end != separator)) {
+        return false;
+      }
+      values_[static_cast<std::size_t>(field)][index] = number;
+    }
+    const bool last = column + 1 == header_cells_;
+    if (last ? cell_end != end : cell_end == end) {
+      return false;  // more or fewer cells than the header
+    }
+    p = cell_end + 1;
+  }
+  return true;
+}
+
 void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
   const RowChunk::Row& row = chunk.rows[index];
   const tables::TableLayout& layout = calculator_.layout();
+  if (row.unquoted && row.fault == RecordFault::none) {
+    if (read_plain(std::string_view(chunk.bytes.data() + row.text_begin, row.text_size), index)) {
+      return;
+    }
+    for (const tables::Field field : tables::all_fields) {
+      if (layout.has(field)) {
+        values_[tables::index(field)][index] = empty_cell;
+      }
+    }
+  }
   const auto refuse = [&](std::string reason) {
     refused_[index] = 1;
     reasons_[index] = std::move(reason);
@@ -138,9 +190,7 @@ void ChunkProcessor::process(RowChunk& chunk) {
   input.refused = refused_.data();
   calculator_.compute(input, results_);
 
-  CsvWriter writer(
-      [&chunk](const char* data, std::size_t size) { chunk.output.append(data, size); },
-      format_.output_separator, format_.digits);
+  CsvWriter& writer = writer_;
   const std::size_t numbers = calculator_.number_columns();
   for (std::size_t i = 0; i < n; ++i) {
     const RowChunk::Row& row = chunk.rows[i];
@@ -173,7 +223,7 @@ void ChunkProcessor::process(RowChunk& chunk) {
       ++chunk.warned_rows;
     }
   }
-  writer.flush();
+  writer.take(chunk.output, chunk.output_size);
 }
 
 }  // namespace meltredox::batch

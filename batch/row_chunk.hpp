@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/csv_reader.hpp"
+#include "batch/csv_writer.hpp"
 #include "tables/chunk.hpp"
 
 namespace meltredox::batch {
@@ -33,7 +34,8 @@ struct RowChunk {
   std::uint64_t bytes_consumed = 0;  // of the input, once this chunk was read
 
   // Filled by the computation.
-  std::string output;
+  std::vector<char> output;  // its first output_size bytes
+  std::size_t output_size = 0;
   std::vector<std::pair<std::uint64_t, std::string>> failures;  // line and reason, in order
   std::uint64_t warned_rows = 0;
   std::exception_ptr error;  // what stopped the computation, for the writer to rethrow
@@ -64,16 +66,19 @@ class ChunkProcessor {
 
  private:
   void read_cells(const RowChunk& chunk, std::size_t row);
+  bool read_plain(std::string_view text, std::size_t row);
   const std::vector<std::string_view>& cells_of(const RowChunk& chunk, std::size_t row);
 
   tables::ChunkCalculator calculator_;
   ChunkFormat format_;
   std::size_t header_cells_;
+  std::vector<int> field_at_;  // per column its field, or -1 for a column passed through
   std::array<std::vector<double>, tables::field_count> values_;
   std::vector<std::uint8_t> refused_;
   std::vector<std::string> reasons_;
   std::vector<std::string_view> cells_;
   tables::ChunkOutput results_;
+  CsvWriter writer_;
 };
 
 }  // namespace meltredox::batch

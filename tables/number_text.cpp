@@ -1,14 +1,15 @@
 #include "tables/number_text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
 
 #include "tables/number_text_detail.hpp"
-
-#if MELTREDOX_NUMBER_TEXT_STD
-#include <charconv>
-#include <system_error>
+#if MELTREDOX_NUMBER_TEXT_DRAGONBOX
+#include <dragonbox/dragonbox_to_chars.h>
 #endif
 #if MELTREDOX_NUMBER_TEXT_FMT
 #include <fast_float/fast_float.h>
@@ -95,80 +96,30 @@ NumberParse parse_number_std(const char* first, const char* last, double& value)
 }
 #endif
 
-#if MELTREDOX_NUMBER_TEXT_FMT
-// fmt gives the shortest digits in scientific form; they are laid out as std::to_chars lays
-// them out: fixed, unless scientific is strictly shorter.
-char* write_number_fmt(char* out, double value, int digits) {
-  if (!std::isfinite(value)) {
-    return write_special(out, value);
-  }
-  if (digits > 0) {
-    const auto written =
-        fmt::format_to_n(out, number_text_size, "{:.{}g}", value, std::min(digits, max_digits));
-    return written.out;
-  }
-  if (value == 0.0) {
-    return std::signbit(value) ? std::strcpy(out, "-0") + 2 : std::strcpy(out, "0") + 1;
-  }
-  // "{}" is the shortest round trip in fmt's own layout (fixed or scientific by the exponent):
-  // only its digits and their decimal exponent are taken from it.
-  char shortest[40];
-  const char* const text_end = fmt::format_to_n(shortest, sizeof shortest, "{}", value).out;
-  const char* p = shortest;
-  const bool negative = *p == '-';
-  p += negative ? 1 : 0;
-  char all_digits[40];
-  int total = 0;
-  int before_point = -1;
-  for (; p < text_end && *p != 'e'; ++p) {
-    if (*p == '.') {
-      before_point = total;
-    } else {
-      all_digits[total++] = *p;
-    }
-  }
-  before_point = before_point < 0 ? total : before_point;
-  int written_exponent = 0;
-  bool exponent_negative = false;
-  for (; p < text_end; ++p) {
-    if (*p == '-') {
-      exponent_negative = true;
-    } else if (*p >= '0' && *p <= '9') {
-      written_exponent = written_exponent * 10 + (*p - '0');
-    }
-  }
-  written_exponent = exponent_negative ? -written_exponent : written_exponent;
-  int first = 0;
-  while (first < total && all_digits[first] == '0') {
-    ++first;
-  }
-  int last = total;
-  while (last > first && all_digits[last - 1] == '0') {
-    --last;
-  }
-  const char* const significand = all_digits + first;
-  const int count = last - first;
-  // The value is d.ddd × 10^exponent.
-  const int exponent = before_point - 1 - first + written_exponent;
+// The exact digits of an integer-valued double, as std::to_chars writes one in fixed form.
+char* exact_integer(char* out, double value) {
+#if MELTREDOX_NUMBER_TEXT_STD
+  return std::to_chars(out, out + number_text_size, value, std::chars_format::fixed, 0).ptr;
+#else
+  return fmt::format_to(out, "{:.0f}", value);
+#endif
+}
 
+char* layout_shortest(char* out, double value, const char* digits, int count, int exponent) {
   const int magnitude = exponent < 0 ? -exponent : exponent;
   const int exponent_digits = magnitude >= 100 ? 3 : 2;
   const int scientific_size = count + (count > 1 ? 1 : 0) + 2 + exponent_digits;
-  int fixed_size;
-  if (exponent >= 0) {
-    fixed_size = count <= exponent + 1 ? exponent + 1 : count + 1;
-  } else {
-    fixed_size = 2 + (-exponent - 1) + count;
-  }
+  const int fixed_size = exponent >= 0 ? (count <= exponent + 1 ? exponent + 1 : count + 1)
+                                       : 2 + (-exponent - 1) + count;
   char* o = out;
-  if (negative) {
+  if (std::signbit(value)) {
     *o++ = '-';
   }
   if (scientific_size < fixed_size) {
-    *o++ = significand[0];
+    *o++ = digits[0];
     if (count > 1) {
       *o++ = '.';
-      std::memcpy(o, significand + 1, static_cast<std::size_t>(count - 1));
+      std::memcpy(o, digits + 1, static_cast<std::size_t>(count - 1));
       o += count - 1;
     }
     *o++ = 'e';
@@ -184,14 +135,13 @@ char* write_number_fmt(char* out, double value, int digits) {
     const int integer_digits = exponent + 1;
     if (count < integer_digits) {
       // std::to_chars writes such an integer with its exact digits, not padded with zeros.
-      return fmt::format_to(out, "{:.0f}", value);
+      return exact_integer(out, value);
     }
-    std::memcpy(o, significand, static_cast<std::size_t>(integer_digits));
+    std::memcpy(o, digits, static_cast<std::size_t>(integer_digits));
     o += integer_digits;
     if (count > integer_digits) {
       *o++ = '.';
-      std::memcpy(o, significand + integer_digits,
-                  static_cast<std::size_t>(count - integer_digits));
+      std::memcpy(o, digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
       o += count - integer_digits;
     }
     return o;
@@ -201,8 +151,136 @@ char* write_number_fmt(char* out, double value, int digits) {
   for (int i = 0; i < -exponent - 1; ++i) {
     *o++ = '0';
   }
-  std::memcpy(o, significand, static_cast<std::size_t>(count));
+  std::memcpy(o, digits, static_cast<std::size_t>(count));
   return o + count;
+}
+
+// The digits and decimal exponent of scientific text such as Dragonbox's "-1.4812E-1" or fmt's
+// "1.5e-07" (a sign, digits with an optional point, an optional exponent), laid out anew.
+char* relayout(char* out, double value, const char* text, const char* text_end) {
+  const char* p = text + (*text == '-' ? 1 : 0);
+  char digits[24];
+  int count = 0;
+  int point = -1;  // digits before the point
+  for (; p < text_end && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      point = count;
+    } else if (count < 24) {
+      digits[count++] = *p;
+    }
+  }
+  point = point < 0 ? count : point;
+  int written = 0;
+  bool negative = false;
+  for (; p < text_end; ++p) {
+    if (*p == '-') {
+      negative = true;
+    } else if (*p >= '0' && *p <= '9') {
+      written = written * 10 + (*p - '0');
+    }
+  }
+  // Leading zeros (fmt's "0.0001") and trailing ones (fmt's "1000") are no significant digits.
+  int first = 0;
+  while (first < count - 1 && digits[first] == '0') {
+    ++first;
+  }
+  int last = count;
+  while (last > first + 1 && digits[last - 1] == '0') {
+    --last;
+  }
+  const int exponent = (negative ? -written : written) + point - 1 - first;
+  return layout_shortest(out, value, digits + first, last - first, exponent);
+}
+
+#if MELTREDOX_NUMBER_TEXT_DRAGONBOX
+// Dragonbox writes the shortest digits in its own scientific form ("-1.4812283539701052E-1",
+// "1E16"); they are moved into std::to_chars's layout with copies of a fixed size (the buffers
+// have the room), since a number's length varies and a loop over its characters would mispredict
+// at every one. This is a row's costliest step.
+char* write_number_dragonbox(char* out, double value, int digits) {
+  if (digits > 0 || !std::isfinite(value) || value == 0.0) {
+    return write_number_std(out, value, digits);
+  }
+  char scientific[48];
+  const char* const end = jkj::dragonbox::to_chars_n(value, scientific);
+  const bool negative = scientific[0] == '-';
+  const char* const mantissa = scientific + (negative ? 1 : 0);
+  const char* e = end - 1;
+  while (*e != 'E') {
+    --e;
+  }
+  const bool exponent_negative = e[1] == '-';
+  int exponent = 0;
+  for (const char* p = e + 1 + (exponent_negative ? 1 : 0); p < end; ++p) {
+    exponent = exponent * 10 + (*p - '0');
+  }
+  const int magnitude = exponent;
+  exponent = exponent_negative ? -exponent : exponent;
+  const auto mantissa_size = static_cast<int>(e - mantissa);
+  const int count = mantissa_size > 1 ? mantissa_size - 1 : 1;  // without the point
+  const int scientific_size = mantissa_size + 2 + (magnitude >= 100 ? 3 : 2);
+  const int fixed_size = exponent >= 0 ? (count <= exponent + 1 ? exponent + 1 : count + 1)
+                                       : 2 + (-exponent - 1) + count;
+  char* o = out;
+  if (negative) {
+    *o++ = '-';
+  }
+  if (scientific_size < fixed_size) {
+    std::memcpy(o, mantissa, 24);
+    o += mantissa_size;
+    *o++ = 'e';
+    *o++ = exponent_negative ? '-' : '+';
+    if (magnitude >= 100) {
+      *o++ = static_cast<char>('0' + magnitude / 100);
+    }
+    *o++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *o++ = static_cast<char>('0' + magnitude % 10);
+    return o;
+  }
+  if (exponent < 0) {
+    std::memcpy(o, "0.000000", 8);
+    o += 2 + (-exponent - 1);
+    o[0] = mantissa[0];
+    std::memcpy(o + 1, mantissa + 2, 16);
+    return o + count;
+  }
+  if (count <= exponent + 1) {
+    // An integer: the shortest digits padded with zeros are its exact digits below 2^53.
+    if (std::fabs(value) >= 9007199254740992.0) {
+      return exact_integer(out, value);
+    }
+    o[0] = mantissa[0];
+    std::memcpy(o + 1, mantissa + 2, 16);
+    std::memcpy(o + count, "0000000000000000", 16);
+    return o + exponent + 1;
+  }
+  // Digit i (from 0) of the mantissa is at mantissa[i + 1] for i >= 1; the point goes after
+  // digit `exponent`.
+  o[0] = mantissa[0];
+  std::memcpy(o + 1, mantissa + 2, 16);
+  o[exponent + 1] = '.';
+  std::memcpy(o + exponent + 2, mantissa + 2 + exponent, 16);
+  return o + count + 1;
+}
+#endif
+
+#if MELTREDOX_NUMBER_TEXT_FMT
+// fmt's "{}" is the shortest round trip in fmt's own layout (fixed or scientific by the
+// exponent): only its digits and their decimal exponent are taken from it.
+char* write_number_fmt(char* out, double value, int digits) {
+  if (!std::isfinite(value)) {
+    return write_special(out, value);
+  }
+  if (digits > 0) {
+    return fmt::format_to_n(out, number_text_size, "{:.{}g}", value, std::min(digits, max_digits))
+        .out;
+  }
+  if (value == 0.0) {
+    return std::signbit(value) ? std::strcpy(out, "-0") + 2 : std::strcpy(out, "0") + 1;
+  }
+  char shortest[40];
+  const char* const text_end = fmt::format_to_n(shortest, sizeof shortest, "{}", value).out;
+  return relayout(out, value, shortest, text_end);
 }
 
 NumberParse parse_number_fmt(const char* first, const char* last, double& value) {
@@ -234,7 +312,9 @@ NumberParse parse_number_fmt(const char* first, const char* last, double& value)
 }  // namespace detail
 
 char* write_number(char* out, double value, int digits) {
-#if MELTREDOX_NUMBER_TEXT_STD && !MELTREDOX_NUMBER_TEXT_PREFER_FMT
+#if MELTREDOX_NUMBER_TEXT_DRAGONBOX && !MELTREDOX_NUMBER_TEXT_PREFER_FMT
+  return detail::write_number_dragonbox(out, value, digits);
+#elif MELTREDOX_NUMBER_TEXT_STD && !MELTREDOX_NUMBER_TEXT_PREFER_FMT
   return detail::write_number_std(out, value, digits);
 #else
   return detail::write_number_fmt(out, value, digits);

@@ -10,7 +10,7 @@ namespace meltredox::tables {
 // not (emscripten's libc++), which give the same characters.
 
 // The room write_number needs after `out`.
-inline constexpr std::size_t number_text_size = 32;
+inline constexpr std::size_t number_text_size = 48;
 
 // The longest significant-digit count asked for; more adds nothing to a double.
 inline constexpr int max_digits = 17;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real meltredox-batch: arguments, files and pipes, exit statuses, the example of the
-# documentation, the progress line, and a long table streamed in bounded memory.
-# Usage: program_test.sh BINARY EXAMPLES_DIR MEMORY_LIMIT_KB|unlimited
+# The real meltredox-batch: arguments, files and pipes, exit statuses, the examples of the
+# documentation, the robustness faults of real use, the progress line, and a long table
+# streamed in bounded memory.
+# Usage: program_test.sh BINARY EXAMPLES_DIR MEMORY_LIMIT_KB|unlimited (resident size)
 set -uo pipefail
 
 binary=$1
@@ -30,45 +31,81 @@ run() {  # run ARGS... < stdin: sets status, and leaves out and err in files
 
 contains() { grep -q -- "$2" "$1"; }
 
-# Help and version.
+# Help and version, and (fault 6) a failure to write them.
 run --help
 check "--help exits 0" test "$status" -eq 0
 check "--help names the columns" contains "$work/out" "DNNO or DFMQ"
 run --version
 check "--version" grep -qE '^meltredox-batch [0-9]+\.[0-9]+\.[0-9]+$' "$work/out"
+if [ -w /dev/full ]; then
+  "$binary" --help > /dev/full 2> "$work/err"
+  check "--help to a full disk exits 2" test $? -eq 2
+fi
+"$binary" --version >&- 2> "$work/err"
+check "--version to a closed standard output exits 2" test $? -eq 2
 run --no-such-option
 check "an unknown option exits 2" test "$status" -eq 2
 check "an unknown option is named" contains "$work/err" "no-such-option"
+run --models KC93 "$examples/melts.csv"
+check "an unknown model exits 2" test "$status" -eq 2
+check "the accepted models are named" contains "$work/err" "accepted: KC91"
 
-# The documented example, from a file to a file and from a pipe to a pipe: the same bytes.
+# The documented examples, from a file to a file and from a pipe to a pipe: the same bytes.
+for example in melts melts_liq melts_semicolon; do
+  run "$examples/$example.csv" -o "$work/results.csv"
+  check "$example exits 0" test "$status" -eq 0
+  check "$example gives the documented results" cmp -s "$work/results.csv" \
+    "$examples/${example}_results.csv"
+done
 run "$examples/melts.csv" -o "$work/results.csv"
-check "the example exits 0" test "$status" -eq 0
-check "the example gives the documented results" cmp -s "$work/results.csv" \
-  "$examples/melts_results.csv"
-check "nothing on standard error for a good table" test ! -s "$work/err"
+check "a good table names only its unread columns" test "$(cat "$work/err")" = \
+  "meltredox-batch: not read, passed through: column 1 (sample)"
 run < "$examples/melts.csv"
 check "standard input to standard output" cmp -s "$work/out" "$examples/melts_results.csv"
 run - -o - < "$examples/melts.csv"
 check "- for both streams" cmp -s "$work/out" "$examples/melts_results.csv"
+run --digits 6 "$examples/melts.csv"
+check "--digits" contains "$work/out" "MORB basalt,.*,1.61916,8.38084,0.148123,"
 
 # Rows that fail: reported with their line, kept in the output, exit 1.
-printf 'sample,SiO2,FeOT,T_K,P_kbar,DNNO\na,50,10,1473.15,1,0\nb,fifty,10,1473.15,1,0\nc,50,10,1473.15,1,0\n' \
-  > "$work/some_bad.csv"
+head='sample,SiO2,Al2O3,FeOT,MgO,CaO,Na2O,T_K,P_kbar,DNNO'
+printf '%s\na,50,15,10,8,11,2.5,1473.15,1,0\nb,fifty,15,10,8,11,2.5,1473.15,1,0\nc,50,15,10,8,11,2.5,1473.15,1,0\n' \
+  "$head" > "$work/some_bad.csv"
 run "$work/some_bad.csv"
 check "failed rows exit 1" test "$status" -eq 1
 check "a failed row is reported with its line and column" contains "$work/err" \
   'some_bad.csv, line 3: column 2 (SiO2): "fifty" is not a number'
 check "the failures are counted" contains "$work/err" "1 of 3 rows could not be computed"
-check "missing oxides are named once" test "$(grep -c 'no column for' "$work/err")" -eq 1
+check "absent oxides are named once" test "$(grep -c 'taken as 0 wt%' "$work/err")" -eq 1
 check "every row is written, in order" test "$(cut -d, -f1 "$work/out" | tr '\n' ' ')" = \
   "sample a b c "
 
+# Fault 10: past 100 row messages, how many more there were, once.
+{ echo "$head"; for i in $(seq 150); do echo "r$i,x,15,10,8,11,2.5,1473.15,1,0"; done; } \
+  > "$work/many_bad.csv"
+run "$work/many_bad.csv"
+check "at most 100 row messages" test "$(grep -c ', line [0-9]*: ' "$work/err")" -eq 100
+check "the rest are counted once" contains "$work/err" "and 50 more rows"
+
+# Fault 9: a row of exactly 1048576 bytes is read; one byte more is a row error.
+padding=$((1048576 - 30))  # the cells after the sample take 30 bytes
+python3 -c "import sys; sys.stdout.write('$head\n' + 'x' * $padding + ',50,15,10,8,11,2.5,1473.15,1,0\n')" \
+  > "$work/mib.csv"
+check "the fixture row is 1 MiB" test "$(sed -n 2p "$work/mib.csv" | tr -d '\n' | wc -c)" -eq 1048576
+run "$work/mib.csv" -o "$work/mib_out.csv"
+check "a row of 1 MiB is computed" test "$status" -eq 0
+python3 -c "import sys; sys.stdout.write('$head\n' + 'x' * ($padding + 1) + ',50,15,10,8,11,2.5,1473.15,1,0\nc,50,15,10,8,11,2.5,1473.15,1,0\n')" \
+  > "$work/mib1.csv"
+run "$work/mib1.csv" -o "$work/mib_out.csv"
+check "a row over 1 MiB is a row error" contains "$work/err" "line 2: the row is longer than the 1048576 bytes"
+check "the next row is computed" test "$(wc -l < "$work/mib_out.csv")" -eq 3
+
 # A table that cannot be computed stops before it writes, and leaves the output file alone.
-printf 'SiO2,FeOT,P_kbar,DNNO\n50,10,1,0\n' > "$work/no_temperature.csv"
+printf 'SiO2,Al2O3,MgO,CaO,Na2O,FeOT,P_kbar,DNNO\n50,15,8,11,2.5,10,1,0\n' > "$work/no_temperature.csv"
 echo "precious" > "$work/kept.csv"
 run "$work/no_temperature.csv" -o "$work/kept.csv"
 check "a header error exits 2" test "$status" -eq 2
-check "a header error is explained" contains "$work/err" "no temperature column"
+check "a header error is explained" contains "$work/err" "no temperature column (accepted: T_K"
 check "a header error leaves the output file alone" grep -qx precious "$work/kept.csv"
 
 # Files that cannot be used.
@@ -79,6 +116,14 @@ cp "$examples/melts.csv" "$work/same.csv"
 run "$work/same.csv" -o "$work/same.csv"
 check "writing over the input is refused" test "$status" -eq 2
 check "the input survives" cmp -s "$work/same.csv" "$examples/melts.csv"
+# Fault 2: standard output that is the input, in any open mode.
+timeout 20 "$binary" "$work/same.csv" >> "$work/same.csv" 2> "$work/err"
+check "appending to the input is refused" test $? -eq 2
+timeout 20 "$binary" "$work/same.csv" 1<> "$work/same.csv" 2> "$work/err"
+check "opening the input read-write as the output is refused" test $? -eq 2
+timeout 20 "$binary" < "$work/same.csv" >> "$work/same.csv" 2> "$work/err"
+check "standard input appended to itself is refused" test $? -eq 2
+check "the input survives every attempt" cmp -s "$work/same.csv" "$examples/melts.csv"
 run "$examples/melts.csv" -o "$work/no/such/dir/out.csv"
 check "an output that cannot be created exits 2" test "$status" -eq 2
 if [ -w /dev/full ]; then
@@ -87,23 +132,49 @@ if [ -w /dev/full ]; then
   check "a full disk is reported" contains "$work/err" "cannot write /dev/full"
 fi
 
+# Fault 3: with standard error closed, no message lands in the output file.
+printf '%s\nb,fifty,15,10,8,11,2.5,1473.15,1,0\n' "$head" > "$work/one_bad.csv"
+"$binary" "$work/one_bad.csv" -o "$work/closed_err.csv" 2>&-
+check "a closed standard error still gives exit 1" test $? -eq 1
+check "no message in the output file" test "$(grep -c 'meltredox-batch' "$work/closed_err.csv")" -eq 0
+
+# Fault 5: an interrupted run leaves the earlier results and no partial file.
+awk -v rows=200000 -f "$examples/../bench/melt_table.awk" > "$work/long.csv"
+mkdir "$work/interrupt"
+echo "earlier results" > "$work/interrupt/out.csv"
+{ cat "$work/long.csv"; sleep 30; } | "$binary" -o "$work/interrupt/out.csv" 2> /dev/null &
+pid=$!
+sleep 2
+kill -TERM "$pid" 2> /dev/null
+wait "$pid" 2> /dev/null
+check "an interrupted run leaves the earlier file" grep -qx "earlier results" "$work/interrupt/out.csv"
+check "and no temporary file" test "$(ls -A "$work/interrupt" | wc -l)" -eq 1
+run "$work/long.csv" -o "$work/interrupt/out.csv"
+check "a finished run replaces it" test "$(wc -l < "$work/interrupt/out.csv")" -eq 200001
+check "and leaves no temporary file" test "$(ls -A "$work/interrupt" | wc -l)" -eq 1
+
+# Any number of threads, the same bytes.
+"$binary" -j 1 "$work/long.csv" > "$work/j1.csv" 2> /dev/null
+"$binary" -j 3 "$work/long.csv" > "$work/j3.csv" 2> /dev/null
+check "-j 1 and -j 3 give the same bytes" cmp -s "$work/j1.csv" "$work/j3.csv"
+
 # The progress line: only on a terminal, and wiped at the end.
-awk -v rows=40000 -f "$examples/../bench/melt_table.awk" > "$work/long.csv"
 run "$work/long.csv" -o "$work/long_out.csv"
-check "no progress line when standard error is not a terminal" test ! -s "$work/err"
+check "no progress line when standard error is not a terminal" test "$(grep -c '%' "$work/err")" -eq 0
 if command -v script > /dev/null; then
   script -qec "'$binary' '$work/long.csv' -o '$work/long_out.csv'" "$work/typescript" \
     > /dev/null 2>&1 < /dev/null
   check "a progress line on a terminal" contains "$work/typescript" "% of $work/long.csv"
 fi
 
-# Memory does not grow with the table: a million rows through a pipe, within a limit far
-# below what the table or its results would take.
-if [ "$memory_limit" != unlimited ]; then
+# Memory does not grow with the table: a million rows through a pipe on four threads, in a
+# resident size far below what the table or its results would take (MEMORY_LIMIT_KB).
+if [ "$memory_limit" != unlimited ] && [ -x /usr/bin/time ]; then
   rows=1000000
-  lines=$( (ulimit -v "$memory_limit"
-    awk -v rows=$rows -f "$examples/../bench/melt_table.awk" | "$binary" | wc -l) 2> "$work/err")
-  check "a long table streams in bounded memory" test "$lines" -eq $((rows + 1))
+  lines=$(awk -v rows=$rows -f "$examples/../bench/melt_table.awk" |
+    /usr/bin/time -f '%M' -o "$work/rss" "$binary" -j 4 2> /dev/null | wc -l)
+  check "a long table streams whole" test "$lines" -eq $((rows + 1))
+  check "in bounded memory ($(cat "$work/rss") KB)" test "$(cat "$work/rss")" -lt "$memory_limit"
 fi
 
 echo "$passes passed, $failures failed"

@@ -99,6 +99,17 @@ TEST(NumberText, DigitsAsPrintf) {
   EXPECT_EQ(number_text(8.0, 6), "8");
 }
 
+#if MELTREDOX_NUMBER_TEXT_STD && MELTREDOX_NUMBER_TEXT_DRAGONBOX
+TEST(NumberText, DragonboxDigitsLaidOutAsStdToChars) {
+  for (const double v : edge_values()) {
+    char a[number_text_size];
+    char b[number_text_size];
+    ASSERT_EQ(std::string(a, detail::write_number_std(a, v, 0)),
+              std::string(b, detail::write_number_dragonbox(b, v, 0)));
+  }
+}
+#endif
+
 #if MELTREDOX_NUMBER_TEXT_STD && MELTREDOX_NUMBER_TEXT_FMT
 // The emscripten build writes with fmt and reads with fast_float: the same text, the same bits.
 TEST(NumberText, FmtAndFastFloatGiveTheSameTextAndBits) {
