@@ -32,6 +32,11 @@ test('opens without console errors, showing the worked example', async () => {
   assert.equal(await resultCell(page, 'fe3_fet'), '0.148123');
   assert.equal(await resultCell(page, 'delta_fmq'), '0.656569');
   assert.match(await text(page, '#solver'), /converged/);
+  // The batch program's further columns for this melt: the offset from Frost's QFM, and the
+  // published models' Fe3+/ΣFe at this fO2.
+  assert.equal(await resultCell(page, 'DQFM_Frost91'), '0.534196');
+  assert.equal(await resultCell(page, 'Fe3_FeT_KC91'), '0.186704');
+  assert.equal(await text(page, '#warning'), '');
   // Both figures are drawn, each with the current point.
   assert.equal(await page.$$eval('#plot-ferric circle.marker', (m) => m.length), 1);
   assert.equal(await page.$$eval('#plot-species circle.marker', (m) => m.length), 4);
@@ -64,6 +69,9 @@ test('typing updates the results', async () => {
   await page.select('#pressure-unit', 'MPa');
   await typeInto(page, '#pressure', '100');
   assert.equal(await text(page, '#headline-feo'), '8.38');
+  // An analysis that adds up to more than 102 wt% is computed but flagged, as the batch program flags it.
+  await typeInto(page, '#sio2', '60');
+  assert.match(await text(page, '#warning'), /^Doubtful: the oxides and water add up to 109\.9 wt%/);
   assert.deepEqual(errors, []);
   await page.close();
 });

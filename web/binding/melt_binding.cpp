@@ -3,64 +3,16 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cmath>
-#include <limits>
-#include <optional>
 #include <string>
 
 #include "meltredox/meltredox.hpp"
+#include "web/binding/melt_input.hpp"
 
 namespace meltredox::web {
 
 using emscripten::val;
 
 namespace {
-
-// A number the page did not give is NaN, which validate() refuses as not finite.
-double number_at(const val& object, const char* key) {
-  const val value = object[key];
-  return value.isNumber() ? value.as<double>() : std::numeric_limits<double>::quiet_NaN();
-}
-
-std::string text_at(const val& object, const char* key) {
-  const val value = object[key];
-  return value.isString() ? value.as<std::string>() : std::string();
-}
-
-struct MeltInput {
-  Melt melt;
-  Iron iron;
-  Conditions conditions;
-  std::optional<Fugacity> fugacity;
-};
-
-// {melt: {sio2_wt, ...}, iron: {form, feot_wt, fe2o3_wt, feo_wt, fe3_fet},
-//  conditions: {temperature_k, pressure_kbar}, fugacity: {buffer: "NNO"|"FMQ", offset} or null}
-MeltInput read_input(const val& input) {
-  MeltInput in;
-  const val m = input["melt"];
-  in.melt = {number_at(m, "sio2_wt"), number_at(m, "tio2_wt"), number_at(m, "al2o3_wt"),
-             number_at(m, "mno_wt"),  number_at(m, "mgo_wt"),  number_at(m, "cao_wt"),
-             number_at(m, "na2o_wt"), number_at(m, "k2o_wt"),  number_at(m, "p2o5_wt"),
-             number_at(m, "h2o_wt")};
-  const val iron = input["iron"];
-  const std::string form = text_at(iron, "form");
-  if (form == "split") {
-    in.iron = Iron::split(number_at(iron, "fe2o3_wt"), number_at(iron, "feo_wt"));
-  } else if (form == "ferric_fraction") {
-    in.iron = Iron::ferric_fraction(number_at(iron, "feot_wt"), number_at(iron, "fe3_fet"));
-  } else {
-    in.iron = Iron::total(number_at(iron, "feot_wt"));
-  }
-  const val at = input["conditions"];
-  in.conditions = {number_at(at, "temperature_k"), number_at(at, "pressure_kbar")};
-  const val fugacity = input["fugacity"];
-  if (!fugacity.isNull() && !fugacity.isUndefined()) {
-    const Buffer buffer = text_at(fugacity, "buffer") == "NNO" ? Buffer::NNO : Buffer::FMQ;
-    in.fugacity = Fugacity{buffer, number_at(fugacity, "offset")};
-  }
-  return in;
-}
 
 val problem_object(const Problem& problem) {
   val out = val::object();
@@ -101,7 +53,7 @@ val result_object(const Result& r) {
 
 // Every problem of the input, each with the quantity it concerns and the library's words.
 val validate_melt(const val& input) {
-  const MeltInput in = read_input(input);
+  const MeltInput in = read_melt_input(input);
   val out = val::array();
   for (const Problem& problem : validate(in.melt, in.iron, in.conditions, in.fugacity)) {
     out.call<void>("push", problem_object(problem));
@@ -110,7 +62,7 @@ val validate_melt(const val& input) {
 }
 
 val calculate_melt(const val& input) {
-  const MeltInput in = read_input(input);
+  const MeltInput in = read_melt_input(input);
   return result_object(calculate(in.melt, in.iron, in.conditions, in.fugacity));
 }
 

@@ -1,9 +1,9 @@
 // The page: the one-melt calculator and the table mode, over the library in WebAssembly.
 import { twoDecimals, readable, withSuperscript } from './format.js';
 import { readForm, markProblems, fieldProblems, fillForm, showIronFields, oxideTotal, workedExample } from './form.js';
-import { resultGroups } from './quantities.js';
+import { resultGroups, publishedModels } from './quantities.js';
 import { drawPlot } from './plot.js';
-import { ferricCurve, speciesCurves } from './curves.js';
+import { ferricCurves, speciesCurves } from './curves.js';
 import { loadLibrary } from './library.js';
 import { setUpTableMode } from './table.js';
 
@@ -33,42 +33,65 @@ function showHeadline(input, r) {
   }
 }
 
-function showTable(input, r) {
+function groupRow(table, title) {
+  const head = table.insertRow();
+  head.className = 'group';
+  const th = document.createElement('th');
+  th.colSpan = 3;
+  th.scope = 'colgroup';
+  th.textContent = title;
+  head.append(th);
+}
+
+function quantityRow(table, { label, unit, column, key }, value, allDigits) {
+  const row = table.insertRow();
+  row.dataset.key = key ?? column;
+  const name = document.createElement('th');
+  name.scope = 'row';
+  name.textContent = label;
+  if (column) {
+    name.title = `column ${column} of the batch program`;
+  }
+  row.append(name);
+  const cell = row.insertCell();
+  cell.className = 'number';
+  cell.append(withSuperscript(readable(value, allDigits)));
+  const unitCell = row.insertCell();
+  unitCell.className = 'unit';
+  unitCell.textContent = unit;
+}
+
+// The library's result `r` and the melt's table row `row` (the batch program's output for it).
+function showTable(input, r, row) {
   const allDigits = element('all-digits').checked;
   const given = input.fugacity
     ? new Set([input.fugacity.buffer === 'NNO' ? 'delta_nno' : 'delta_fmq'])
     : new Set(input.iron.form === 'split' ? ['fe2o3_wt', 'feo_wt'] : ['fe3_fet']);
+  const numbers = r.has_results ? row?.numbers ?? {} : {};
   const table = element('result-table');
   table.replaceChildren();
   for (const group of resultGroups) {
-    const head = table.insertRow();
-    head.className = 'group';
-    const th = document.createElement('th');
-    th.colSpan = 3;
-    th.scope = 'colgroup';
-    th.textContent = group.title;
-    head.append(th);
+    groupRow(table, group.title);
     for (const q of group.rows) {
-      const row = table.insertRow();
-      row.dataset.key = q.key;
-      const name = document.createElement('th');
-      name.scope = 'row';
-      name.textContent = q.label;
-      if (q.column) {
-        name.title = `column ${q.column} of the batch program`;
-      }
-      const value = row.insertCell();
-      value.className = 'number';
-      value.append(withSuperscript(readable(r[q.key], allDigits)));
-      const unit = row.insertCell();
-      unit.className = 'unit';
-      unit.textContent = given.has(q.key) && r.has_results ? `${q.unit} (given)` : q.unit;
-      row.prepend(name);
+      const value = q.key ? r[q.key] : numbers[q.column];
+      const unit = given.has(q.key) && r.has_results ? `${q.unit} (given)` : q.unit;
+      quantityRow(table, { ...q, unit }, value ?? NaN, allDigits);
+    }
+  }
+  // The published models: Fe3+/ΣFe at this fO2, or the fO2 of this iron.
+  groupRow(table, input.fugacity ? 'Published models: Fe³⁺/ΣFe at this fO₂' : 'Published models: fO₂ of this iron');
+  for (const [suffix, name] of publishedModels) {
+    if (input.fugacity) {
+      quantityRow(table, { label: name, unit: 'molar', column: `Fe3_FeT_${suffix}` }, numbers[`Fe3_FeT_${suffix}`] ?? NaN, allDigits);
+    } else {
+      quantityRow(table, { label: name, unit: 'ΔQFM (Frost 1991)', column: `DQFM_Frost91_${suffix}` }, numbers[`DQFM_Frost91_${suffix}`] ?? NaN, allDigits);
     }
   }
 }
 
-function showSolver(r) {
+function showSolver(r, row) {
+  const warning = element('warning');
+  warning.textContent = r.has_results && row?.warning ? `Doubtful: ${row.warning}.` : '';
   const solver = element('solver');
   solver.className = `solver ${r.status}`;
   if (r.status === 'converged') {
@@ -87,12 +110,17 @@ function drawFigures(library, input, r) {
   const from = Math.min(-4, Math.floor(here) - 1);
   const to = Math.max(4, Math.ceil(here) + 1);
   const nnoOnFmq = r.log_fo2_nno - r.log_fo2_fmq;
+  const ferric = ferricCurves(library, input, from, to, 4 * (to - from), publishedModels.map(([suffix]) => suffix));
   drawPlot(element('plot-ferric'), {
     x: { label: 'ΔFMQ (log units)', min: from, max: to },
     y: { label: 'Fe³⁺/ΣFe', min: 0, max: 1 },
-    series: [{ points: ferricCurve(library, input, from, to, 4 * (to - from)), className: 'ferric' }],
+    series: [
+      { label: 'this model', points: ferric.model, className: 'ferric' },
+      ...publishedModels.map(([suffix, name]) => ({ label: name, points: ferric[suffix], className: `published ${suffix}` })),
+    ],
     markers: [{ x: r.delta_fmq, y: r.fe3_fet, className: 'current', title: `ΔFMQ ${twoDecimals(r.delta_fmq)}, Fe³⁺/ΣFe ${r.fe3_fet?.toFixed(4)}` }],
     guides: [{ x: nnoOnFmq, label: 'NNO', className: 'nno' }],
+    legend: { corner: 'top-left', width: 162 },
   });
 
   const water = input.melt.h2o_wt;
@@ -121,9 +149,10 @@ function update(library) {
   const r = unreadable.length
     ? { status: 'invalid_input', has_results: false, problem: { message: `${fieldName(unreadable[0].field)}: ${unreadable[0].message}` } }
     : library.calculate(input);
+  const row = unreadable.length ? null : library.tableRow(input);
   showHeadline(input, r);
-  showSolver(r);
-  showTable(input, r);
+  showSolver(r, row);
+  showTable(input, r, row);
   if (unreadable.length === 0) {
     drawFigures(library, input, r);
   }

@@ -8,16 +8,20 @@ export function totalIron(iron) {
   return iron.form === 'split' ? iron.feo_wt + iron.fe2o3_wt * feoPerFe2o3 : iron.feot_wt;
 }
 
-// Fe3+/ΣFe against ΔFMQ: the melt's FeOT split at each offset above FMQ.
-export function ferricCurve(library, input, from, to, count) {
+// Fe3+/ΣFe against ΔFMQ: the melt's FeOT split at each offset above FMQ, by this model and by
+// the published ones (each at the same log fO2), as the batch program computes a row.
+export function ferricCurves(library, input, from, to, count, models) {
   const base = { ...input, iron: { form: 'total', feot_wt: totalIron(input.iron) } };
-  const points = [];
+  const curves = { model: [], ...Object.fromEntries(models.map((m) => [m, []])) };
   for (let i = 0; i <= count; ++i) {
     const offset = from + ((to - from) * i) / count;
-    const r = library.calculate({ ...base, fugacity: { buffer: 'FMQ', offset } });
-    points.push([offset, r.fe3_fet]);
+    const { numbers = {} } = library.tableRow({ ...base, fugacity: { buffer: 'FMQ', offset } });
+    curves.model.push([offset, numbers.Fe3_FeT_calc ?? NaN]);
+    for (const m of models) {
+      curves[m].push([offset, numbers[`Fe3_FeT_${m}`] ?? NaN]);
+    }
   }
-  return points;
+  return curves;
 }
 
 // Each oxygen species against the water content, the rest of the input as it is.

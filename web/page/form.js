@@ -102,11 +102,12 @@ export function readForm() {
       iron.fe3_fet = value('fe3_fet');
     }
   }
-  const t = value('temperature');
-  const p = value('pressure');
+  // Converted to K and kbar by the library's binding, as the batch program converts T_C, P_MPa.
   const conditions = {
-    temperature_k: element('temperature-unit').value === 'C' ? t + 273.15 : t,
-    pressure_kbar: element('pressure-unit').value === 'MPa' ? p / 100 : p,
+    temperature: value('temperature'),
+    temperature_unit: element('temperature-unit').value,
+    pressure: value('pressure'),
+    pressure_unit: element('pressure-unit').value,
   };
   const fugacity =
     form === 'total' ? { buffer: element('buffer').value, offset: value('offset') } : null;

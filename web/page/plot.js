@@ -53,7 +53,8 @@ function scale(axis, from, to) {
 }
 
 // plot = {x: {label, min, max, log}, y: {...}, series: [{label, points: [[x, y]], className}],
-//         markers: [{x, y, className, title}], guides: [{x, label, className}]}
+//         markers: [{x, y, className, title}], guides: [{x, label, className}],
+//         legend: {corner: 'top-left' | 'bottom-right', width}}
 export function drawPlot(svg, plot) {
   svg.replaceChildren();
   const sx = scale(plot.x, margin.left, width - margin.right);
@@ -123,15 +124,17 @@ export function drawPlot(svg, plot) {
 
   const named = plot.series.filter((s) => s.label);
   if (named.length > 1) {
+    // In a corner the curves leave free: bottom right, or top left when asked.
     const legend = node('g', { class: 'legend' });
-    const top = height - margin.bottom - 10 - named.length * 16;
-    legend.append(node('rect', { x: width - margin.right - 118, y: top + 2, width: 112, height: named.length * 16 + 4, class: 'legend-box' }));
+    const boxWidth = plot.legend?.width ?? 112;
+    const boxHeight = named.length * 16 + 4;
+    const left = plot.legend?.corner === 'top-left' ? margin.left + 6 : width - margin.right - boxWidth - 6;
+    const top = plot.legend?.corner === 'top-left' ? margin.top + 6 : height - margin.bottom - 6 - boxHeight;
+    legend.append(node('rect', { x: left, y: top, width: boxWidth, height: boxHeight, class: 'legend-box' }));
     named.forEach((s, i) => {
-      // Bottom right: the figures' curves leave that corner free.
-      const y = height - margin.bottom - 10 - (named.length - 1 - i) * 16;
-      const x = width - margin.right - 110;
-      legend.append(node('line', { x1: x, x2: x + 20, y1: y - 4, y2: y - 4, class: `line ${s.className ?? ''}` }));
-      legend.append(node('text', { x: x + 26, y }, s.label));
+      const y = top + 15 + i * 16;
+      legend.append(node('line', { x1: left + 6, x2: left + 26, y1: y - 4, y2: y - 4, class: `line ${s.className ?? ''}` }));
+      legend.append(node('text', { x: left + 32, y }, s.label));
     });
     svg.append(legend);
   }

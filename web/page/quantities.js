@@ -1,12 +1,14 @@
 // The results of one melt as the page shows them: every quantity the batch program writes, with
-// its unit, plus the two buffers' own fugacities. `column` is the batch program's column.
+// its unit, plus the two buffers' own fugacities and Fe2+/Fe3+. `column` is the batch program's
+// column; a quantity without `key` is taken from the melt's table row (the batch program's
+// output for it), the others from the library's result.
 export const resultGroups = [
   {
     title: 'Iron',
     rows: [
       { key: 'fe2o3_wt', label: 'Fe₂O₃', unit: 'wt%', column: 'Fe2O3_calc' },
       { key: 'feo_wt', label: 'FeO', unit: 'wt%', column: 'FeO_calc' },
-      { key: 'fe3_fet', label: 'Fe³⁺/ΣFe', unit: 'molar', column: 'Fe3_FeT' },
+      { key: 'fe3_fet', label: 'Fe³⁺/ΣFe', unit: 'molar', column: 'Fe3_FeT_calc' },
       { key: 'ferrous_ferric_ratio', label: 'Fe²⁺/Fe³⁺', unit: 'molar' },
     ],
   },
@@ -18,6 +20,8 @@ export const resultGroups = [
       { key: 'delta_fmq', label: 'ΔFMQ', unit: 'log units', column: 'DFMQ_calc' },
       { key: 'log_fo2_nno', label: 'log fO₂ of NNO', unit: 'log₁₀ bar' },
       { key: 'log_fo2_fmq', label: 'log fO₂ of FMQ', unit: 'log₁₀ bar' },
+      { label: 'ΔQFM (Frost 1991)', unit: 'log units', column: 'DQFM_Frost91' },
+      { label: 'ΔNNO (Frost 1991)', unit: 'log units', column: 'DNNO_Frost91' },
     ],
   },
   {
@@ -40,4 +44,12 @@ export const resultGroups = [
       { key: 'k21', label: 'K21', unit: 'dimensionless', column: 'K21' },
     ],
   },
+];
+
+// The published models the batch program sets beside this one (--models), by its column suffix.
+export const publishedModels = [
+  ['KC91', 'Kress & Carmichael 1991'],
+  ['Borisov18', 'Borisov et al. 2018'],
+  ['ONeill18', "O'Neill et al. 2018"],
+  ['Putirka16', 'Putirka 2016'],
 ];
