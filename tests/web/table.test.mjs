@@ -120,6 +120,8 @@ const liqNames = { SiO2: 'SiO2_Liq', TiO2: 'TiO2_Liq', Al2O3: 'Al2O3_Liq', FeOT:
 // bytes exactly (small tables whose rows meet none of the last-bit differences) or up to them.
 const cases = [
   ['the example table', async () => exampleText(), true],
+  ['the example with measured Fe3+/ΣFe and _Liq headers', async () => readFile(path.join(root, 'examples/melts_liq.csv'), 'utf8'), true],
+  ['the example with semicolons', async () => readFile(path.join(root, 'examples/melts_semicolon.csv'), 'utf8'), true],
   ['the example with semicolons and decimal commas', async () => (await exampleText()).replaceAll(',', ';').replaceAll('.', ','), true],
   ['the example with the Python tools\' _Liq names and T in °C as "T (°C)"', async () => {
     const [head, ...rows] = (await exampleText()).split('\n');
