@@ -38,6 +38,9 @@ std::optional<std::size_t> near_miss(const TableLayout& layout,
   std::size_t best_distance = 0;
   for (const std::size_t column : layout.passed_through) {
     const std::string& key = readings[column].key;
+    if (key.size() > 24) {
+      continue;  // no slip of a short name
+    }
     for (const std::string_view spelling : header_keys(field)) {
       const std::size_t distance = edit_distance(key, spelling);
       const std::size_t allowed = spelling.size() <= 4 ? 1 : 2;
