@@ -4,49 +4,36 @@
 #include <benchmark/benchmark.h>
 
 #include "meltredox/meltredox.hpp"
-#include "tests/redox/worked_example_input.hpp"
 
 namespace {
 
-using meltredox::MeltInput;
+using meltredox::Conditions;
+using meltredox::Melt;
 
-MeltInput wet_rhyolite() {
-  MeltInput m;
-  m.pressure_kbar = 2.0;
-  m.temperature_k = 1123.15;
-  m.h2o_total_wt = 6.0;
-  m.sio2_wt = 75.0;
-  m.tio2_wt = 0.15;
-  m.al2o3_wt = 12.8;
-  m.feo_total_wt = 1.4;
-  m.fe2o3_wt = 0.4;
-  m.feo_wt = 1.04;
-  m.mno_wt = 0.05;
-  m.mgo_wt = 0.2;
-  m.cao_wt = 0.9;
-  m.na2o_wt = 3.8;
-  m.k2o_wt = 4.5;
-  m.p2o5_wt = 0.03;
-  return m;
-}
+const Melt basalt{50.0, 1.5, 15.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 1.0};
+const Conditions basalt_at{1473.15, 1.0};
+const Melt wet_rhyolite{75.0, 0.15, 12.8, 0.05, 0.2, 0.9, 3.8, 4.5, 0.03, 6.0};
+const Conditions rhyolite_at{1123.15, 2.0};
 
-void iron_redox_state(benchmark::State& state, MeltInput melt) {
+void iron_split(benchmark::State& state, Melt melt, Conditions at, double feot) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(melt);
-    benchmark::DoNotOptimize(meltredox::iron_redox_state(melt, meltredox::OxygenBuffer::NNO));
+    benchmark::DoNotOptimize(meltredox::iron_split(melt, feot, at, {meltredox::Buffer::NNO, 0.0}));
   }
 }
 
-void oxygen_fugacity(benchmark::State& state, MeltInput melt) {
+void oxygen_fugacity(benchmark::State& state, Melt melt, Conditions at, double fe2o3,
+                     double feo) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(melt);
-    benchmark::DoNotOptimize(meltredox::oxygen_fugacity(melt));
+    benchmark::DoNotOptimize(
+        meltredox::oxygen_fugacity(melt, meltredox::Iron::split(fe2o3, feo), at));
   }
 }
 
-BENCHMARK_CAPTURE(iron_redox_state, basalt, meltredox::test::worked_example_input());
-BENCHMARK_CAPTURE(iron_redox_state, wet_rhyolite, wet_rhyolite());
-BENCHMARK_CAPTURE(oxygen_fugacity, basalt, meltredox::test::worked_example_input());
-BENCHMARK_CAPTURE(oxygen_fugacity, wet_rhyolite, wet_rhyolite());
+BENCHMARK_CAPTURE(iron_split, basalt, basalt, basalt_at, 10.0);
+BENCHMARK_CAPTURE(iron_split, wet_rhyolite, wet_rhyolite, rhyolite_at, 1.4);
+BENCHMARK_CAPTURE(oxygen_fugacity, basalt, basalt, basalt_at, 1.6, 8.4);
+BENCHMARK_CAPTURE(oxygen_fugacity, wet_rhyolite, wet_rhyolite, rhyolite_at, 0.4, 1.04);
 
 }  // namespace
