@@ -99,18 +99,16 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
     readings.push_back(read_header_cell(headers[column]));
     const HeaderReading& reading = readings.back();
     if (reading.unit_refused) {
+      // Only a temperature or a pressure can lack its unit; the others have one by default.
       const Field field = *reading.unit_refused;
-      const bool stemmed = field == Field::temperature || field == Field::pressure;
-      layout.errors.push_back(
-          column_label(layout, column) + ": " +
-          (reading.unit.empty()
-               ? "a " +
-                     std::string(stemmed && field == Field::temperature ? "temperature"
-                                                                        : "pressure") +
-                     " needs its unit"
-               : "the unit '" + reading.unit + "' is not one of " + std::string(field_name(field)) +
-                     "'s") +
-          " (accepted: " + accepted_headers(field) + ")");
+      const std::string problem =
+          reading.unit.empty()
+              ? std::string(field == Field::temperature ? "a temperature" : "a pressure") +
+                    " needs its unit"
+              : "the unit '" + reading.unit + "' is not one of " + std::string(field_name(field)) +
+                    "'s";
+      layout.errors.push_back(column_label(layout, column) + ": " + problem +
+                              " (accepted: " + accepted_headers(field) + ")");
       continue;
     }
     if (!reading.meaning) {
