@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,23 @@ TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
           << jobs << " threads, chunks of " << chunk_rows;
     }
   }
+}
+
+// A write that fails half way (a full disk) stops every thread before its chunks go away.
+TEST(BatchTable, AFailedWriteStopsTheThreadsCleanly) {
+  const std::string table = table_of(std::vector<std::string>(20000, good_rows[0]));
+  BatchOptions options;
+  options.jobs = 4;
+  options.chunk_rows = 64;
+  BatchTable run(testing::read_from(table), options, {});
+  std::size_t written = 0;
+  EXPECT_THROW(run.run([&written](const char*, std::size_t size) {
+    written += size;
+    if (written > 100000) {
+      throw std::runtime_error("cannot write: disk full");
+    }
+  }),
+               std::runtime_error);
 }
 
 TEST(BatchTable, LineEndsReadSizesAndAByteOrderMarkChangeNothing) {
