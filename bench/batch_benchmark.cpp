@@ -25,10 +25,10 @@ std::vector<double> model_results() {
   std::vector<double> values;
   const meltredox::Melt melt{50.0, 1.5, 15.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 1.0};
   for (int i = 0; i < 256; ++i) {
-    const meltredox::Result r = meltredox::iron_split(
-        melt, 10.0, {1273.15 + i, 1.0}, {meltredox::Buffer::NNO, -2.0 + i / 64.0});
-    for (const double v : {r.fe2o3_wt, r.feo_wt, r.fe3_fet, r.delta_fmq, r.log_fo2, r.k_pol,
-                           r.hydroxyl, r.k19}) {
+    const meltredox::Result r = meltredox::iron_split(melt, 10.0, {1273.15 + i, 1.0},
+                                                      {meltredox::Buffer::NNO, -2.0 + i / 64.0});
+    for (const double v :
+         {r.fe2o3_wt, r.feo_wt, r.fe3_fet, r.delta_fmq, r.log_fo2, r.k_pol, r.hydroxyl, r.k19}) {
       values.push_back(v);
     }
   }
@@ -76,18 +76,21 @@ void table_rows(benchmark::State& state) {
   for (int i = 0; i < rows; ++i) {
     const double f = spread(random);
     if (i % 2 == 0) {
-      std::snprintf(row, sizeof row,
-                    "S%d,%.2f,1.50,15.00,%.2f,,,0.20,8.00,11.00,2.50,0.50,0.20,1.00,%.2f,1.0,%.2f\n",
-                    i, 50.0 * f, 10.0 * f, 1473.15 * f, f - 1.0);
+      std::snprintf(
+          row, sizeof row,
+          "S%d,%.2f,1.50,15.00,%.2f,,,0.20,8.00,11.00,2.50,0.50,0.20,1.00,%.2f,1.0,%.2f\n", i,
+          50.0 * f, 10.0 * f, 1473.15 * f, f - 1.0);
     } else {
-      std::snprintf(row, sizeof row,
-                    "S%d,%.2f,1.50,15.00,,%.2f,%.2f,0.20,8.00,11.00,2.50,0.50,0.20,1.00,%.2f,1.0,\n",
-                    i, 50.0 * f, 1.6 * f, 8.4 / f, 1473.15 * f);
+      std::snprintf(
+          row, sizeof row,
+          "S%d,%.2f,1.50,15.00,,%.2f,%.2f,0.20,8.00,11.00,2.50,0.50,0.20,1.00,%.2f,1.0,\n", i,
+          50.0 * f, 1.6 * f, 8.4 / f, 1473.15 * f);
     }
     table += row;
   }
   for (auto _ : state) {
-    const auto read = [&table, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+    const auto read = [&table, offset = std::size_t{0}](char* buffer,
+                                                        std::size_t capacity) mutable {
       const std::size_t size = std::min(capacity, table.size() - offset);
       std::memcpy(buffer, table.data() + offset, size);
       offset += size;

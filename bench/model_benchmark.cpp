@@ -22,8 +22,7 @@ void iron_split(benchmark::State& state, Melt melt, Conditions at, double feot) 
   }
 }
 
-void oxygen_fugacity(benchmark::State& state, Melt melt, Conditions at, double fe2o3,
-                     double feo) {
+void oxygen_fugacity(benchmark::State& state, Melt melt, Conditions at, double fe2o3, double feo) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(melt);
     benchmark::DoNotOptimize(
