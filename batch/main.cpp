@@ -43,6 +43,7 @@ constexpr const char* columns_help =
     "  Fe2O3_calc FeO_calc Fe3_FeT_calc DNNO_calc DFMQ_calc logfO2 DQFM_Frost91 DNNO_Frost91\n"
     "  k_pol O_bridging O_nonbridging O_free OH structural_term K18 K19 K20 K21\n"
     "  [Fe3_FeT_<model> logfO2_<model> DQFM_Frost91_<model>] solver warning error\n"
+    "Every accepted spelling, the units and the warnings: docs/batch.md.\n"
     "Exit status: 0 every row computed, 1 some rows failed (see the error column), 2 the table\n"
     "could not be processed.";
 
