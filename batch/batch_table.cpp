@@ -152,13 +152,14 @@ BatchSummary BatchTable::run(WriteBytes write) {
       emit(chunk, write);
     }
   } else {
-    ChunkWorkers workers(jobs, make_processor);
     // Enough chunks in flight to keep every thread busy while the oldest is written; memory is
-    // bounded by their number times the chunk size.
+    // bounded by their number times the chunk size. The workers are declared after the chunks
+    // so that, when a write fails, they stop before the chunks they work on go away.
     std::vector<std::unique_ptr<RowChunk>> chunks;
     for (unsigned i = 0; i < jobs + 2; ++i) {
       chunks.push_back(std::make_unique<RowChunk>());
     }
+    ChunkWorkers workers(jobs, make_processor);
     std::deque<RowChunk*> in_flight;
     std::size_t next_free = 0;
     for (bool more = true; more;) {

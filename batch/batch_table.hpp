@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +15,8 @@
 #include "uncertainty/monte_carlo.hpp"
 
 namespace meltredox::batch {
+
+struct RowChunk;
 
 struct BatchOptions {
   char separator = 0;         // 0: found from the header line (comma, semicolon or tab)
@@ -78,8 +79,8 @@ class BatchTable {
   BatchSummary run(WriteBytes write);
 
  private:
-  bool fill(struct RowChunk& chunk);
-  void emit(struct RowChunk& chunk, const WriteBytes& write);
+  bool fill(RowChunk& chunk);
+  void emit(RowChunk& chunk, const WriteBytes& write);
 
   CsvReader reader_;
   BatchOptions options_;

@@ -311,8 +311,14 @@ bool CsvReader::take_line(CsvRecord& record) {
     if (stop < end_ || input_ended_) {
       std::size_t next = stop;
       if (stop < end_ && line_end_at(stop, next) == Scan::need_more) {
-        fill();
-        continue;
+        const std::size_t offset = stop - begin_;
+        if (fill()) {
+          continue;
+        }
+        // The buffer is full up to the CR: an LF that follows it is dropped on the next read.
+        stop = begin_ + offset;
+        next = stop + 1;
+        pending_line_feed_ = true;
       }
       record.text = std::string_view(buffer_.data() + begin_, stop - begin_);
       record.lines = 1;
@@ -374,6 +380,14 @@ bool CsvReader::next(CsvRecord& record) {
   for (;;) {
     if (begin_ == end_ && !fill()) {
       return false;
+    }
+    if (pending_line_feed_) {
+      pending_line_feed_ = false;
+      if (buffer_[begin_] == '\n') {
+        ++begin_;
+        ++consumed_;
+        continue;
+      }
     }
     record.line = line_;
     record.fault = RecordFault::none;

@@ -102,6 +102,7 @@ class CsvReader {
   std::size_t end_ = 0;
   bool input_ended_ = false;
   bool started_ = false;
+  bool pending_line_feed_ = false;  // the CR of a CR LF ended the buffer
   std::uint64_t line_ = 1;
   std::uint64_t consumed_ = 0;
   std::vector<CellSpan> spans_;

@@ -45,6 +45,9 @@ void CsvWriter::flush() {
 }
 
 void CsvWriter::append(const char* data, std::size_t size) {
+  if (size == 0) {
+    return;  // an empty cell's data may be null
+  }
   if (!write_) {
     make_room(size);
   }
@@ -77,10 +80,12 @@ void CsvWriter::append_quoted(std::string_view cell) {
 }
 
 void CsvWriter::text(std::string_view cell) {
+  // A row whose first cell starts with '#' would read back as a comment line.
+  const bool comment_like = !row_started_ && !cell.empty() && cell.front() == '#';
   separate();
-  const bool needs_quotes = std::any_of(cell.begin(), cell.end(), [this](char c) {
-    return c == separator_ || c == '"' || c == '\r' || c == '\n';
-  });
+  const bool needs_quotes = comment_like || std::any_of(cell.begin(), cell.end(), [this](char c) {
+                              return c == separator_ || c == '"' || c == '\r' || c == '\n';
+                            });
   if (needs_quotes) {
     append_quoted(cell);
   } else {

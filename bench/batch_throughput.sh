@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Times meltredox-batch on a generated table of melts (a million rows by default, from
 # melt_table.awk: both directions, four kinds of melt) and prints the median throughput over
-# several runs. The program is single-threaded, so the figure is that of one core; the output
-# goes to /dev/null so that the disk is not measured.
+# several runs, on one computing thread (-j 1, or JOBS), so that the figure is that of one
+# core; the output goes to /dev/null so that the disk is not measured.
 #
-# Usage: bench/batch_throughput.sh [BINARY] [ROWS] [RUNS]
+# Usage: bench/batch_throughput.sh [BINARY] [ROWS] [RUNS] [JOBS]
 #   BINARY  the meltredox-batch to time (default: build/batch/meltredox-batch)
 #   ROWS    rows of the generated table (default: 1000000)
 #   RUNS    timed runs; the median is reported (default: 5)
+#   JOBS    computing threads (default: 1); bench/batch_jobs.sh compares thread counts
 set -euo pipefail
 
 binary=${1:-build/batch/meltredox-batch}
 rows=${2:-1000000}
 runs=${3:-5}
+jobs=${4:-1}
 [ -x "$binary" ] || { echo "no executable $binary: build the project first" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -25,7 +27,7 @@ echo "table: $rows rows, $(( $(stat -c %s "$table") / 1000000 )) MB"
 times=()
 for ((run = 1; run <= runs; run++)); do
   start=$(date +%s%N)
-  "$binary" "$table" -o /dev/null
+  "$binary" -j "$jobs" "$table" -o /dev/null 2> /dev/null
   end=$(date +%s%N)
   times+=($(( (end - start) / 1000 )))  # microseconds
 done

@@ -10,7 +10,8 @@ inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   };
-  return std::ranges::equal(a, b, {}, lower, lower);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace meltredox::models

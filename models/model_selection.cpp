@@ -20,7 +20,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 void add_once(std::vector<const RedoxModel*>& models, const RedoxModel* model) {
-  if (std::ranges::find(models, model) == models.end()) {
+  if (std::find(models.begin(), models.end(), model) == models.end()) {
     models.push_back(model);
   }
 }

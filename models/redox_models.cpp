@@ -33,8 +33,9 @@ std::span<const RedoxModel> redox_models() {
 }
 
 const RedoxModel* find_redox_model(std::string_view name) {
-  const auto found = std::ranges::find_if(
-      registry, [name](const RedoxModel& model) { return equal_ignoring_case(model.name, name); });
+  const auto found = std::find_if(
+      registry.begin(), registry.end(),
+      [name](const RedoxModel& model) { return equal_ignoring_case(model.name, name); });
   return found == registry.end() ? nullptr : &*found;
 }
 

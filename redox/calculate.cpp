@@ -4,30 +4,13 @@
 
 #include "composition/oxide_table.hpp"
 #include "redox/first_problem.hpp"
+#include "redox/oxide_weights.hpp"
 #include "redox/redox_state.hpp"
 
 namespace meltredox {
 inline namespace v1 {
 
 namespace {
-
-OxideVector oxide_weights(const Melt& m, double fe2o3_wt, double feo_wt) {
-  OxideVector w;
-  w[Oxide::CO2] = 0.0;
-  w[Oxide::H2O] = m.h2o_wt;
-  w[Oxide::SiO2] = m.sio2_wt;
-  w[Oxide::TiO2] = m.tio2_wt;
-  w[Oxide::Al2O3] = m.al2o3_wt;
-  w[Oxide::Fe2O3] = fe2o3_wt;
-  w[Oxide::FeO] = feo_wt;
-  w[Oxide::MnO] = m.mno_wt;
-  w[Oxide::MgO] = m.mgo_wt;
-  w[Oxide::CaO] = m.cao_wt;
-  w[Oxide::Na2O] = m.na2o_wt;
-  w[Oxide::K2O] = m.k2o_wt;
-  w[Oxide::P2O5] = m.p2o5_wt;
-  return w;
-}
 
 // FeOT with a molar Fe3+/ΣFe φ as Fe2O3 and FeO with the iron conserved: of n = FeOT / M(FeO)
 // moles of iron, φ n form Fe2O3 (M(Fe2O3) / 2 per iron) and (1 - φ) n form FeO.

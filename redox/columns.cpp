@@ -130,7 +130,7 @@ void calculate_columns(const InputColumns& input, const ResultColumns& output, u
     return;
   }
   // Contiguous blocks: each thread writes its own range of every result column.
-  std::vector<std::jthread> workers;
+  std::vector<std::thread> workers;
   workers.reserve(count - 1);
   const std::size_t block = (n + count - 1) / count;
   for (std::size_t t = 1; t < count; ++t) {
@@ -139,6 +139,9 @@ void calculate_columns(const InputColumns& input, const ResultColumns& output, u
     workers.emplace_back(rows, begin, end);
   }
   rows(0, std::min(n, block));
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
 }
 
 }  // namespace v1

@@ -3,28 +3,11 @@
 #include <cmath>
 
 #include "model/buffers.hpp"
+#include "redox/oxide_weights.hpp"
 
 namespace meltredox {
 
 namespace {
-
-OxideVector oxide_weights(const MeltInput& m, double fe2o3_wt, double feo_wt) {
-  OxideVector w;
-  w[Oxide::CO2] = 0.0;
-  w[Oxide::H2O] = m.h2o_total_wt;
-  w[Oxide::SiO2] = m.sio2_wt;
-  w[Oxide::TiO2] = m.tio2_wt;
-  w[Oxide::Al2O3] = m.al2o3_wt;
-  w[Oxide::Fe2O3] = fe2o3_wt;
-  w[Oxide::FeO] = feo_wt;
-  w[Oxide::MnO] = m.mno_wt;
-  w[Oxide::MgO] = m.mgo_wt;
-  w[Oxide::CaO] = m.cao_wt;
-  w[Oxide::Na2O] = m.na2o_wt;
-  w[Oxide::K2O] = m.k2o_wt;
-  w[Oxide::P2O5] = m.p2o5_wt;
-  return w;
-}
 
 double ferric_fraction(double ferrous_ferric_ratio) {
   return 1.0 / (1.0 + ferrous_ferric_ratio);
@@ -90,14 +73,14 @@ RedoxState equilibrium_fugacity(const OxideVector& oxide_wt, double temperature_
 }
 
 RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
-  return split_iron(oxide_weights(melt, 0.0, melt.feo_total_wt), melt.temperature_k,
+  return split_iron(oxide_weights(melt_of(melt), 0.0, melt.feo_total_wt), melt.temperature_k,
                     melt.pressure_kbar, buffer,
                     buffer == OxygenBuffer::NNO ? melt.delta_nno : melt.delta_fmq);
 }
 
 RedoxState oxygen_fugacity(const MeltInput& melt) {
-  return equilibrium_fugacity(oxide_weights(melt, melt.fe2o3_wt, melt.feo_wt), melt.temperature_k,
-                              melt.pressure_kbar);
+  return equilibrium_fugacity(oxide_weights(melt_of(melt), melt.fe2o3_wt, melt.feo_wt),
+                              melt.temperature_k, melt.pressure_kbar);
 }
 
 }  // namespace meltredox

@@ -356,7 +356,6 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
 }
 
 void ChunkCalculator::model_columns(const ChunkInput& in, ChunkOutput& out) {
-  (void)in;
   std::size_t c = 0;
   const double* log_fo2 = nullptr;
   for (std::size_t k = 0; k < number_columns_; ++k) {

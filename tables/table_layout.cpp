@@ -38,6 +38,9 @@ std::optional<std::size_t> near_miss(const TableLayout& layout,
   std::size_t best_distance = 0;
   for (const std::size_t column : layout.passed_through) {
     const std::string& key = readings[column].key;
+    if (key.size() > 24) {
+      continue;  // no slip of a short name
+    }
     for (const std::string_view spelling : header_keys(field)) {
       const std::size_t distance = edit_distance(key, spelling);
       const std::size_t allowed = spelling.size() <= 4 ? 1 : 2;
@@ -97,18 +100,16 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
     readings.push_back(read_header_cell(headers[column]));
     const HeaderReading& reading = readings.back();
     if (reading.unit_refused) {
+      // Only a temperature or a pressure can lack its unit; the others have one by default.
       const Field field = *reading.unit_refused;
-      const bool stemmed = field == Field::temperature || field == Field::pressure;
-      layout.errors.push_back(
-          column_label(layout, column) + ": " +
-          (reading.unit.empty()
-               ? "a " +
-                     std::string(stemmed && field == Field::temperature ? "temperature"
-                                                                        : "pressure") +
-                     " needs its unit"
-               : "the unit '" + reading.unit + "' is not one of " + std::string(field_name(field)) +
-                     "'s") +
-          " (accepted: " + accepted_headers(field) + ")");
+      const std::string problem =
+          reading.unit.empty()
+              ? std::string(field == Field::temperature ? "a temperature" : "a pressure") +
+                    " needs its unit"
+              : "the unit '" + reading.unit + "' is not one of " + std::string(field_name(field)) +
+                    "'s";
+      layout.errors.push_back(column_label(layout, column) + ": " + problem +
+                              " (accepted: " + accepted_headers(field) + ")");
       continue;
     }
     if (!reading.meaning) {

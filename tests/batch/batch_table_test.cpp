@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,9 @@ TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
   std::vector<std::string> rows;
   char cell[64];
   for (int i = 0; i < 3000; ++i) {
-    std::string row =
-        i % 7 == 0 ? "\"sample, " + std::to_string(i) + "\"" : "s" + std::to_string(i);
+    // Appended, not added to a literal, which GCC 12 warns about (-Wrestrict) for no reason.
+    std::string row = i % 7 == 0 ? std::string("\"sample, ").append(std::to_string(i)).append("\"")
+                                 : std::string("s").append(std::to_string(i));
     const int kind = i % 3;  // NNO, FMQ, fugacity
     for (int k = 0; k < 11; ++k) {
       const double wt = base[k] * spread(random);
@@ -165,6 +167,23 @@ TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
           << jobs << " threads, chunks of " << chunk_rows;
     }
   }
+}
+
+// A write that fails half way (a full disk) stops every thread before its chunks go away.
+TEST(BatchTable, AFailedWriteStopsTheThreadsCleanly) {
+  const std::string table = table_of(std::vector<std::string>(20000, good_rows[0]));
+  BatchOptions options;
+  options.jobs = 4;
+  options.chunk_rows = 64;
+  BatchTable run(testing::read_from(table), options, {});
+  std::size_t written = 0;
+  EXPECT_THROW(run.run([&written](const char*, std::size_t size) {
+    written += size;
+    if (written > 100000) {
+      throw std::runtime_error("cannot write: disk full");
+    }
+  }),
+               std::runtime_error);
 }
 
 TEST(BatchTable, LineEndsReadSizesAndAByteOrderMarkChangeNothing) {
@@ -306,6 +325,32 @@ TEST(BatchTable, AStrayQuoteCostsOneRowAndEveryLineIsAccountedFor) {
   EXPECT_EQ(run.row_errors[0].first, 502U);
   EXPECT_EQ(run.row_errors[1].first, 9002U);
   EXPECT_EQ(records_of(run.output).size(), 20001U);
+}
+
+// Fault 4: a quoted cell over 1 MiB with line ends inside made up rows out of parts of lines.
+// Now the row is refused at its first line and every later line is read as what it is.
+TEST(BatchTable, AQuotedCellOverTheLimitCostsItsRowAndNoLineIsMadeUp) {
+  std::string note = "\"";
+  for (int i = 0; i < 50; ++i) {
+    note += std::string(22000, 'n') + "\n";
+  }
+  note += "end\"";
+  const std::string table = table_of({good_rows[0], note + good_rows[0].substr(6), good_rows[1]});
+  const testing::TableRun run = run_table(table);
+  const BatchSummary& s = run.summary;
+  EXPECT_EQ(s.lines, 54U);
+  EXPECT_EQ(s.header_lines + s.row_lines + s.comment_lines + s.blank_lines, s.lines);
+  ASSERT_FALSE(run.row_errors.empty());
+  EXPECT_EQ(run.row_errors[0], (std::pair<std::uint64_t, std::string>{
+                                   3, std::string(describe(RecordFault::too_long))}));
+  for (const auto& [line, reason] : run.row_errors) {
+    EXPECT_TRUE(line >= 3 && line <= 53) << line << " " << reason;
+  }
+  const auto output = records_of(run.output);
+  ASSERT_EQ(output.size(), s.rows + 1);
+  EXPECT_EQ(output[1][input_columns + 18], "converged");
+  EXPECT_EQ(output.back()[0], "worked fO2");
+  EXPECT_EQ(output.back()[input_columns + 18], "converged");
 }
 
 // Random quote damage: rows in = rows out + skipped lines, always.

@@ -142,6 +142,11 @@ TEST(CsvReader, RecordLimitsAreExact) {
   EXPECT_EQ(far_over[0].fault, RecordFault::too_long);
   EXPECT_EQ(far_over[1], (Record{2, {"z"}}));
 
+  // A comment as long as the buffer up to a CR that ends it: read, not waited on for ever.
+  const std::vector<Record> comment_lines = read_all("#" + std::string(64, 'c') + "\r\nz\n", 64, 1);
+  ASSERT_EQ(comment_lines.size(), 2U);
+  EXPECT_EQ(comment_lines[1], (Record{2, {"z"}}));
+
   // A quoted cell over more lines than a record may span is a stray quote: one row lost.
   std::string lines = "\"open";
   for (std::uint64_t i = 0; i < CsvReader::max_record_lines + 5; ++i) {

@@ -22,6 +22,9 @@ TEST(CsvWriter, QuotesOnlyCellsThatNeedIt) {
   writer.text(" spaced ");
   writer.empty();
   writer.end_row();
+  writer.text("#1");  // not to be read back as a comment
+  writer.text("#2");
+  writer.end_row();
   writer.number(-0.0);
   writer.number(1e-7);
   writer.number(std::numeric_limits<double>::quiet_NaN());  // no value: an empty cell
@@ -30,6 +33,7 @@ TEST(CsvWriter, QuotesOnlyCellsThatNeedIt) {
   writer.flush();
   EXPECT_EQ(out,
             "plain,\"Etna, 2001\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\", spaced ,\n"
+            "\"#1\",#2\n"
             "-0,1e-07,,a,b\n");
 }
 

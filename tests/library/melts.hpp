@@ -2,7 +2,7 @@
 
 #include <meltredox/meltredox.hpp>
 
-#include "redox/melt_input.hpp"
+#include "redox/oxide_weights.hpp"
 
 namespace meltredox::test {
 
@@ -24,9 +24,6 @@ inline Conditions basalt_conditions() {
   return {1473.15, 1.0};
 }
 
-inline Melt melt_of(const MeltInput& m) {
-  return {m.sio2_wt, m.tio2_wt, m.al2o3_wt, m.mno_wt,  m.mgo_wt,
-          m.cao_wt,  m.na2o_wt, m.k2o_wt,   m.p2o5_wt, m.h2o_total_wt};
-}
+using meltredox::melt_of;
 
 }  // namespace meltredox::test

@@ -52,20 +52,25 @@ def with_faults(table):
     return table
 
 
-def batch_results(program, table, tmp_path):
+def batch_results(program, table, tmp_path, *options):
     source, target = tmp_path / "in.csv", tmp_path / "out.csv"
     table.to_csv(source, index=False)  # shortest round-trip digits: the same doubles
-    done = subprocess.run([str(program), str(source), "-o", str(target)], capture_output=True)
+    done = subprocess.run([str(program), str(source), "-o", str(target), *options],
+                          capture_output=True)
     # 1: some rows could not be computed, as these tables mean to have.
     assert done.returncode == 1, done.stderr.decode()
     return pd.read_csv(target, dtype=str, keep_default_na=False)
 
 
+@pytest.mark.parametrize("models", [None, "all"])
 @pytest.mark.parametrize("make", [liq_table, split_table, fraction_table])
-def test_calculate_gives_the_batch_programs_bits(batch_program, tmp_path, make):
+def test_calculate_gives_the_batch_programs_bits(batch_program, tmp_path, make, models):
     table = with_faults(make(300, np.random.default_rng(len(make.__name__))))
-    ours = meltredox.calculate(table)
-    theirs = batch_results(batch_program, table, tmp_path)
+    ours = meltredox.calculate(table, models=models)
+    options = ["--models", models] if models else []
+    theirs = batch_results(batch_program, table, tmp_path, *options)
+    if models:  # the published models' columns, in both directions
+        assert any(c.startswith(("Fe3_FeT_KC91", "logfO2_KC91")) for c in theirs.columns)
     assert list(theirs.columns) == list(ours.columns)
     assert (ours["solver"] == "converged").sum() > 250 and (ours["error"] != "").sum() >= 2
     numbers = [c for c in ours.columns[len(table.columns):] if ours[c].dtype == np.float64]

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tables/output_columns.hpp"
+
 namespace meltredox::tables {
 namespace {
 
@@ -77,6 +79,17 @@ TEST(TableLayout, RefusesWhatCannotBeComputedSayingWhatItFoundAndAccepts) {
     EXPECT_NE(all_errors(layout).find(c.expected), std::string::npos) << all_errors(layout);
     EXPECT_NE(layout.errors.back().find("columns read: "), std::string::npos);
   }
+}
+
+TEST(TableLayout, AResultsFileReadAgainNamesTheColumnsThatWouldBeTwice) {
+  const TableLayout layout = read_layout({"SiO2", "Al2O3", "MgO", "CaO", "Na2O", "FeOT", "T_K",
+                                          "P_kbar", "DNNO", "Fe2O3_calc", "logfo2", "error"});
+  ASSERT_TRUE(layout.ok());
+  const std::vector<std::string> clashes = output_name_clashes(layout, output_columns(layout));
+  ASSERT_EQ(clashes.size(), 3U);
+  EXPECT_EQ(clashes[0],
+            "column 10 (Fe2O3_calc) has the name of an output column: the output has two columns "
+            "Fe2O3_calc");
 }
 
 TEST(TableLayout, MissingAsZeroLetsTheRequiredOxidesBeAbsent) {

@@ -1,0 +1,151 @@
+// The whole batch table run (header, rows, quoting, separators, decimal commas, comments, the
+// options) on arbitrary bytes, in memory. The first two bytes choose the options. Besides the
+// sanitizers' findings it traps when a line of the input is unaccounted for, when an output row
+// has another number of cells than the header, or when the input arriving in small pieces, or
+// computed on two threads, gives other bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "batch/batch_table.hpp"
+#include "batch/csv_reader.hpp"
+#include "models/model_selection.hpp"
+
+namespace {
+
+using meltredox::batch::BatchOptions;
+using meltredox::batch::BatchReport;
+using meltredox::batch::BatchSummary;
+using meltredox::batch::BatchTable;
+using meltredox::batch::CsvReader;
+using meltredox::batch::CsvRecord;
+using meltredox::batch::TableError;
+
+void require(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+struct Outcome {
+  bool refused = false;  // the header could not be computed
+  std::string output;
+  std::string messages;
+  BatchSummary summary;
+  char separator = ',';
+};
+
+Outcome run(std::string_view input, const BatchOptions& options, std::size_t piece) {
+  Outcome outcome;
+  const auto read = [input, piece, offset = std::size_t{0}](char* buffer,
+                                                            std::size_t capacity) mutable {
+    const std::size_t size = std::min({capacity, piece, input.size() - offset});
+    std::memcpy(buffer, input.data() + offset, size);
+    offset += size;
+    return size;
+  };
+  const BatchReport report{
+      [&](std::string_view text) { outcome.messages.append(text).push_back('\n'); },
+      [&](std::uint64_t line, std::string_view reason) {
+        outcome.messages.append(std::to_string(line)).append(reason).push_back('\n');
+      },
+      {},
+  };
+  try {
+    BatchTable table(read, options, report);
+    outcome.separator =
+        options.output_separator != 0 ? options.output_separator : table.separator();
+    outcome.summary =
+        table.run([&](const char* data, std::size_t size) { outcome.output.append(data, size); });
+  } catch (const TableError&) {
+    outcome.refused = true;
+  }
+  return outcome;
+}
+
+// Physical lines: each LF, CR LF or lone CR ends one, and text after the last ends one more.
+std::uint64_t count_lines(std::string_view text) {
+  std::uint64_t lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (text.size() > start && text.back() != '\n' && text.back() != '\r') {
+    ++lines;
+  }
+  return lines;
+}
+
+constexpr char separators[] = {0, ',', ';', '\t'};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) {
+    return 0;
+  }
+  const std::uint8_t first = data[0];
+  const std::uint8_t second = data[1];
+  const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
+  BatchOptions options;
+  options.separator = separators[first & 3];
+  options.output_separator = separators[(first >> 2) & 3];
+  options.missing_as_zero = (first & 16) != 0;
+  if ((first & 32) != 0) {
+    options.models = meltredox::models::select_redox_models("all").models;
+  }
+  options.digits = (second & 1) != 0 ? 1 + (second >> 1) % 17 : 0;
+  // Small limits, so that rows cross chunks and records hit their size limit.
+  options.record_bytes = 16 + (second >> 3) * 8;
+  options.chunk_rows = 1 + (first >> 6) * 3;
+
+  const Outcome whole = run(input, options, 1 << 16);
+  if (!whole.refused) {
+    const BatchSummary& s = whole.summary;
+    require(s.header_lines + s.row_lines + s.comment_lines + s.blank_lines == s.lines);
+    require(s.lines == count_lines(input));
+    require(s.failed_rows <= s.rows && s.rows <= s.row_lines);
+
+    // The output reads back as the header and one record per row, each of the header's size.
+    CsvReader reader(
+        [&, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+          const std::size_t n = std::min(capacity, whole.output.size() - offset);
+          std::memcpy(buffer, whole.output.data() + offset, n);
+          offset += n;
+          return n;
+        },
+        whole.separator, whole.output.size() + 16);
+    CsvRecord record;
+    std::size_t records = 0;
+    std::size_t header_cells = 0;
+    while (reader.next(record)) {
+      require(record.kind == meltredox::batch::RecordKind::row);
+      require(record.fault == meltredox::batch::RecordFault::none);
+      const std::size_t cells = record.cells().size();
+      header_cells = records == 0 ? cells : header_cells;
+      require(cells == header_cells);
+      ++records;
+    }
+    require(records == s.rows + 1);
+  }
+
+  // Input arriving in small pieces, and rows computed on two threads, give the same bytes.
+  const Outcome pieces = run(input, options, 1 + size % 7);
+  require(pieces.refused == whole.refused && pieces.output == whole.output &&
+          pieces.messages == whole.messages);
+  if (size % 5 == 0) {
+    BatchOptions threaded = options;
+    threaded.jobs = 2;
+    const Outcome two = run(input, threaded, 1 << 16);
+    require(two.output == whole.output && two.messages == whole.messages);
+  }
+  return 0;
+}

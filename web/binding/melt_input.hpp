@@ -1,0 +1,31 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <optional>
+
+#include "meltredox/meltredox.hpp"
+#include "tables/field.hpp"
+
+namespace meltredox::web {
+
+// One melt as the page's form gives it:
+//   {melt: {sio2_wt, ..., h2o_wt}, iron: {form: "total"|"split"|"ferric_fraction", feot_wt,
+//    fe2o3_wt, feo_wt, fe3_fet}, conditions: {temperature, temperature_unit: "K"|"C",
+//    pressure, pressure_unit: "kbar"|"MPa"}, fugacity: {buffer: "NNO"|"FMQ", offset} or null}
+// A number that is not given is NaN, which validate() refuses as not finite.
+struct MeltInput {
+  Melt melt;
+  Iron iron;
+  Conditions conditions;  // in K and kbar, converted as the batch program converts its columns
+  std::optional<Fugacity> fugacity;
+  // The conditions as typed.
+  double temperature = 0.0;
+  tables::Unit temperature_unit = tables::Unit::kelvin;
+  double pressure = 0.0;
+  tables::Unit pressure_unit = tables::Unit::kbar;
+};
+
+MeltInput read_melt_input(const emscripten::val& input);
+
+}  // namespace meltredox::web

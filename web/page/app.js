@@ -1,0 +1,220 @@
+// The page: the one-melt calculator and the table mode, over the library in WebAssembly.
+import { twoDecimals, readable, withSuperscript } from './format.js';
+import { readForm, markProblems, fieldProblems, fillForm, showIronFields, oxideTotal, workedExample } from './form.js';
+import { resultGroups, publishedModels } from './quantities.js';
+import { drawPlot } from './plot.js';
+import { ferricCurves, speciesCurves } from './curves.js';
+import { loadLibrary } from './library.js';
+import { setUpTableMode } from './table.js';
+
+const element = (id) => document.getElementById(id);
+const fieldName = (id) => document.querySelector(`label[for="${id}"]`).firstChild.textContent.trim();
+
+function showHeadline(input, r) {
+  const headline = element('headline');
+  headline.replaceChildren();
+  const item = (label, value, unit, id, digits) => {
+    const box = document.createElement('div');
+    box.className = 'headline-item';
+    box.innerHTML = `<span class="label"></span><span class="value" id="${id}"></span><span class="unit"></span>`;
+    box.children[0].textContent = label;
+    box.children[1].textContent = !r.has_results ? '—' : digits ? value.toFixed(digits) : twoDecimals(value);
+    box.children[2].textContent = unit;
+    headline.append(box);
+  };
+  if (input.fugacity) {
+    item('Fe₂O₃', r.fe2o3_wt, 'wt%', 'headline-fe2o3');
+    item('FeO', r.feo_wt, 'wt%', 'headline-feo');
+    item('Fe³⁺/ΣFe', r.fe3_fet, '', 'headline-fe3', 3);
+  } else {
+    item('ΔNNO', r.delta_nno, 'log units', 'headline-dnno');
+    item('ΔFMQ', r.delta_fmq, 'log units', 'headline-dfmq');
+    item('log fO₂', r.log_fo2, 'log₁₀ bar', 'headline-logfo2');
+  }
+}
+
+function groupRow(table, title) {
+  const head = table.insertRow();
+  head.className = 'group';
+  const th = document.createElement('th');
+  th.colSpan = 3;
+  th.scope = 'colgroup';
+  th.textContent = title;
+  head.append(th);
+}
+
+function quantityRow(table, { label, unit, column, key }, value, allDigits) {
+  const row = table.insertRow();
+  row.dataset.key = key ?? column;
+  const name = document.createElement('th');
+  name.scope = 'row';
+  name.textContent = label;
+  if (column) {
+    name.title = `column ${column} of the batch program`;
+  }
+  row.append(name);
+  const cell = row.insertCell();
+  cell.className = 'number';
+  cell.append(withSuperscript(readable(value, allDigits)));
+  const unitCell = row.insertCell();
+  unitCell.className = 'unit';
+  unitCell.textContent = unit;
+}
+
+// The library's result `r` and the melt's table row `row` (the batch program's output for it).
+function showTable(input, r, row) {
+  const allDigits = element('all-digits').checked;
+  const given = input.fugacity
+    ? new Set([input.fugacity.buffer === 'NNO' ? 'delta_nno' : 'delta_fmq'])
+    : new Set(input.iron.form === 'split' ? ['fe2o3_wt', 'feo_wt'] : ['fe3_fet']);
+  const numbers = r.has_results ? row?.numbers ?? {} : {};
+  const table = element('result-table');
+  table.replaceChildren();
+  for (const group of resultGroups) {
+    groupRow(table, group.title);
+    for (const q of group.rows) {
+      const value = q.key ? r[q.key] : numbers[q.column];
+      const unit = given.has(q.key) && r.has_results ? `${q.unit} (given)` : q.unit;
+      quantityRow(table, { ...q, unit }, value ?? NaN, allDigits);
+    }
+  }
+  // The published models: Fe3+/ΣFe at this fO2, or the fO2 of this iron.
+  groupRow(table, input.fugacity ? 'Published models: Fe³⁺/ΣFe at this fO₂' : 'Published models: fO₂ of this iron');
+  for (const [suffix, name] of publishedModels) {
+    if (input.fugacity) {
+      quantityRow(table, { label: name, unit: 'molar', column: `Fe3_FeT_${suffix}` }, numbers[`Fe3_FeT_${suffix}`] ?? NaN, allDigits);
+    } else {
+      quantityRow(table, { label: name, unit: 'ΔQFM (Frost 1991)', column: `DQFM_Frost91_${suffix}` }, numbers[`DQFM_Frost91_${suffix}`] ?? NaN, allDigits);
+    }
+  }
+}
+
+function showSolver(r, row) {
+  const warning = element('warning');
+  warning.textContent = r.has_results && row?.warning ? `Doubtful: ${row.warning}.` : '';
+  const solver = element('solver');
+  solver.className = `solver ${r.status}`;
+  if (r.status === 'converged') {
+    solver.textContent = `The polymerisation equilibrium converged in ${r.newton_steps} Newton steps.`;
+  } else if (r.has_results) {
+    solver.textContent = `Doubtful: the solver ended with ${r.status.replace('_', ' ')} after ${r.newton_steps} steps.`;
+  } else if (r.status === 'invalid_input') {
+    solver.textContent = `Not computed: ${r.problem.message}.`;
+  } else {
+    solver.textContent = `No result: ${r.problem ? r.problem.message : r.status}.`;
+  }
+}
+
+function drawFigures(library, input, r) {
+  const here = r.has_results ? r.delta_fmq : 0;
+  const from = Math.min(-4, Math.floor(here) - 1);
+  const to = Math.max(4, Math.ceil(here) + 1);
+  const nnoOnFmq = r.log_fo2_nno - r.log_fo2_fmq;
+  const ferric = ferricCurves(library, input, from, to, 4 * (to - from), publishedModels.map(([suffix]) => suffix));
+  drawPlot(element('plot-ferric'), {
+    x: { label: 'ΔFMQ (log units)', min: from, max: to },
+    y: { label: 'Fe³⁺/ΣFe', min: 0, max: 1 },
+    series: [
+      { label: 'this model', points: ferric.model, className: 'ferric' },
+      ...publishedModels.map(([suffix, name]) => ({ label: name, points: ferric[suffix], className: `published ${suffix}` })),
+    ],
+    markers: [{ x: r.delta_fmq, y: r.fe3_fet, className: 'current', title: `ΔFMQ ${twoDecimals(r.delta_fmq)}, Fe³⁺/ΣFe ${r.fe3_fet?.toFixed(4)}` }],
+    guides: [{ x: nnoOnFmq, label: 'NNO', className: 'nno' }],
+    legend: { corner: 'top-left', width: 162 },
+  });
+
+  const water = input.melt.h2o_wt;
+  const maxWater = Math.max(6, Math.ceil(Number.isFinite(water) ? water * 1.5 : 0));
+  const curves = speciesCurves(library, input, maxWater, 48);
+  const species = [
+    ['o_bridging', 'O⁰ bridging', 'bridging'],
+    ['o_non_bridging', 'O⁻ non-bridging', 'non-bridging'],
+    ['o_free', 'O²⁻ free', 'free'],
+    ['hydroxyl', 'OH⁻ hydroxyl', 'hydroxyl'],
+  ];
+  drawPlot(element('plot-species'), {
+    x: { label: 'H₂O (wt%)', min: 0, max: maxWater },
+    y: { label: 'mol per mol of melt', min: 1e-3, max: 2, log: true },
+    series: species.map(([key, label, className]) => ({ label, points: curves[key], className })),
+    markers: species.map(([key, label, className]) => ({ x: water, y: r[key], className: `current ${className}`, title: `${label} ${readable(r[key])}` })),
+  });
+}
+
+function update(library) {
+  const { input, unreadable } = readForm();
+  const total = oxideTotal(input);
+  element('oxide-total').textContent = Number.isFinite(total) ? total.toFixed(2) : '—';
+  const problems = unreadable.length ? [] : fieldProblems(library.validate(input));
+  markProblems([...unreadable, ...problems]);
+  const r = unreadable.length
+    ? { status: 'invalid_input', has_results: false, problem: { message: `${fieldName(unreadable[0].field)}: ${unreadable[0].message}` } }
+    : library.calculate(input);
+  const row = unreadable.length ? null : library.tableRow(input);
+  showHeadline(input, r);
+  showSolver(r, row);
+  showTable(input, r, row);
+  if (unreadable.length === 0) {
+    drawFigures(library, input, r);
+  }
+  document.body.dataset.state = r.has_results ? 'computed' : 'refused';
+}
+
+function setUpTabs() {
+  const tabs = [['tab-melt', 'melt-mode'], ['tab-table', 'table-mode']];
+  const select = (chosen) => {
+    for (const [tab, panel] of tabs) {
+      element(tab).setAttribute('aria-selected', String(tab === chosen));
+      element(panel).hidden = tab !== chosen;
+    }
+  };
+  for (const [tab] of tabs) {
+    element(tab).addEventListener('click', () => {
+      select(tab);
+      history.replaceState(null, '', tab === 'tab-table' ? '#table' : '#');
+    });
+  }
+  if (location.hash === '#table') {
+    select('tab-table');
+  }
+}
+
+async function main() {
+  setUpTabs();
+  setUpTableMode();
+  const library = await loadLibrary();
+  element('version').textContent = library.version();
+  element('load-status').textContent = '';
+  element('load-status').hidden = true;
+
+  // Every change computes at the next frame, at most once per frame however fast the typing.
+  let pending = false;
+  const schedule = () => {
+    if (!pending) {
+      pending = true;
+      requestAnimationFrame(() => {
+        pending = false;
+        update(library);
+      });
+    }
+  };
+  const form = element('melt-form');
+  form.addEventListener('input', schedule);
+  form.addEventListener('change', () => {
+    showIronFields();
+    schedule();
+  });
+  element('all-digits').addEventListener('change', schedule);
+  element('worked-example').addEventListener('click', () => {
+    fillForm(workedExample);
+    schedule();
+  });
+  showIronFields();
+  update(library);
+  document.body.dataset.ready = 'true';
+}
+
+main().catch((error) => {
+  element('load-status').textContent = `The model could not be loaded: ${error.message ?? error}`;
+  element('load-status').classList.add('error');
+  throw error;
+});
