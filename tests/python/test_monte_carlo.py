@@ -170,3 +170,16 @@ def test_what_cannot_be_drawn_is_refused_before_anything_is_computed():
         assert "MnO_Liq_Err" in meltredox.calculate(orphan).columns  # without draws
     with pytest.raises(ValueError, match="both give the absolute uncertainty of T"):
         meltredox.calculate(table, draws=10, T_sd=5)
+
+
+def test_the_example_file_with_its_comment_lines_gives_the_batch_programs_bits(
+        batch_program, examples, tmp_path):
+    path = examples / "melt_inclusions_with_errors.csv"
+    ours = meltredox.calculate(meltredox.read_table(path), draws=300, seed=9)
+    target = tmp_path / "out.csv"
+    subprocess.run([str(batch_program), str(path), "-o", str(target), "--draws", "300",
+                    "--seed", "9"], check=True, capture_output=True)
+    theirs = pd.read_csv(target, dtype=str, keep_default_na=False)
+    for column in monte_carlo_columns():
+        expected = np.array([float(c) if c else np.nan for c in theirs[column]])
+        assert same_bits(expected, ours[column]), column
