@@ -167,12 +167,15 @@ void analyse_rows(const InputColumns& input, const SpreadColumns& spreads, const
   const std::size_t wanted = threads == 0 ? default_threads() : threads;
   const std::size_t takes = (input.rows + rows_per_take - 1) / rows_per_take;
   const std::size_t count = std::max<std::size_t>(1, std::min(wanted, takes));
-  std::vector<std::jthread> workers;
+  std::vector<std::thread> workers;
   workers.reserve(count - 1);
   for (std::size_t t = 1; t < count; ++t) {
     workers.emplace_back(work);
   }
   work();
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
 }
 
 RowDraws draw_row(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,
