@@ -103,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.models = meltredox::models::select_redox_models("all").models;
   }
   options.digits = (second & 1) != 0 ? 1 + (second >> 1) % 17 : 0;
+  // A few Monte Carlo draws, so that uncertainty columns are read and drawn too.
+  options.draws = (second & 0x80) != 0 ? 1 + second % 7 : 0;
   // Small limits, so that rows cross chunks and records hit their size limit.
   options.record_bytes = 16 + (second >> 3) * 8;
   options.chunk_rows = 1 + (first >> 6) * 3;
