@@ -58,23 +58,9 @@ struct Inclusions {
   InputColumns columns() const {
     InputColumns in;
     in.rows = value[0].size();
-    in.sio2_wt = column(Input::sio2);
-    in.tio2_wt = column(Input::tio2);
-    in.al2o3_wt = column(Input::al2o3);
-    in.mno_wt = column(Input::mno);
-    in.mgo_wt = column(Input::mgo);
-    in.cao_wt = column(Input::cao);
-    in.na2o_wt = column(Input::na2o);
-    in.k2o_wt = column(Input::k2o);
-    in.p2o5_wt = column(Input::p2o5);
-    in.h2o_wt = column(Input::h2o);
-    in.feot_wt = column(Input::feot);
-    in.fe2o3_wt = column(Input::fe2o3);
-    in.feo_wt = column(Input::feo);
-    in.fe3_fet = column(Input::fe3_fet);
-    in.temperature_k = column(Input::temperature);
-    in.pressure_kbar = column(Input::pressure);
-    in.offset = column(Input::offset);
+    for (const Input q : all_inputs) {
+      in.*input_column(q) = column(q);
+    }
     in.buffer = Buffer::FMQ;
     return in;
   }
@@ -108,23 +94,9 @@ void plain_evaluation_of_the_draws(benchmark::State& state, bool at_offset) {
   InputColumns in = table.columns();
   in.rows = n;
   const auto column = [&](Input q) { return draws.inputs[static_cast<std::size_t>(q)].data(); };
-  in.sio2_wt = column(Input::sio2);
-  in.tio2_wt = column(Input::tio2);
-  in.al2o3_wt = column(Input::al2o3);
-  in.mno_wt = column(Input::mno);
-  in.mgo_wt = column(Input::mgo);
-  in.cao_wt = column(Input::cao);
-  in.na2o_wt = column(Input::na2o);
-  in.k2o_wt = column(Input::k2o);
-  in.p2o5_wt = column(Input::p2o5);
-  in.h2o_wt = column(Input::h2o);
-  in.feot_wt = column(Input::feot);
-  in.fe2o3_wt = column(Input::fe2o3);
-  in.feo_wt = column(Input::feo);
-  in.fe3_fet = column(Input::fe3_fet);
-  in.temperature_k = column(Input::temperature);
-  in.pressure_kbar = column(Input::pressure);
-  in.offset = column(Input::offset);
+  for (const Input q : all_inputs) {
+    in.*input_column(q) = column(q);
+  }
   std::vector<double> log_fo2(n);
   ResultColumns out;
   out.log_fo2 = log_fo2.data();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "meltredox/columns.hpp"
+
 namespace meltredox::uncertainty {
 
 // The input quantities that can carry an analytical uncertainty. The order is also the number
@@ -37,6 +39,10 @@ inline constexpr std::array<Input, input_count> all_inputs = {
     Input::sio2, Input::tio2,    Input::al2o3,       Input::mno,      Input::mgo,   Input::cao,
     Input::na2o, Input::k2o,     Input::p2o5,        Input::h2o,      Input::feot,  Input::fe2o3,
     Input::feo,  Input::fe3_fet, Input::temperature, Input::pressure, Input::offset};
+
+// The member of the library's input columns that holds an input, so that a table of columns by
+// input can be handed over in a loop: `in.*input_column(q) = column`.
+const double* InputColumns::*input_column(Input input);
 
 // "SiO2", ..., "H2O", "FeOT", "Fe2O3", "FeO", "Fe3_FeT", "T_K", "P_kbar", "offset": the names of
 // the inputs in the raw draws of a row (their units are those of the library's input columns).

@@ -14,47 +14,6 @@ namespace {
 
 constexpr double not_given = std::numeric_limits<double>::quiet_NaN();
 
-// The member of the input columns that holds each input.
-const double* InputColumns::*column_of(Input input) {
-  switch (input) {
-    case Input::sio2:
-      return &InputColumns::sio2_wt;
-    case Input::tio2:
-      return &InputColumns::tio2_wt;
-    case Input::al2o3:
-      return &InputColumns::al2o3_wt;
-    case Input::mno:
-      return &InputColumns::mno_wt;
-    case Input::mgo:
-      return &InputColumns::mgo_wt;
-    case Input::cao:
-      return &InputColumns::cao_wt;
-    case Input::na2o:
-      return &InputColumns::na2o_wt;
-    case Input::k2o:
-      return &InputColumns::k2o_wt;
-    case Input::p2o5:
-      return &InputColumns::p2o5_wt;
-    case Input::h2o:
-      return &InputColumns::h2o_wt;
-    case Input::feot:
-      return &InputColumns::feot_wt;
-    case Input::fe2o3:
-      return &InputColumns::fe2o3_wt;
-    case Input::feo:
-      return &InputColumns::feo_wt;
-    case Input::fe3_fet:
-      return &InputColumns::fe3_fet;
-    case Input::temperature:
-      return &InputColumns::temperature_k;
-    case Input::pressure:
-      return &InputColumns::pressure_kbar;
-    case Input::offset:
-      break;
-  }
-  return &InputColumns::offset;
-}
-
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // The values a drawn input may take, as [lowest, ...) and (above, below); a draw outside is
@@ -120,10 +79,10 @@ RowSampler::RowSampler(const InputColumns& input, const SpreadColumns& spreads, 
   columns_.buffer = buffer_;
   for (const Input q : all_inputs) {
     const auto i = static_cast<std::size_t>(q);
-    const double* column = input.*column_of(q);
+    const double* column = input.*input_column(q);
     present_[i] = column != nullptr;
     values_[i] = at(column, row);
-    columns_.*column_of(q) = present_[i] ? &values_[i] : nullptr;
+    columns_.*input_column(q) = present_[i] ? &values_[i] : nullptr;
   }
   central_ = calculate_row(columns_, 0);
 

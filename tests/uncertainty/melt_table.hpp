@@ -85,23 +85,9 @@ struct MeltTable {
     const auto column = [&](Input q) { return values[static_cast<std::size_t>(q)].data(); };
     InputColumns in;
     in.rows = rows();
-    in.sio2_wt = column(Input::sio2);
-    in.tio2_wt = column(Input::tio2);
-    in.al2o3_wt = column(Input::al2o3);
-    in.mno_wt = column(Input::mno);
-    in.mgo_wt = column(Input::mgo);
-    in.cao_wt = column(Input::cao);
-    in.na2o_wt = column(Input::na2o);
-    in.k2o_wt = column(Input::k2o);
-    in.p2o5_wt = column(Input::p2o5);
-    in.h2o_wt = column(Input::h2o);
-    in.feot_wt = column(Input::feot);
-    in.fe2o3_wt = column(Input::fe2o3);
-    in.feo_wt = column(Input::feo);
-    in.fe3_fet = column(Input::fe3_fet);
-    in.temperature_k = column(Input::temperature);
-    in.pressure_kbar = column(Input::pressure);
-    in.offset = column(Input::offset);
+    for (const Input q : uncertainty::all_inputs) {
+      in.*uncertainty::input_column(q) = column(q);
+    }
     in.buffers = buffers.data();
     return in;
   }
