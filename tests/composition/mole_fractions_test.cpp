@@ -46,7 +46,8 @@ TEST(WtMol, PureSilicaIsExactlyOneAtTheSilicaPosition) {
 
 // The two-oxide mixtures reduce to a quotient that can be written out: zeros add nothing.
 TEST(WtMol, BinaryMixturesDivideByTheCalibratedMolarMasses) {
-  const OxideVector silica_magnesia = mole_fractions(weights({{Oxide::SiO2, 50.0}, {Oxide::MgO, 50.0}}));
+  const OxideVector silica_magnesia =
+      mole_fractions(weights({{Oxide::SiO2, 50.0}, {Oxide::MgO, 50.0}}));
   const double silica = 50.0 / 60.085;
   const double magnesia = 50.0 / 40.304;
   EXPECT_EQ(silica_magnesia[Oxide::SiO2], silica / (silica + magnesia));
@@ -127,7 +128,8 @@ TEST(WtMol, ZeroTotalGivesNonFiniteFractions) {
     EXPECT_TRUE(std::isnan(empty[i])) << "position " << i;
   }
 
-  const OxideVector cancelling = mole_fractions(weights({{Oxide::SiO2, 60.085}, {Oxide::MgO, -40.304}}));
+  const OxideVector cancelling =
+      mole_fractions(weights({{Oxide::SiO2, 60.085}, {Oxide::MgO, -40.304}}));
   const double infinity = std::numeric_limits<double>::infinity();
   EXPECT_EQ(cancelling[Oxide::SiO2], infinity);
   EXPECT_EQ(cancelling[Oxide::MgO], -infinity);

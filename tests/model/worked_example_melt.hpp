@@ -1,7 +1,7 @@
 #pragma once
 
-#include "composition/oxide_vector.hpp"
 #include "composition/mole_fractions.hpp"
+#include "composition/oxide_vector.hpp"
 
 namespace meltredox::test {
 
