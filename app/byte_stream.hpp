@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace meltredox {
+namespace meltredox::console {
 
 // What one read from a byte source gave: `size` bytes, or none with `error` an errno value, or
 // neither (size 0, error 0) at the end of the input.
@@ -31,4 +31,4 @@ class ByteSink {
   virtual int write(const char* data, std::size_t size) = 0;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -6,7 +6,7 @@
 
 #include "app/message_line.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -78,4 +78,4 @@ int run_command_line(std::span<const char* const> arguments, ByteSource& in, Byt
   return exit_status::usage_error;
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

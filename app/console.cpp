@@ -5,7 +5,7 @@
 #include "app/reply_syntax.hpp"
 #include "app/stop_message.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::optional<bool> Console::read_at_terminal(double& target, const Wanted& want
       *this, [&] { return read_real_reply(target); }, wanted, place);
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

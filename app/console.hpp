@@ -13,7 +13,7 @@
 #include "app/output_buffer.hpp"
 #include "app/reply_reader.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // How a prompt names its value to a person whose reply could not be read: "type the <what> in
 // <unit>", or without " in <unit>" when the unit is empty.
@@ -101,4 +101,4 @@ class Console {
   ByteSink* notes_;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -54,4 +54,4 @@ int FdSink::write(const char* data, std::size_t size) {
   return 0;
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -2,7 +2,7 @@
 
 #include "app/byte_stream.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // Standard input, read with read(2) so that the console knows when a read would block.
 class FdSource final : public ByteSource {
@@ -25,4 +25,4 @@ class FdSink final : public ByteSink {
   int fd_;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

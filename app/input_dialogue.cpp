@@ -8,7 +8,7 @@
 #include "app/line_layout.hpp"
 #include "app/value_notes.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -202,4 +202,4 @@ bool ask_iron_redox_state(Console& console, MeltInput& melt) {
   return ask(console, melt, iron_redox_state_prompts);
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/console.hpp"
-#include "redox/melt_input.hpp"
+#include "app/melt_record.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // The dialogue of one cycle: the mode's header, then one prompt and one reply per input value.
 // Each returns false as soon as a check refuses a value (the cycle then starts again, without a
@@ -19,4 +19,4 @@ bool ask_iron_split_at_fmq(Console& console, MeltInput& melt);
 // of which may be zero.
 bool ask_iron_redox_state(Console& console, MeltInput& melt);
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace meltredox {
+namespace meltredox::console {
 
 // One field of a formatted line.
 struct LineField {
@@ -34,4 +34,4 @@ constexpr LineField number_field(double value) {
   return {LineField::Kind::number, 0, {}, 0, value};
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

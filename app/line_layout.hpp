@@ -9,7 +9,7 @@
 #include "app/line_field.hpp"
 #include "app/number_field.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // The layout of the console's lines, for any collector of bytes `Out` with append(bytes),
 // append_line(lead, bytes) and append_blanks(count): the running output, or lines laid out once
@@ -87,4 +87,4 @@ class FixedLines {
   std::size_t size_ = 0;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -10,11 +10,11 @@
 #include "app/fd_stream.hpp"
 
 int main(int argc, char** argv) {
-  meltredox::FdSource input(STDIN_FILENO);
-  meltredox::FdSink output(STDOUT_FILENO);
-  meltredox::FdSink errors(STDERR_FILENO);
+  meltredox::console::FdSource input(STDIN_FILENO);
+  meltredox::console::FdSink output(STDOUT_FILENO);
+  meltredox::console::FdSink errors(STDERR_FILENO);
   // A person typing at a terminal is helped along; a prepared session keeps the strict rules.
-  const meltredox::RunOptions options{.terminal = ::isatty(STDIN_FILENO) == 1};
+  const meltredox::console::RunOptions options{.terminal = ::isatty(STDIN_FILENO) == 1};
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
-  return meltredox::run_command_line(arguments, input, output, errors, options);
+  return meltredox::console::run_command_line(arguments, input, output, errors, options);
 }

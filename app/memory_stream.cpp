@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace meltredox {
+namespace meltredox::console {
 
 ReadResult MemorySource::read(char* buffer, std::size_t capacity) {
   const std::size_t size = std::min({rest_.size(), capacity, chunk_});
@@ -22,4 +22,4 @@ int StringSink::write(const char* data, std::size_t size) {
   return 0;
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

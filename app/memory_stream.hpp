@@ -6,7 +6,7 @@
 
 #include "app/byte_stream.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // Replies held in memory, handed out at most `chunk` bytes per read, so that tests and the
 // fuzzer can cut the input at every byte. Always ready: it never makes anyone wait.
@@ -35,4 +35,4 @@ class StringSink final : public ByteSink {
   int error_ = 0;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -9,7 +9,7 @@
 #include "app/byte_stream.hpp"
 #include "app/program_stop.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // One line for standard error, assembled in place: a stop must work when memory is short. A text
 // beyond the line's room is cut.
@@ -94,4 +94,4 @@ class MessageLine {
   std::size_t size_ = 0;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

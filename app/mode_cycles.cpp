@@ -2,17 +2,17 @@
 
 #include "app/input_dialogue.hpp"
 #include "app/program_stop.hpp"
+#include "app/record_calculations.hpp"
 #include "app/result_report.hpp"
-#include "redox/redox_state.hpp"
 #include "solvers/newton.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
 // The polymerisation solve is pure; the console reports the one failure it can meet.
-void write_newton_error(Console& console, const RedoxState& state) {
-  if (state.evaluation.newton.outcome == NewtonOutcome::vanishing_derivative) {
+void write_newton_error(Console& console, const redox::RedoxState& state) {
+  if (state.evaluation.newton.outcome == solvers::NewtonOutcome::vanishing_derivative) {
     console.write_text_line("ERR");
   }
 }
@@ -20,13 +20,13 @@ void write_newton_error(Console& console, const RedoxState& state) {
 using Dialogue = bool (*)(Console&, MeltInput&);
 
 [[noreturn]] void iron_split_cycles(Console& console, MeltInput& melt, CycleBudget& budget,
-                                    Dialogue dialogue, OxygenBuffer buffer) {
+                                    Dialogue dialogue, Buffer buffer) {
   for (;;) {
     budget.before_cycle();
     if (!dialogue(console, melt)) {
       continue;
     }
-    const RedoxState state = iron_redox_state(melt, buffer);
+    const redox::RedoxState state = iron_redox_state(melt, buffer);
     write_newton_error(console, state);
     melt.fe2o3_wt = state.fe2o3_wt;
     melt.feo_wt = state.feo_wt;
@@ -44,11 +44,11 @@ void CycleBudget::before_cycle() const {
 }
 
 void iron_split_at_nno_cycles(Console& console, MeltInput& melt, CycleBudget& budget) {
-  iron_split_cycles(console, melt, budget, ask_iron_split_at_nno, OxygenBuffer::NNO);
+  iron_split_cycles(console, melt, budget, ask_iron_split_at_nno, Buffer::NNO);
 }
 
 void iron_split_at_fmq_cycles(Console& console, MeltInput& melt, CycleBudget& budget) {
-  iron_split_cycles(console, melt, budget, ask_iron_split_at_fmq, OxygenBuffer::FMQ);
+  iron_split_cycles(console, melt, budget, ask_iron_split_at_fmq, Buffer::FMQ);
 }
 
 void oxygen_fugacity_cycles(Console& console, MeltInput& melt, CycleBudget& budget) {
@@ -57,7 +57,7 @@ void oxygen_fugacity_cycles(Console& console, MeltInput& melt, CycleBudget& budg
     if (!ask_iron_redox_state(console, melt)) {
       continue;
     }
-    const RedoxState state = oxygen_fugacity(melt);
+    const redox::RedoxState state = oxygen_fugacity(melt);
     write_newton_error(console, state);
     melt.delta_nno = state.delta_nno;
     melt.delta_fmq = state.delta_fmq;
@@ -66,4 +66,4 @@ void oxygen_fugacity_cycles(Console& console, MeltInput& melt, CycleBudget& budg
   }
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "app/console.hpp"
-#include "redox/melt_input.hpp"
+#include "app/melt_record.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // Counts the cycles that reached their report and stops the program (ProgramStop, cycle_limit)
 // when a cap is set and reached. Without a cap the cycles never end.
@@ -34,4 +34,4 @@ class CycleBudget {
 // and FeO.
 [[noreturn]] void oxygen_fugacity_cycles(Console& console, MeltInput& melt, CycleBudget& budget);
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -81,4 +81,4 @@ NumberField format_number_field(double value) {
   return field;
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace meltredox {
+namespace meltredox::console {
 
 inline constexpr std::size_t number_field_width = 10;
 using NumberField = std::array<char, number_field_width>;
@@ -14,4 +14,4 @@ using NumberField = std::array<char, number_field_width>;
 // is not finite.
 NumberField format_number_field(double value);
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -4,7 +4,7 @@
 
 #include "app/program_stop.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 void OutputBuffer::append_blanks_in_pieces(std::size_t count) {
   static constexpr std::string_view blanks =
@@ -31,4 +31,4 @@ void OutputBuffer::write_out(const char* data, std::size_t size) {
   }
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -7,7 +7,7 @@
 
 #include "app/byte_stream.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // Collects the console's lines and hands them to the sink in large writes: when full, when the
 // program is about to wait for a reply, and when it stops. A session read from a file thus runs
@@ -80,4 +80,4 @@ class OutputBuffer {
   std::array<char, capacity> bytes_;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "app/line_layout.hpp"
-#include "redox/melt_input.hpp"
+#include "app/melt_record.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -97,4 +97,4 @@ void run_console(Console& console, CycleBudget& budget) {
   }
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace meltredox {
+namespace meltredox::console {
 
 // Why the program stops. The mode cycles never end by themselves, so every way out of them is
 // one of these.
@@ -62,4 +62,4 @@ struct ProgramStop {
   ReplyExcerpt reply;  // the reply that could not be read
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

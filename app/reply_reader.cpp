@@ -5,7 +5,7 @@
 
 #include "app/program_stop.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -139,4 +139,4 @@ void ReplyReader::discard_rest_of_line() {
   }
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

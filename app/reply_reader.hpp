@@ -9,7 +9,7 @@
 #include "app/output_buffer.hpp"
 #include "app/reply_syntax.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // One reply as found on the input, not yet read as a number.
 struct Reply {
@@ -52,4 +52,4 @@ class ReplyReader {
   std::array<char, longest_reply> reply_;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::console

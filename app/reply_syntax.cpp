@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <system_error>
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -271,4 +271,4 @@ IntegerReply parse_integer_reply(std::string_view reply) {
   return {ReplyStatus::value, value};
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

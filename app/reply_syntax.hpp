@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace meltredox {
+namespace meltredox::console {
 
 // The longest reply the console reads; a longer one is refused before it is parsed.
 inline constexpr std::size_t longest_reply = 4096;
@@ -36,4 +36,4 @@ RealReply parse_real_reply(std::string_view reply);
 // The same for a 32-bit integer: an optional sign and digits, or "r*c".
 IntegerReply parse_integer_reply(std::string_view reply);
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -4,7 +4,7 @@
 
 #include "app/line_layout.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -62,4 +62,4 @@ void write_fugacity_report(Console& console, double delta_nno, double delta_fmq)
   console.write_lines(closing_rule);
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -6,7 +6,7 @@
 #include "app/program_stop.hpp"
 #include "app/stop_message.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -54,4 +54,4 @@ int run_program(ByteSource& in, ByteSink& out, ByteSink& err, const RunOptions& 
   return status_of(stop.reason);
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -5,7 +5,7 @@
 
 #include "app/byte_stream.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // How one run goes. Without options it is the calculator as its transcripts define it.
 struct RunOptions {
@@ -36,4 +36,4 @@ inline constexpr int input_failed = 4;
 // before a message about it. Returns the exit status.
 int run_program(ByteSource& in, ByteSink& out, ByteSink& err, const RunOptions& options = {});
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -6,7 +6,7 @@
 #include "app/message_line.hpp"
 #include "app/reply_syntax.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 void describe_unreadable_reply(MessageLine& line, const ProgramStop& stop) {
   switch (stop.reason) {
@@ -60,4 +60,4 @@ void write_stop_message(ByteSink& err, const ProgramStop& stop) {
   line.write_to(err);
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

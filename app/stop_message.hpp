@@ -4,7 +4,7 @@
 #include "app/message_line.hpp"
 #include "app/program_stop.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // Writes to `err` the one line that tells the user why the program stopped, or nothing when
 // there is nothing to tell (the reader of standard output went away, or the cycle cap was
@@ -15,4 +15,4 @@ void write_stop_message(ByteSink& err, const ProgramStop& stop);
 // reasons): the reply quoted, and why, as in "\"147o\" is not a number".
 void describe_unreadable_reply(MessageLine& line, const ProgramStop& stop);
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -2,7 +2,7 @@
 
 #include "app/message_line.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 namespace {
 
@@ -51,4 +51,4 @@ void warn_if_implausible(Console& console, DialogueValue quantity, std::string_v
   console.tell(line);
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -4,7 +4,7 @@
 
 #include "app/console.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 
 // What a dialogue value is: its unit, and which values a petrologist would hardly mean.
 enum class DialogueValue { offset, pressure, temperature, content };
@@ -37,4 +37,4 @@ void tell_zero_iron_refused(Console& console, std::string_view what);
 void warn_if_implausible(Console& console, DialogueValue quantity, std::string_view what,
                          double value);
 
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -8,12 +8,12 @@
 #include <meltredox/meltredox.hpp>
 #include <vector>
 
-#include "redox/redox_state.hpp"
+#include "app/record_calculations.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace {
 
-using meltredox::MeltInput;
+using meltredox::console::MeltInput;
 
 MeltInput wet_rhyolite() {
   MeltInput m;
@@ -35,27 +35,22 @@ MeltInput wet_rhyolite() {
   return m;
 }
 
-meltredox::Melt melt_of(const MeltInput& m) {
-  return {m.sio2_wt, m.tio2_wt, m.al2o3_wt, m.mno_wt,  m.mgo_wt,
-          m.cao_wt,  m.na2o_wt, m.k2o_wt,   m.p2o5_wt, m.h2o_total_wt};
-}
-
 void iron_redox_state(benchmark::State& state, MeltInput melt) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(melt);
-    benchmark::DoNotOptimize(meltredox::iron_redox_state(melt, meltredox::OxygenBuffer::NNO));
+    benchmark::DoNotOptimize(meltredox::console::iron_redox_state(melt, meltredox::Buffer::NNO));
   }
 }
 
 void oxygen_fugacity(benchmark::State& state, MeltInput melt) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(melt);
-    benchmark::DoNotOptimize(meltredox::oxygen_fugacity(melt));
+    benchmark::DoNotOptimize(meltredox::console::oxygen_fugacity(melt));
   }
 }
 
 void checked_iron_split(benchmark::State& state, MeltInput m) {
-  const meltredox::Melt melt = melt_of(m);
+  const meltredox::Melt melt = meltredox::console::melt_of(m);
   const meltredox::Conditions at{m.temperature_k, m.pressure_kbar};
   for (auto _ : state) {
     benchmark::DoNotOptimize(melt);
@@ -65,7 +60,7 @@ void checked_iron_split(benchmark::State& state, MeltInput m) {
 }
 
 void checked_oxygen_fugacity(benchmark::State& state, MeltInput m) {
-  const meltredox::Melt melt = melt_of(m);
+  const meltredox::Melt melt = meltredox::console::melt_of(m);
   const meltredox::Conditions at{m.temperature_k, m.pressure_kbar};
   for (auto _ : state) {
     benchmark::DoNotOptimize(melt);

@@ -2,7 +2,7 @@
 
 #include "composition/oxide_table.hpp"
 
-namespace meltredox {
+namespace meltredox::composition {
 
 OxideVector mole_fractions(const OxideVector& weight_percent) {
   OxideVector mole_fraction;
@@ -19,4 +19,4 @@ OxideVector mole_fractions(const OxideVector& weight_percent) {
   return mole_fraction;
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::composition

@@ -4,7 +4,7 @@
 
 #include "composition/oxide_vector.hpp"
 
-namespace meltredox {
+namespace meltredox::composition {
 
 // Molar masses in g/mol as the model was calibrated with them (H2O 18, TiO2 79.899, P2O5 142),
 // not current tabulated values: every mole fraction of the model depends on these numbers.
@@ -24,4 +24,4 @@ inline constexpr std::array<double, oxide_count> oxide_molar_mass = {
     142,     // P2O5
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::composition

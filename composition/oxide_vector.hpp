@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace meltredox {
+namespace meltredox::composition {
 
 // The thirteen oxides of a melt, in the fixed order every routine relies on.
 enum class Oxide : std::size_t {
@@ -36,4 +36,4 @@ struct OxideVector {
   friend constexpr bool operator==(const OxideVector&, const OxideVector&) = default;
 };
 
-}  // namespace meltredox
+}  // namespace meltredox::composition

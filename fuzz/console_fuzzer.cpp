@@ -29,9 +29,9 @@ struct Outcome {
 };
 
 Outcome run(std::string_view input, std::size_t chunk, bool terminal = false) {
-  meltredox::MemorySource in(input, chunk);
-  meltredox::StringSink out;
-  meltredox::StringSink err;
+  meltredox::console::MemorySource in(input, chunk);
+  meltredox::console::StringSink out;
+  meltredox::console::StringSink err;
   const int status = run_program(in, out, err, {.max_cycles = cycle_cap, .terminal = terminal});
   return {status, out.text(), err.text()};
 }

@@ -4,7 +4,7 @@
 
 #include "model/single.hpp"
 
-namespace meltredox {
+namespace meltredox::model {
 
 namespace {
 
@@ -40,4 +40,4 @@ OxygenBuffers oxygen_buffers(double temperature_k, double pressure_kbar) {
   return {nno(temperature_k, log10_t, pressure_kbar), fmq(temperature_k, log10_t, pressure_kbar)};
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::model

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace meltredox {
+namespace meltredox::model {
 
 // log10 fO2 (bar) of the nickel-nickel oxide and fayalite-magnetite-quartz buffers at
 // temperature T (K) and pressure P (kbar).
@@ -15,4 +15,4 @@ struct OxygenBuffers {
 // Both buffers at once, with log10 T taken once: the same bits as the two calls above.
 OxygenBuffers oxygen_buffers(double temperature_k, double pressure_kbar);
 
-}  // namespace meltredox
+}  // namespace meltredox::model

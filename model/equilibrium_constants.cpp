@@ -4,7 +4,7 @@
 
 #include "model/single.hpp"
 
-namespace meltredox {
+namespace meltredox::model {
 
 namespace {
 
@@ -56,4 +56,4 @@ double equilibrium_constant_k21(double temperature_k, double /*pressure_kbar*/) 
   return std::pow(10.0, log_k);
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::model

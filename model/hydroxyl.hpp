@@ -3,7 +3,7 @@
 #include "composition/oxide_vector.hpp"
 #include "model/oxygen_species.hpp"
 
-namespace meltredox {
+namespace meltredox::model {
 
 // Hydroxyl formation constant k_oh = exp(2 * -1.335) (the coefficient in single precision) and
 // its square root, the constant of the mass-action law s (w - y)(O- - y) = Z y. Both are fixed,
@@ -16,11 +16,11 @@ inline constexpr double hydroxyl_constant_root = 0x1.0d79558892444p-2;  // 0.263
 // non-bridging oxygen and the cation total Z (formed before any hydroxyl correction).
 // (Historically CAL_HYDROXYL.)
 double hydroxyl_from_water(double cation_total, const OxygenSpecies& species,
-                           const OxideVector& mole_fraction);
+                           const composition::OxideVector& mole_fraction);
 
 // Takes the hydroxyl out of the non-bridging oxygen and rebalances O0 and O2-; the
 // polymerisation equation is deliberately not solved again. (Historically CAL_OXYGEN_2.)
-OxygenSpecies hydroxyl_corrected_species(const OxideVector& mole_fraction, double hydroxyl,
-                                         const OxygenSpecies& species);
+OxygenSpecies hydroxyl_corrected_species(const composition::OxideVector& mole_fraction,
+                                         double hydroxyl, const OxygenSpecies& species);
 
-}  // namespace meltredox
+}  // namespace meltredox::model

@@ -1,6 +1,6 @@
 #include "model/oxygen_species.hpp"
 
-namespace meltredox {
+namespace meltredox::model {
 
 OxygenSpecies species_from_non_bridging(double silica_fraction, double o_non_bridging) {
   const double n = silica_fraction;
@@ -11,4 +11,4 @@ OxygenSpecies species_from_non_bridging(double silica_fraction, double o_non_bri
   return species;
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::model

@@ -24,19 +24,19 @@ IronWeights iron_weights(const Iron& iron) {
     return {iron.fe2o3_wt, iron.feo_wt};
   }
   constexpr double ferric_per_ferrous_mass =
-      oxide_molar_mass[static_cast<std::size_t>(Oxide::Fe2O3)] /
-      (2.0 * oxide_molar_mass[static_cast<std::size_t>(Oxide::FeO)]);
+      composition::oxide_molar_mass[static_cast<std::size_t>(composition::Oxide::Fe2O3)] /
+      (2.0 * composition::oxide_molar_mass[static_cast<std::size_t>(composition::Oxide::FeO)]);
   return {(iron.feot_wt * iron.fe3_fet) * ferric_per_ferrous_mass,
           iron.feot_wt * (1.0 - iron.fe3_fet)};
 }
 
-Status status_of(NewtonOutcome outcome) {
+Status status_of(solvers::NewtonOutcome outcome) {
   switch (outcome) {
-    case NewtonOutcome::converged:
+    case solvers::NewtonOutcome::converged:
       return Status::converged;
-    case NewtonOutcome::step_limit:
+    case solvers::NewtonOutcome::step_limit:
       return Status::step_limit;
-    case NewtonOutcome::vanishing_derivative:
+    case solvers::NewtonOutcome::vanishing_derivative:
       return Status::vanishing_derivative;
   }
   return Status::not_finite;
@@ -49,9 +49,9 @@ Result refused(const Problem& problem) {
   return r;
 }
 
-Result result_of(const RedoxState& s) {
+Result result_of(const redox::RedoxState& s) {
   Result r;
-  const RedoxEvaluation& e = s.evaluation;
+  const redox::RedoxEvaluation& e = s.evaluation;
   r.newton_steps = e.newton.steps;
   r.fe2o3_wt = s.fe2o3_wt;
   r.feo_wt = s.feo_wt;
@@ -107,20 +107,24 @@ Result result_of(const RedoxState& s) {
 
 Result split_checked(const Melt& melt, const Iron& iron, const Conditions& at,
                      const Fugacity& fugacity) {
-  if (const Problem p = first_problem(melt, iron, at, fugacity); p.kind != ProblemKind::none) {
+  if (const Problem p = redox::first_problem(melt, iron, at, fugacity);
+      p.kind != ProblemKind::none) {
     return refused(p);
   }
-  return result_of(split_iron(oxide_weights(melt, 0.0, iron.feot_wt), at.temperature_k,
-                              at.pressure_kbar, fugacity.buffer, fugacity.offset));
+  return result_of(redox::split_iron(redox::oxide_weights(melt, 0.0, iron.feot_wt),
+                                     at.temperature_k, at.pressure_kbar, fugacity.buffer,
+                                     fugacity.offset));
 }
 
 Result fugacity_checked(const Melt& melt, const Iron& iron, const Conditions& at) {
-  if (const Problem p = first_problem(melt, iron, at, std::nullopt); p.kind != ProblemKind::none) {
+  if (const Problem p = redox::first_problem(melt, iron, at, std::nullopt);
+      p.kind != ProblemKind::none) {
     return refused(p);
   }
   const IronWeights weights = iron_weights(iron);
-  return result_of(equilibrium_fugacity(oxide_weights(melt, weights.fe2o3_wt, weights.feo_wt),
-                                        at.temperature_k, at.pressure_kbar));
+  return result_of(
+      redox::equilibrium_fugacity(redox::oxide_weights(melt, weights.fe2o3_wt, weights.feo_wt),
+                                  at.temperature_k, at.pressure_kbar));
 }
 
 }  // namespace

@@ -4,15 +4,15 @@
 #include "model/oxygen_species.hpp"
 #include "solvers/newton.hpp"
 
-namespace meltredox {
+namespace meltredox::redox {
 
 // Everything the melt structure and the equilibrium constants contribute to the iron redox
 // relation  Fe2+/Fe3+ = sqrt(f) K21 Z / (K18 fO2^(1/4) D).  None of it depends on fO2.
 struct RedoxEvaluation {
-  OxideVector oxide_mole;  // mole fractions
-  double k_pol;            // polymerisation constant
-  OxygenSpecies species_before_hydroxyl;
-  OxygenSpecies species;  // after the hydroxyl correction
+  composition::OxideVector oxide_mole;  // mole fractions
+  double k_pol;                         // polymerisation constant
+  model::OxygenSpecies species_before_hydroxyl;
+  model::OxygenSpecies species;  // after the hydroxyl correction
   double hydroxyl;
   double structural_term;
   double gross_cation_total;  // cation total before the hydroxyl is taken off
@@ -23,11 +23,11 @@ struct RedoxEvaluation {
   double k19;
   double k20;
   double k21;
-  double redox_denominator;  // D
-  NewtonResult newton;       // how the polymerisation solve ended
+  double redox_denominator;      // D
+  solvers::NewtonResult newton;  // how the polymerisation solve ended
 };
 
-RedoxEvaluation redox_evaluation(const OxideVector& oxide_wt, double temperature_k,
+RedoxEvaluation redox_evaluation(const composition::OxideVector& oxide_wt, double temperature_k,
                                  double pressure_kbar);
 
-}  // namespace meltredox
+}  // namespace meltredox::redox

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "model/buffers.hpp"
-#include "redox/oxide_weights.hpp"
 
-namespace meltredox {
+namespace meltredox::redox {
 
 namespace {
 
@@ -15,14 +14,15 @@ double ferric_fraction(double ferrous_ferric_ratio) {
 
 }  // namespace
 
-RedoxState split_iron(const OxideVector& oxide_wt, double temperature_k, double pressure_kbar,
-                      OxygenBuffer buffer, double offset) {
+RedoxState split_iron(const composition::OxideVector& oxide_wt, double temperature_k,
+                      double pressure_kbar, Buffer buffer, double offset) {
   RedoxState s;
-  const OxygenBuffers buffers = oxygen_buffers(temperature_k, pressure_kbar);
+  const model::OxygenBuffers buffers = model::oxygen_buffers(temperature_k, pressure_kbar);
   s.log_fo2_nno = buffers.log_fo2_nno;
   s.log_fo2_fmq = buffers.log_fo2_fmq;
-  s.log_fo2 = (buffer == OxygenBuffer::NNO ? s.log_fo2_nno : s.log_fo2_fmq) + offset;
-  const double total_iron_wt = oxide_wt[Oxide::Fe2O3] + oxide_wt[Oxide::FeO];
+  s.log_fo2 = (buffer == Buffer::NNO ? s.log_fo2_nno : s.log_fo2_fmq) + offset;
+  const double total_iron_wt =
+      oxide_wt[composition::Oxide::Fe2O3] + oxide_wt[composition::Oxide::FeO];
   const double fo2 = std::pow(10.0, s.log_fo2);
 
   s.evaluation = redox_evaluation(oxide_wt, temperature_k, pressure_kbar);
@@ -44,19 +44,20 @@ RedoxState split_iron(const OxideVector& oxide_wt, double temperature_k, double 
   return s;
 }
 
-RedoxState equilibrium_fugacity(const OxideVector& oxide_wt, double temperature_k,
+RedoxState equilibrium_fugacity(const composition::OxideVector& oxide_wt, double temperature_k,
                                 double pressure_kbar) {
   RedoxState s;
-  s.fe2o3_wt = oxide_wt[Oxide::Fe2O3];
-  s.feo_wt = oxide_wt[Oxide::FeO];
-  const OxygenBuffers buffers = oxygen_buffers(temperature_k, pressure_kbar);
+  s.fe2o3_wt = oxide_wt[composition::Oxide::Fe2O3];
+  s.feo_wt = oxide_wt[composition::Oxide::FeO];
+  const model::OxygenBuffers buffers = model::oxygen_buffers(temperature_k, pressure_kbar);
   s.log_fo2_nno = buffers.log_fo2_nno;
   s.log_fo2_fmq = buffers.log_fo2_fmq;
 
   s.evaluation = redox_evaluation(oxide_wt, temperature_k, pressure_kbar);
   const RedoxEvaluation& e = s.evaluation;
 
-  s.ferrous_ferric_ratio = e.oxide_mole[Oxide::FeO] / (e.oxide_mole[Oxide::Fe2O3] * 2.0);
+  s.ferrous_ferric_ratio =
+      e.oxide_mole[composition::Oxide::FeO] / (e.oxide_mole[composition::Oxide::Fe2O3] * 2.0);
   s.ferric_fraction = ferric_fraction(s.ferrous_ferric_ratio);
 
   const double g =
@@ -72,15 +73,4 @@ RedoxState equilibrium_fugacity(const OxideVector& oxide_wt, double temperature_
   return s;
 }
 
-RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer) {
-  return split_iron(oxide_weights(melt_of(melt), 0.0, melt.feo_total_wt), melt.temperature_k,
-                    melt.pressure_kbar, buffer,
-                    buffer == OxygenBuffer::NNO ? melt.delta_nno : melt.delta_fmq);
-}
-
-RedoxState oxygen_fugacity(const MeltInput& melt) {
-  return equilibrium_fugacity(oxide_weights(melt_of(melt), melt.fe2o3_wt, melt.feo_wt),
-                              melt.temperature_k, melt.pressure_kbar);
-}
-
-}  // namespace meltredox
+}  // namespace meltredox::redox

@@ -2,12 +2,9 @@
 
 #include "composition/oxide_vector.hpp"
 #include "meltredox/inputs.hpp"
-#include "redox/melt_input.hpp"
 #include "redox/redox_evaluation.hpp"
 
-namespace meltredox {
-
-using OxygenBuffer = Buffer;
+namespace meltredox::redox {
 
 // The iron redox state of a melt together with the oxygen fugacity it is in equilibrium with.
 struct RedoxState {
@@ -26,16 +23,11 @@ struct RedoxState {
 // The iron split of a melt whose iron is all in the FeO position of `oxide_wt` (FeOT), at
 // `offset` log10 units above `buffer`. The melt structure is evaluated with all iron as FeO,
 // and the total is divided with the fixed weights 80 and 72 of the calibration.
-RedoxState split_iron(const OxideVector& oxide_wt, double temperature_k, double pressure_kbar,
-                      OxygenBuffer buffer, double offset);
+RedoxState split_iron(const composition::OxideVector& oxide_wt, double temperature_k,
+                      double pressure_kbar, Buffer buffer, double offset);
 
 // The oxygen fugacity at which the Fe2O3 and FeO of `oxide_wt` are in equilibrium.
-RedoxState equilibrium_fugacity(const OxideVector& oxide_wt, double temperature_k,
+RedoxState equilibrium_fugacity(const composition::OxideVector& oxide_wt, double temperature_k,
                                 double pressure_kbar);
 
-// The same two on the interactive program's record: FeOT and the offset of the chosen buffer
-// for the split, Fe2O3 and FeO for the fugacity. The input is not changed.
-RedoxState iron_redox_state(const MeltInput& melt, OxygenBuffer buffer);
-RedoxState oxygen_fugacity(const MeltInput& melt);
-
-}  // namespace meltredox
+}  // namespace meltredox::redox

@@ -117,8 +117,10 @@ std::vector<Problem> validate(const Melt& melt, const Iron& iron, const Conditio
   return problems;
 }
 
-Problem first_problem(const Melt& melt, const Iron& iron, const Conditions& conditions,
-                      const std::optional<Fugacity>& fugacity) {
+}  // namespace v1
+
+Problem redox::first_problem(const Melt& melt, const Iron& iron, const Conditions& conditions,
+                             const std::optional<Fugacity>& fugacity) {
   Problem first;
   check_input(melt, iron, conditions, fugacity, [&](const Problem& problem) {
     first = problem;
@@ -127,5 +129,4 @@ Problem first_problem(const Melt& melt, const Iron& iron, const Conditions& cond
   return first;
 }
 
-}  // namespace v1
 }  // namespace meltredox

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-namespace meltredox {
+namespace meltredox::solvers {
 
 // How a Newton iteration ended. The caller decides what to tell the user; the solver prints
 // nothing.
@@ -64,4 +64,4 @@ NewtonResult newton_solve(Function&& function, double x) {
   }
 }
 
-}  // namespace meltredox
+}  // namespace meltredox::solvers

@@ -8,11 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(_WIN32)
-#define MELTREDOX_C_API
-#else
-#define MELTREDOX_C_API __attribute__((visibility("default")))
-#endif
+#include "meltredox/export.hpp"
 
 #ifdef __cplusplus
 extern "C" {
@@ -55,19 +51,19 @@ typedef struct meltredox_result {
 
 /* Fe2O3 and FeO of a melt with total iron `feot_wt` (all iron as FeO) at `offset` log10 units
  * above `buffer`. Returns the status, also stored in `result`. */
-MELTREDOX_C_API meltredox_status meltredox_iron_split(const meltredox_melt* melt, double feot_wt,
-                                                      const meltredox_conditions* conditions,
-                                                      meltredox_buffer buffer, double offset,
-                                                      meltredox_result* result);
+MELTREDOX_API meltredox_status meltredox_iron_split(const meltredox_melt* melt, double feot_wt,
+                                                    const meltredox_conditions* conditions,
+                                                    meltredox_buffer buffer, double offset,
+                                                    meltredox_result* result);
 
 /* The oxygen fugacity of a melt whose iron is given as Fe2O3 and FeO (wt%). */
-MELTREDOX_C_API meltredox_status meltredox_oxygen_fugacity(const meltredox_melt* melt,
-                                                           double fe2o3_wt, double feo_wt,
-                                                           const meltredox_conditions* conditions,
-                                                           meltredox_result* result);
+MELTREDOX_API meltredox_status meltredox_oxygen_fugacity(const meltredox_melt* melt,
+                                                         double fe2o3_wt, double feo_wt,
+                                                         const meltredox_conditions* conditions,
+                                                         meltredox_result* result);
 
 /* The oxygen fugacity of a melt whose iron is given as FeOT with a measured molar Fe3+/ΣFe. */
-MELTREDOX_C_API meltredox_status meltredox_oxygen_fugacity_from_ferric_fraction(
+MELTREDOX_API meltredox_status meltredox_oxygen_fugacity_from_ferric_fraction(
     const meltredox_melt* melt, double feot_wt, double fe3_fet,
     const meltredox_conditions* conditions, meltredox_result* result);
 
@@ -99,20 +95,19 @@ typedef struct meltredox_result_columns {
 /* Every row on `threads` threads (0: every core); each row bit-identical to the one-melt calls.
  * Returns 0, or -1 when a pointer argument is null or the temperature or pressure column is
  * missing while rows > 0. */
-MELTREDOX_C_API int meltredox_calculate_columns(const meltredox_input_columns* input,
-                                                const meltredox_result_columns* output,
-                                                unsigned threads);
+MELTREDOX_API int meltredox_calculate_columns(const meltredox_input_columns* input,
+                                              const meltredox_result_columns* output,
+                                              unsigned threads);
 
 /* "converged", "step_limit", ...; "unknown" for a value that is no status. */
-MELTREDOX_C_API const char* meltredox_status_name(int status);
+MELTREDOX_API const char* meltredox_status_name(int status);
 
 /* The problem in words into `buffer` (always terminated when size > 0); returns the length of
  * the whole text, as snprintf does. */
-MELTREDOX_C_API size_t meltredox_describe_problem(int quantity, int kind, char* buffer,
-                                                  size_t size);
+MELTREDOX_API size_t meltredox_describe_problem(int quantity, int kind, char* buffer, size_t size);
 
 /* "1.1.0" */
-MELTREDOX_C_API const char* meltredox_version(void);
+MELTREDOX_API const char* meltredox_version(void);
 
 #ifdef __cplusplus
 }

@@ -13,7 +13,7 @@
 
 #include "tests/app/session.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 using test::run_session;
@@ -182,4 +182,4 @@ TEST(BadInput, RandomInputEndsInADefinedStop) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -4,7 +4,7 @@
 
 #include "tests/app/session.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 // The banner and the first prompt, assembled here from the pieces the calculator is described
@@ -66,4 +66,4 @@ TEST(Banner, IsWrittenOnceBeforeTheFirstPrompt) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

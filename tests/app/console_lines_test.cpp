@@ -6,7 +6,7 @@
 #include "app/console.hpp"
 #include "app/memory_stream.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 class ConsoleLines : public ::testing::Test {
@@ -81,4 +81,4 @@ TEST_F(ConsoleLines, OutputLargerThanTheBufferArrivesWhole) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

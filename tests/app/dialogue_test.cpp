@@ -5,7 +5,7 @@
 
 #include "tests/app/session.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 using test::run_session;
@@ -157,4 +157,4 @@ TEST(Report, DegenerateMeltsArePrintedAndTheCycleGoesOn) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -7,7 +7,7 @@
 
 #include "tests/app/session.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 std::string golden(const std::string& name) {
@@ -36,4 +36,4 @@ TEST_P(GoldenTranscript, MatchesByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Modes, GoldenTranscript, ::testing::Values("mode1", "mode2", "mode3"));
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -12,7 +12,7 @@
 
 #include "app/number_field.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 // Two decimals, a tie away from zero, right-aligned in 10 columns, or asterisks.
@@ -71,4 +71,4 @@ TEST(NumberField, AgreesWithTheExactDecimalExpansion) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 std::string field(double value) {
@@ -94,4 +94,4 @@ TEST(NumberField, NonFiniteValuesAreNamed) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -10,7 +10,7 @@
 #include "app/memory_stream.hpp"
 #include "app/program_stop.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 constexpr double untouched = -99.0;
@@ -194,4 +194,4 @@ TEST(ReplyReader, OutputIsFlushedOnlyBeforeAReadThatWouldWait) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

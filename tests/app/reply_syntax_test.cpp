@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 TEST(RealReply, ReadsEveryFormOfADecimalNumber) {
@@ -175,4 +175,4 @@ TEST(IntegerReply, RefusesFractionsExponentsAndOverflow) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

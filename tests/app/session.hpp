@@ -18,16 +18,16 @@ struct Session {
 
 // Runs the program in-process on `input`, handed out `chunk` bytes per read.
 inline Session run_session(std::string_view input, std::size_t chunk = 65536,
-                           const RunOptions& options = {}) {
-  MemorySource in(input, chunk);
-  StringSink out;
-  StringSink err;
-  const int status = run_program(in, out, err, options);
+                           const console::RunOptions& options = {}) {
+  console::MemorySource in(input, chunk);
+  console::StringSink out;
+  console::StringSink err;
+  const int status = console::run_program(in, out, err, options);
   return {status, out.text(), err.text()};
 }
 
 // Both streams into one record, to see the order in which they were written.
-class SharedLog final : public ByteSink {
+class SharedLog final : public console::ByteSink {
  public:
   SharedLog(std::string& log, char tag) : log_(log), tag_(tag) {}
   int write(const char* data, std::size_t size) override {

@@ -8,7 +8,7 @@
 #include "app/run_program.hpp"
 #include "tests/app/session.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 using test::run_session;
@@ -136,4 +136,4 @@ TEST(Stop, TheCycleCapEndsTheRunQuietly) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

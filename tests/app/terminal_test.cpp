@@ -14,7 +14,7 @@
 #include "app/run_program.hpp"
 #include "tests/app/session.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 using test::run_session;
@@ -227,4 +227,4 @@ TEST(Terminal, TheTranscriptsAreTheSameAtATerminal) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

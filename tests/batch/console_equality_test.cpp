@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/record_calculations.hpp"
 #include "meltredox/meltredox.hpp"
-#include "redox/redox_state.hpp"
 #include "table_run.hpp"
 
 namespace meltredox::batch {
@@ -178,8 +178,8 @@ std::string two_decimals(double value) {
   return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr};
 }
 
-MeltInput melt_as_parsed(const std::vector<std::string>& cells) {
-  MeltInput m;
+console::MeltInput melt_as_parsed(const std::vector<std::string>& cells) {
+  console::MeltInput m;
   double* const fields[] = {
       &m.sio2_wt,      &m.tio2_wt,       &m.al2o3_wt,      &m.feo_total_wt, &m.fe2o3_wt, &m.feo_wt,
       &m.mno_wt,       &m.mgo_wt,        &m.cao_wt,        &m.na2o_wt,      &m.k2o_wt,   &m.p2o5_wt,
@@ -196,10 +196,11 @@ void expect_batch_equals_console(Mode mode) {
   ASSERT_EQ(reports.size() + 1, output.size()) << "one console report per batch row";
   for (std::size_t row = 1; row < output.size(); ++row) {
     const std::vector<std::string>& cells = output[row];
-    const MeltInput melt = melt_as_parsed(cells);
-    const RedoxState library = mode == Mode::nno   ? iron_redox_state(melt, OxygenBuffer::NNO)
-                               : mode == Mode::fmq ? iron_redox_state(melt, OxygenBuffer::FMQ)
-                                                   : oxygen_fugacity(melt);
+    const console::MeltInput melt = melt_as_parsed(cells);
+    const redox::RedoxState library =
+        mode == Mode::nno   ? console::iron_redox_state(melt, Buffer::NNO)
+        : mode == Mode::fmq ? console::iron_redox_state(melt, Buffer::FMQ)
+                            : console::oxygen_fugacity(melt);
     // Columns 17 to 21 are Fe2O3_calc, FeO_calc, Fe3_FeT, DNNO_calc and DFMQ_calc.
     const std::size_t first = mode == Mode::fugacity ? 20 : 17;
     const double library_first = mode == Mode::fugacity ? library.delta_nno : library.fe2o3_wt;

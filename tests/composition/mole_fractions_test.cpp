@@ -8,7 +8,7 @@
 #include "composition/oxide_table.hpp"
 #include "tests/composition/rounds_to.hpp"
 
-namespace meltredox {
+namespace meltredox::composition {
 namespace {
 
 using test::RoundsTo;
@@ -137,4 +137,4 @@ TEST(WtMol, ZeroTotalGivesNonFiniteFractions) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::composition

@@ -2,7 +2,7 @@
 
 #include <meltredox/meltredox.hpp>
 
-#include "redox/oxide_weights.hpp"
+#include "app/record_calculations.hpp"
 
 namespace meltredox::test {
 
@@ -24,6 +24,6 @@ inline Conditions basalt_conditions() {
   return {1473.15, 1.0};
 }
 
-using meltredox::melt_of;
+using console::melt_of;
 
 }  // namespace meltredox::test

@@ -10,7 +10,7 @@
 #include <meltredox/meltredox.hpp>
 #include <string>
 
-#include "redox/redox_state.hpp"
+#include "app/record_calculations.hpp"
 #include "tests/library/melts.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
@@ -24,8 +24,8 @@ std::string shortest(double x) {
 }
 
 // Every number of a result against the console's calculation of the same melt, to the bit.
-void expect_same_bits(const Result& r, const RedoxState& s) {
-  const RedoxEvaluation& e = s.evaluation;
+void expect_same_bits(const Result& r, const redox::RedoxState& s) {
+  const redox::RedoxEvaluation& e = s.evaluation;
   const std::pair<double, double> pairs[] = {{r.fe2o3_wt, s.fe2o3_wt},
                                              {r.feo_wt, s.feo_wt},
                                              {r.fe3_fet, s.ferric_fraction},
@@ -61,26 +61,26 @@ TEST(PublicApi, WorkedExampleToTheBit) {
   EXPECT_EQ(shortest(split.fe2o3_wt), "1.6191609804787046");
   EXPECT_EQ(split.problem, Problem{});
   expect_same_bits(split,
-                   iron_redox_state(meltredox::test::worked_example_input(), OxygenBuffer::NNO));
+                   console::iron_redox_state(meltredox::test::worked_example_input(), Buffer::NNO));
 
   const Result fugacity =
       oxygen_fugacity(test::basalt(), Iron::split(1.6, 8.4), test::basalt_conditions());
   EXPECT_EQ(fugacity.status, Status::converged);
-  expect_same_bits(fugacity, oxygen_fugacity(meltredox::test::worked_example_input()));
+  expect_same_bits(fugacity, console::oxygen_fugacity(meltredox::test::worked_example_input()));
   EXPECT_EQ(fugacity.fe2o3_wt, 1.6);
   EXPECT_EQ(fugacity.feo_wt, 8.4);
 }
 
 TEST(PublicApi, BothBuffersAndBothDirectionsOverVariedMelts) {
   for (int i = 0; i < meltredox::test::varied_input_count; ++i) {
-    MeltInput m = meltredox::test::varied_input(i);
+    console::MeltInput m = meltredox::test::varied_input(i);
     const Melt melt = test::melt_of(m);
     const Conditions at{m.temperature_k, m.pressure_kbar};
     m.delta_fmq = -1.25;
     expect_same_bits(iron_split(melt, m.feo_total_wt, at, {Buffer::FMQ, -1.25}),
-                     iron_redox_state(m, OxygenBuffer::FMQ));
+                     console::iron_redox_state(m, Buffer::FMQ));
     expect_same_bits(calculate(melt, Iron::split(m.fe2o3_wt, m.feo_wt), at, std::nullopt),
-                     oxygen_fugacity(m));
+                     console::oxygen_fugacity(m));
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "tests/composition/rounds_to.hpp"
 
-namespace meltredox {
+namespace meltredox::model {
 namespace {
 
 using test::RoundsTo;
@@ -64,4 +64,4 @@ TEST(Buffers, BothAtOnceGiveTheBitsOfEach) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::model

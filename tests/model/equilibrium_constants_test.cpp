@@ -6,7 +6,7 @@
 
 #include "tests/composition/rounds_to.hpp"
 
-namespace meltredox {
+namespace meltredox::model {
 namespace {
 
 using test::RoundsTo;
@@ -91,4 +91,4 @@ TEST(EquilibriumConstants, ZeroTemperatureGivesNonFiniteResults) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::model

@@ -9,16 +9,16 @@
 #include "tests/composition/rounds_to.hpp"
 #include "tests/model/worked_example_melt.hpp"
 
-namespace meltredox {
+namespace meltredox::model {
 namespace {
 
 using test::RoundsTo;
 using test::worked_example_mole_fractions;
 
-OxideVector with_water(double water_fraction, double silica_fraction = 0.5) {
-  OxideVector x;
-  x[Oxide::H2O] = water_fraction;
-  x[Oxide::SiO2] = silica_fraction;
+composition::OxideVector with_water(double water_fraction, double silica_fraction = 0.5) {
+  composition::OxideVector x;
+  x[composition::Oxide::H2O] = water_fraction;
+  x[composition::Oxide::SiO2] = silica_fraction;
   return x;
 }
 
@@ -40,14 +40,16 @@ TEST(Hydroxyl, ConstantsAreTheLibraryExponentialAndRoot) {
 }
 
 TEST(Hydroxyl, WorkedExample) {
-  const OxideVector x = worked_example_mole_fractions();
+  const composition::OxideVector x = worked_example_mole_fractions();
   const OxygenSpecies before = polymerisation_equilibrium(x).species;
-  const double cation_total = 2.0 * x[Oxide::H2O] + x[Oxide::SiO2] + x[Oxide::TiO2] +
-                              2.0 * x[Oxide::Al2O3] + 2.0 * x[Oxide::Fe2O3] + x[Oxide::FeO] +
-                              x[Oxide::MnO] + x[Oxide::MgO] + x[Oxide::CaO] + 2.0 * x[Oxide::Na2O] +
-                              2.0 * x[Oxide::K2O] + 2.0 * x[Oxide::P2O5];
+  const double cation_total = 2.0 * x[composition::Oxide::H2O] + x[composition::Oxide::SiO2] +
+                              x[composition::Oxide::TiO2] + 2.0 * x[composition::Oxide::Al2O3] +
+                              2.0 * x[composition::Oxide::Fe2O3] + x[composition::Oxide::FeO] +
+                              x[composition::Oxide::MnO] + x[composition::Oxide::MgO] +
+                              x[composition::Oxide::CaO] + 2.0 * x[composition::Oxide::Na2O] +
+                              2.0 * x[composition::Oxide::K2O] + 2.0 * x[composition::Oxide::P2O5];
   EXPECT_TRUE(RoundsTo("1.152522", cation_total));
-  EXPECT_TRUE(RoundsTo("0.03393115", x[Oxide::H2O]));
+  EXPECT_TRUE(RoundsTo("0.03393115", x[composition::Oxide::H2O]));
 
   const double y = hydroxyl_from_water(cation_total, before, x);
   EXPECT_TRUE(RoundsTo("0.01196748", y));
@@ -84,9 +86,9 @@ TEST(Hydroxyl, SmallerRootOfTheMassActionLaw) {
 TEST(Hydroxyl, NoWaterLeavesTheSpeciesUnchanged) {
   for (const double silica : {0.3, 0.5, 0.7}) {
     SCOPED_TRACE(silica);
-    const OxideVector x = with_water(0.0, silica);
-    OxideVector melt = x;
-    melt[Oxide::MgO] = 1.0 - silica;
+    const composition::OxideVector x = with_water(0.0, silica);
+    composition::OxideVector melt = x;
+    melt[composition::Oxide::MgO] = 1.0 - silica;
     const OxygenSpecies before = polymerisation_equilibrium(melt).species;
     const double y = hydroxyl_from_water(1.0, before, melt);
     EXPECT_EQ(y, 0.0);
@@ -108,8 +110,8 @@ TEST(Hydroxyl, NoNonBridgingOxygenGivesNoHydroxyl) {
 
 // O- falls by y, O0 and O2- each rise by y/2, and both balances still hold.
 TEST(Hydroxyl, CorrectionKeepsTheBalances) {
-  const OxideVector x = worked_example_mole_fractions();
-  const double n = x[Oxide::SiO2];
+  const composition::OxideVector x = worked_example_mole_fractions();
+  const double n = x[composition::Oxide::SiO2];
   const OxygenSpecies before = polymerisation_equilibrium(x).species;
   const double y = 0.0123;
   const OxygenSpecies after = hydroxyl_corrected_species(x, y, before);
@@ -130,4 +132,4 @@ TEST(Hydroxyl, NegativeDiscriminantGivesNan) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::model

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace meltredox {
+namespace meltredox::model {
 namespace {
 
 // A synthetic equation that records every point at which the iteration evaluates it.
@@ -15,8 +15,8 @@ struct RecordedFunction {
   std::function<void(double, double&, double&)> function;
   std::vector<double> points;
 
-  NewtonResult solve(double start) {
-    return newton_solve(
+  solvers::NewtonResult solve(double start) {
+    return solvers::newton_solve(
         [this](double x, double& value, double& derivative) {
           points.push_back(x);
           function(x, value, derivative);
@@ -30,14 +30,14 @@ struct RecordedFunction {
 TEST(Newton, ResidualMustBeStrictlyBelowTolerance) {
   const double just_below = std::nextafter(1e-8, 0.0);
   RecordedFunction below{[&](double, double& f, double& d) { f = just_below, d = 1e8; }, {}};
-  const NewtonResult converged = below.solve(1.0);
-  EXPECT_EQ(converged.outcome, NewtonOutcome::converged);
+  const solvers::NewtonResult converged = below.solve(1.0);
+  EXPECT_EQ(converged.outcome, solvers::NewtonOutcome::converged);
   EXPECT_EQ(converged.steps, 1);
   EXPECT_EQ(converged.root, 1.0 - just_below / 1e8);
 
   RecordedFunction at{[](double, double& f, double& d) { f = 1e-8, d = 1e8; }, {}};
-  const NewtonResult limited = at.solve(1.0);
-  EXPECT_EQ(limited.outcome, NewtonOutcome::step_limit);
+  const solvers::NewtonResult limited = at.solve(1.0);
+  EXPECT_EQ(limited.outcome, solvers::NewtonOutcome::step_limit);
 }
 
 // From 0 the first step is exactly 1e-8 and lands on the root; a step of exactly the tolerance
@@ -51,8 +51,8 @@ TEST(Newton, StepMustBeStrictlyBelowTolerance) {
                          derivative = 1.0;
                        },
                        {}};
-    const NewtonResult result = f.solve(0.0);
-    EXPECT_EQ(result.outcome, NewtonOutcome::converged);
+    const solvers::NewtonResult result = f.solve(0.0);
+    EXPECT_EQ(result.outcome, solvers::NewtonOutcome::converged);
     EXPECT_EQ(result.steps, first_step_small ? 1 : 2);
     EXPECT_EQ(result.root, -first_residual);
   }
@@ -66,9 +66,9 @@ TEST(Newton, StepLimitReturnsTheSixtiethEstimate) {
                        derivative = 2.0 * x;
                      },
                      {}};
-  const NewtonResult result = f.solve(0.5);
-  EXPECT_EQ(result.outcome, NewtonOutcome::step_limit);
-  EXPECT_EQ(result.steps, newton_step_limit);
+  const solvers::NewtonResult result = f.solve(0.5);
+  EXPECT_EQ(result.outcome, solvers::NewtonOutcome::step_limit);
+  EXPECT_EQ(result.steps, solvers::newton_step_limit);
   ASSERT_EQ(f.points.size(), 61u);
   EXPECT_EQ(f.points.front(), 0.5);
   EXPECT_EQ(result.root, f.points.back());
@@ -79,8 +79,8 @@ TEST(Newton, VanishingDerivativeAtTheStartReturnsTheStartingValue) {
   for (const double derivative : {0.0, -0.0, 1e-17, -1e-17}) {
     SCOPED_TRACE(derivative);
     RecordedFunction f{[&](double, double& value, double& d) { value = 1.0, d = derivative; }, {}};
-    const NewtonResult result = f.solve(0.75);
-    EXPECT_EQ(result.outcome, NewtonOutcome::vanishing_derivative);
+    const solvers::NewtonResult result = f.solve(0.75);
+    EXPECT_EQ(result.outcome, solvers::NewtonOutcome::vanishing_derivative);
     EXPECT_EQ(result.root, 0.75);
     EXPECT_EQ(result.steps, 0);
     EXPECT_EQ(f.points.size(), 1u);
@@ -90,7 +90,7 @@ TEST(Newton, VanishingDerivativeAtTheStartReturnsTheStartingValue) {
                                       d = 1e-15;
                                     },
                                     {}};
-  EXPECT_NE(small_but_usable.solve(1.0).outcome, NewtonOutcome::vanishing_derivative);
+  EXPECT_NE(small_but_usable.solve(1.0).outcome, solvers::NewtonOutcome::vanishing_derivative);
 }
 
 // The derivative tested after a step is the one computed at the new estimate.
@@ -100,8 +100,8 @@ TEST(Newton, VanishingDerivativeLaterReturnsThatEstimate) {
                        derivative = x == 2.0 ? 1.0 : 0.0;
                      },
                      {}};
-  const NewtonResult result = f.solve(2.0);
-  EXPECT_EQ(result.outcome, NewtonOutcome::vanishing_derivative);
+  const solvers::NewtonResult result = f.solve(2.0);
+  EXPECT_EQ(result.outcome, solvers::NewtonOutcome::vanishing_derivative);
   EXPECT_EQ(result.root, 1.0);
   EXPECT_EQ(result.steps, 1);
   EXPECT_EQ(f.points, (std::vector<double>{2.0, 1.0}));
@@ -113,8 +113,8 @@ TEST(Newton, ExactRootAtTheStartIsReturnedAfterOneStep) {
                        derivative = 2.0 * x;
                      },
                      {}};
-  const NewtonResult result = f.solve(1.5);
-  EXPECT_EQ(result.outcome, NewtonOutcome::converged);
+  const solvers::NewtonResult result = f.solve(1.5);
+  EXPECT_EQ(result.outcome, solvers::NewtonOutcome::converged);
   EXPECT_EQ(result.root, 1.5);
   EXPECT_EQ(result.steps, 1);
   EXPECT_EQ(f.points, (std::vector<double>{1.5, 1.5}));
@@ -130,13 +130,13 @@ TEST(Newton, NanEndsAfterOneStep) {
                          derivative = nan;
                        },
                        {}};
-    const NewtonResult result = f.solve(start);
+    const solvers::NewtonResult result = f.solve(start);
     EXPECT_TRUE(std::isnan(result.root));
-    EXPECT_EQ(result.outcome, NewtonOutcome::converged);
+    EXPECT_EQ(result.outcome, solvers::NewtonOutcome::converged);
     EXPECT_EQ(result.steps, 1);
     EXPECT_EQ(f.points.size(), 2u);
   }
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::model

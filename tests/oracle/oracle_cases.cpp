@@ -13,15 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/record_calculations.hpp"
 #include "model/polymerisation.hpp"
-#include "redox/redox_state.hpp"
 
 namespace {
 
-using meltredox::MeltInput;
-using meltredox::NewtonOutcome;
-using meltredox::OxygenSpecies;
-using meltredox::RedoxState;
+using meltredox::console::MeltInput;
+using meltredox::model::OxygenSpecies;
+using meltredox::redox::RedoxState;
+using meltredox::solvers::NewtonOutcome;
 
 constexpr const char* oxide_names[] = {"CO2", "H2O", "SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO",
                                        "MnO", "MgO", "CaO",  "Na2O", "K2O",   "P2O5"};
@@ -40,11 +40,11 @@ void put_species(std::string_view prefix, const OxygenSpecies& s) {
 void print_state(int calculation, const RedoxState& s) {
   const auto& e = s.evaluation;
   std::printf("calculation=%d", calculation);
-  for (std::size_t i = 0; i < meltredox::oxide_count; ++i) {
+  for (std::size_t i = 0; i < meltredox::composition::oxide_count; ++i) {
     put(std::string("x_") + oxide_names[i], e.oxide_mole[i]);
   }
-  put("modifier_sum", meltredox::modifier_sum(e.oxide_mole));
-  put("former_sum", meltredox::former_sum(e.oxide_mole));
+  put("modifier_sum", meltredox::model::modifier_sum(e.oxide_mole));
+  put("former_sum", meltredox::model::former_sum(e.oxide_mole));
   put("k_pol", e.k_pol);
   put("newton_root", e.newton.root);
   const std::string_view outcome = to_string(e.newton.outcome);
@@ -110,13 +110,15 @@ int main() {
     }
     switch (calculation) {
       case 1:
-        print_state(calculation, meltredox::iron_redox_state(melt, meltredox::OxygenBuffer::NNO));
+        print_state(calculation,
+                    meltredox::console::iron_redox_state(melt, meltredox::Buffer::NNO));
         break;
       case 2:
-        print_state(calculation, meltredox::iron_redox_state(melt, meltredox::OxygenBuffer::FMQ));
+        print_state(calculation,
+                    meltredox::console::iron_redox_state(melt, meltredox::Buffer::FMQ));
         break;
       default:
-        print_state(calculation, meltredox::oxygen_fugacity(melt));
+        print_state(calculation, meltredox::console::oxygen_fugacity(melt));
         break;
     }
   }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/record_calculations.hpp"
 #include "model/buffers.hpp"
 #include "model/equilibrium_constants.hpp"
-#include "redox/redox_state.hpp"
 #include "tests/composition/rounds_to.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 using test::RoundsTo;
@@ -18,14 +18,14 @@ using test::varied_input_count;
 using test::worked_example_input;
 
 TEST(IronRedoxState, WorkedExampleAtNno) {
-  const RedoxState s = iron_redox_state(worked_example_input(), OxygenBuffer::NNO);
+  const redox::RedoxState s = iron_redox_state(worked_example_input(), Buffer::NNO);
   EXPECT_TRUE(RoundsTo("-7.692016", s.log_fo2));
   EXPECT_EQ(s.log_fo2, s.log_fo2_nno);
   EXPECT_TRUE(RoundsTo("5.751154", s.ferrous_ferric_ratio));
   EXPECT_TRUE(RoundsTo("1.619161", s.fe2o3_wt));
   EXPECT_TRUE(RoundsTo("8.380839", s.feo_wt));
   // The structure sees all iron as FeO, whatever the fugacity.
-  EXPECT_EQ(s.evaluation.oxide_mole[Oxide::Fe2O3], 0.0);
+  EXPECT_EQ(s.evaluation.oxide_mole[composition::Oxide::Fe2O3], 0.0);
   EXPECT_TRUE(RoundsTo("1.140555", s.evaluation.cation_total));
   EXPECT_TRUE(RoundsTo("0.5534715", s.evaluation.redox_denominator));
 }
@@ -42,8 +42,7 @@ TEST(IronRedoxState, WorkedExampleAtOtherOffsets) {
   for (const auto& c : cases) {
     MeltInput m = worked_example_input();
     m.delta_nno = c.delta_nno;
-    EXPECT_TRUE(RoundsTo(c.fe2o3_wt, iron_redox_state(m, OxygenBuffer::NNO).fe2o3_wt))
-        << c.delta_nno;
+    EXPECT_TRUE(RoundsTo(c.fe2o3_wt, iron_redox_state(m, Buffer::NNO).fe2o3_wt)) << c.delta_nno;
   }
 }
 
@@ -51,7 +50,7 @@ TEST(IronRedoxState, WorkedExampleAtOtherOffsets) {
 TEST(IronRedoxState, WorkedExampleAtFmq) {
   MeltInput m = worked_example_input();
   m.delta_fmq = 0.656569;
-  const RedoxState s = iron_redox_state(m, OxygenBuffer::FMQ);
+  const redox::RedoxState s = iron_redox_state(m, Buffer::FMQ);
   EXPECT_TRUE(RoundsTo("1.619161", s.fe2o3_wt));
   EXPECT_TRUE(RoundsTo("8.380839", s.feo_wt));
 }
@@ -64,10 +63,10 @@ TEST(IronRedoxState, NnoAndFmqOffsetsAgree) {
       MeltInput m = varied_input(i);
       SCOPED_TRACE(testing::Message() << "melt " << i << ", offset " << d);
       m.delta_nno = d;
-      m.delta_fmq = d + (log_fo2_nno(m.temperature_k, m.pressure_kbar) -
-                         log_fo2_fmq(m.temperature_k, m.pressure_kbar));
-      const RedoxState nno = iron_redox_state(m, OxygenBuffer::NNO);
-      const RedoxState fmq = iron_redox_state(m, OxygenBuffer::FMQ);
+      m.delta_fmq = d + (model::log_fo2_nno(m.temperature_k, m.pressure_kbar) -
+                         model::log_fo2_fmq(m.temperature_k, m.pressure_kbar));
+      const redox::RedoxState nno = iron_redox_state(m, Buffer::NNO);
+      const redox::RedoxState fmq = iron_redox_state(m, Buffer::FMQ);
       EXPECT_NEAR(fmq.log_fo2, nno.log_fo2, 1e-14);
       EXPECT_NEAR(fmq.fe2o3_wt, nno.fe2o3_wt, 1e-13);
       EXPECT_NEAR(fmq.feo_wt, nno.feo_wt, 1e-13);
@@ -83,14 +82,14 @@ TEST(IronRedoxState, RatioScalesWithTheFourthRootOfFugacity) {
     SCOPED_TRACE(testing::Message() << "melt " << i);
     MeltInput m = varied_input(i);
     m.delta_nno = 0.5;
-    const RedoxState base = iron_redox_state(m, OxygenBuffer::NNO);
+    const redox::RedoxState base = iron_redox_state(m, Buffer::NNO);
     m.delta_nno = 4.5;
-    const RedoxState oxidised = iron_redox_state(m, OxygenBuffer::NNO);
+    const redox::RedoxState oxidised = iron_redox_state(m, Buffer::NNO);
     m.delta_nno = -3.5;
-    const RedoxState reduced = iron_redox_state(m, OxygenBuffer::NNO);
+    const redox::RedoxState reduced = iron_redox_state(m, Buffer::NNO);
     EXPECT_NEAR(oxidised.ferrous_ferric_ratio * 10.0 / base.ferrous_ferric_ratio, 1.0, 1e-14);
     EXPECT_NEAR(reduced.ferrous_ferric_ratio / (10.0 * base.ferrous_ferric_ratio), 1.0, 1e-14);
-    for (const RedoxState* s : {&base, &oxidised, &reduced}) {
+    for (const redox::RedoxState* s : {&base, &oxidised, &reduced}) {
       EXPECT_NEAR(s->fe2o3_wt + s->feo_wt, m.feo_total_wt, 2e-15 * m.feo_total_wt);
       EXPECT_GT(s->fe2o3_wt, 0.0);
       EXPECT_GT(s->feo_wt, 0.0);
@@ -102,9 +101,9 @@ TEST(IronRedoxState, RatioScalesWithTheFourthRootOfFugacity) {
 // Fe2O3 is 80/152 of it.
 TEST(IronRedoxState, SplitAtUnitRatioUsesTheFixedWeights) {
   MeltInput m = worked_example_input();
-  const double ratio_at_nno = iron_redox_state(m, OxygenBuffer::NNO).ferrous_ferric_ratio;
+  const double ratio_at_nno = iron_redox_state(m, Buffer::NNO).ferrous_ferric_ratio;
   m.delta_nno = 4.0 * std::log10(ratio_at_nno);
-  const RedoxState s = iron_redox_state(m, OxygenBuffer::NNO);
+  const redox::RedoxState s = iron_redox_state(m, Buffer::NNO);
   EXPECT_NEAR(s.ferrous_ferric_ratio, 1.0, 1e-14);
   EXPECT_TRUE(RoundsTo("5.263158", s.fe2o3_wt));
   EXPECT_TRUE(RoundsTo("4.736842", s.feo_wt));
@@ -113,8 +112,8 @@ TEST(IronRedoxState, SplitAtUnitRatioUsesTheFixedWeights) {
 TEST(IronRedoxState, NoIronGivesNoOxides) {
   MeltInput m = worked_example_input();
   m.feo_total_wt = 0.0;
-  for (const OxygenBuffer buffer : {OxygenBuffer::NNO, OxygenBuffer::FMQ}) {
-    const RedoxState s = iron_redox_state(m, buffer);
+  for (const Buffer buffer : {Buffer::NNO, Buffer::FMQ}) {
+    const redox::RedoxState s = iron_redox_state(m, buffer);
     EXPECT_EQ(s.fe2o3_wt, 0.0);
     EXPECT_EQ(s.feo_wt, 0.0);
   }
@@ -122,18 +121,18 @@ TEST(IronRedoxState, NoIronGivesNoOxides) {
 
 // The typed pressure is left as typed; the model sees it in bar, the buffers in kbar.
 TEST(IronRedoxState, LeavesTheInputUnchanged) {
-  for (const OxygenBuffer buffer : {OxygenBuffer::NNO, OxygenBuffer::FMQ}) {
+  for (const Buffer buffer : {Buffer::NNO, Buffer::FMQ}) {
     MeltInput m = worked_example_input();
     m.pressure_kbar = 2.7;
     m.delta_nno = 0.3;
     m.delta_fmq = -0.4;
     const MeltInput before = m;
-    const RedoxState s = iron_redox_state(m, buffer);
+    const redox::RedoxState s = iron_redox_state(m, buffer);
     EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
     EXPECT_EQ(m.pressure_kbar, 2.7);
-    EXPECT_EQ(s.evaluation.k18, equilibrium_constant_k18(m.temperature_k, m.pressure_kbar));
-    EXPECT_EQ(s.evaluation.k19, equilibrium_constant_k19(m.temperature_k, m.pressure_kbar));
-    EXPECT_EQ(s.log_fo2_nno, log_fo2_nno(m.temperature_k, 2.7));
+    EXPECT_EQ(s.evaluation.k18, model::equilibrium_constant_k18(m.temperature_k, m.pressure_kbar));
+    EXPECT_EQ(s.evaluation.k19, model::equilibrium_constant_k19(m.temperature_k, m.pressure_kbar));
+    EXPECT_EQ(s.log_fo2_nno, model::log_fo2_nno(m.temperature_k, 2.7));
   }
 }
 
@@ -146,7 +145,7 @@ TEST(IronRedoxState, DegenerateInputsGiveNan) {
   empty.temperature_k = 1473.15;
   empty.pressure_kbar = 1.0;
   for (const MeltInput& m : {cold, empty}) {
-    const RedoxState s = iron_redox_state(m, OxygenBuffer::NNO);
+    const redox::RedoxState s = iron_redox_state(m, Buffer::NNO);
     EXPECT_TRUE(std::isnan(s.ferrous_ferric_ratio));
     EXPECT_TRUE(std::isnan(s.fe2o3_wt));
     EXPECT_TRUE(std::isnan(s.feo_wt));
@@ -157,10 +156,10 @@ TEST(IronRedoxState, DegenerateInputsGiveNan) {
 TEST(IronRedoxState, SilicaFreeMeltStillSplitsTheIron) {
   MeltInput m = worked_example_input();
   m.sio2_wt = 0.0;
-  const RedoxState s = iron_redox_state(m, OxygenBuffer::NNO);
+  const redox::RedoxState s = iron_redox_state(m, Buffer::NNO);
   EXPECT_TRUE(std::isfinite(s.ferrous_ferric_ratio));
   EXPECT_NEAR(s.fe2o3_wt + s.feo_wt, 10.0, 1e-14);
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

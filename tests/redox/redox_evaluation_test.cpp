@@ -7,7 +7,7 @@
 #include "tests/composition/rounds_to.hpp"
 #include "tests/model/worked_example_melt.hpp"
 
-namespace meltredox {
+namespace meltredox::redox {
 namespace {
 
 using test::RoundsTo;
@@ -15,7 +15,7 @@ using test::worked_example_wt;
 
 TEST(RedoxEvaluation, WorkedExample) {
   const RedoxEvaluation e = redox_evaluation(worked_example_wt(), 1473.15, 1.0);
-  EXPECT_TRUE(RoundsTo("0.5082473", e.oxide_mole[Oxide::SiO2]));
+  EXPECT_TRUE(RoundsTo("0.5082473", e.oxide_mole[composition::Oxide::SiO2]));
   EXPECT_TRUE(RoundsTo("0.01016175", e.k_pol));
   EXPECT_TRUE(RoundsTo("0.9496668", e.species_before_hydroxyl.o_non_bridging));
   EXPECT_TRUE(RoundsTo("1.152522", e.gross_cation_total));
@@ -32,15 +32,15 @@ TEST(RedoxEvaluation, WorkedExample) {
   EXPECT_TRUE(RoundsTo("0.1285991", e.k20));
   EXPECT_TRUE(RoundsTo("1.126163", e.k21));
   EXPECT_TRUE(RoundsTo("0.5534715", e.redox_denominator));
-  EXPECT_EQ(e.newton.outcome, NewtonOutcome::converged);
+  EXPECT_EQ(e.newton.outcome, solvers::NewtonOutcome::converged);
   EXPECT_EQ(e.newton.steps, 4);
 }
 
 // Without water nothing is taken off: hydroxyl exactly 0, the species and the cation total
 // exactly those before the correction.
 TEST(RedoxEvaluation, DryMeltHasNoHydroxylCorrection) {
-  OxideVector dry = worked_example_wt();
-  dry[Oxide::H2O] = 0.0;
+  composition::OxideVector dry = worked_example_wt();
+  dry[composition::Oxide::H2O] = 0.0;
   const RedoxEvaluation e = redox_evaluation(dry, 1473.15, 1.0);
   EXPECT_EQ(e.hydroxyl, 0.0);
   EXPECT_EQ(e.species.o_bridging, e.species_before_hydroxyl.o_bridging);
@@ -53,8 +53,8 @@ TEST(RedoxEvaluation, DryMeltHasNoHydroxylCorrection) {
 // Without silica there is no network: no non-bridging oxygen, no structural term, all anions
 // free oxygen. The melt still gives a finite redox relation.
 TEST(RedoxEvaluation, SilicaFreeMelt) {
-  OxideVector w = worked_example_wt();
-  w[Oxide::SiO2] = 0.0;
+  composition::OxideVector w = worked_example_wt();
+  w[composition::Oxide::SiO2] = 0.0;
   const RedoxEvaluation e = redox_evaluation(w, 1473.15, 1.0);
   EXPECT_NEAR(e.species.o_non_bridging, 0.0, 1e-8);
   EXPECT_NEAR(e.species.o_free, 1.0, 1e-8);
@@ -66,17 +66,17 @@ TEST(RedoxEvaluation, SilicaFreeMelt) {
 // Pure silica converges to an O- of about -1e-30; its real power is undefined, and the NaN
 // structural term carries into the denominator. The solver itself converges.
 TEST(RedoxEvaluation, PureSilicaGivesNanStructuralTerm) {
-  OxideVector w;
-  w[Oxide::SiO2] = 100.0;
+  composition::OxideVector w;
+  w[composition::Oxide::SiO2] = 100.0;
   const RedoxEvaluation e = redox_evaluation(w, 1473.15, 1.0);
-  EXPECT_EQ(e.newton.outcome, NewtonOutcome::converged);
+  EXPECT_EQ(e.newton.outcome, solvers::NewtonOutcome::converged);
   EXPECT_NEAR(e.species.o_bridging, 2.0, 1e-8);
   EXPECT_TRUE(std::isnan(e.structural_term));
   EXPECT_TRUE(std::isnan(e.redox_denominator));
 }
 
 TEST(RedoxEvaluation, EmptyCompositionIsNanThroughout) {
-  const RedoxEvaluation e = redox_evaluation(OxideVector{}, 1473.15, 1.0);
+  const RedoxEvaluation e = redox_evaluation(composition::OxideVector{}, 1473.15, 1.0);
   for (const double v : {e.k_pol, e.species.o_free, e.hydroxyl, e.structural_term, e.cation_total,
                          e.anion_total, e.free_oxygen_fraction, e.redox_denominator}) {
     EXPECT_TRUE(std::isnan(v));
@@ -86,4 +86,4 @@ TEST(RedoxEvaluation, EmptyCompositionIsNanThroughout) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::redox

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "redox/redox_state.hpp"
+#include "app/record_calculations.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
-namespace meltredox {
+namespace meltredox::console {
 namespace {
 
 using test::worked_example_input;
@@ -30,8 +30,8 @@ void expect_bits(const Bits& b) {
 }
 
 TEST(ReferenceBits, IronSplitWorkedExample) {
-  const RedoxState s = iron_redox_state(worked_example_input(), OxygenBuffer::NNO);
-  const RedoxEvaluation& e = s.evaluation;
+  const redox::RedoxState s = iron_redox_state(worked_example_input(), Buffer::NNO);
+  const redox::RedoxEvaluation& e = s.evaluation;
   for (const Bits& b : std::initializer_list<Bits>{
            {"k_pol", e.k_pol, 0x1.4cfaf7da91706p-7},
            {"initial_o_bridging", e.species_before_hydroxyl.o_bridging, 0x1.15549b8e331f8p-1},
@@ -65,8 +65,8 @@ TEST(ReferenceBits, IronSplitWorkedExample) {
 }
 
 TEST(ReferenceBits, FugacityWorkedExample) {
-  const RedoxState s = oxygen_fugacity(worked_example_input());
-  const RedoxEvaluation& e = s.evaluation;
+  const redox::RedoxState s = oxygen_fugacity(worked_example_input());
+  const redox::RedoxEvaluation& e = s.evaluation;
   for (const Bits& b : std::initializer_list<Bits>{
            {"k_pol", e.k_pol, 0x1.07df09ccf82b0p-7},
            {"initial_o_bridging", e.species_before_hydroxyl.o_bridging, 0x1.19511d75ce77dp-1},
@@ -116,8 +116,8 @@ TEST(ReferenceBits, IronSplitOfAWetAndesiteAtFmq) {
   m.k2o_wt = 1.5;
   m.p2o5_wt = 0.25;
   m.delta_fmq = 0.7;
-  const RedoxState s = iron_redox_state(m, OxygenBuffer::FMQ);
-  const RedoxEvaluation& e = s.evaluation;
+  const redox::RedoxState s = iron_redox_state(m, Buffer::FMQ);
+  const redox::RedoxEvaluation& e = s.evaluation;
   for (const Bits& b : std::initializer_list<Bits>{
            {"hydroxyl", e.hydroxyl, 0x1.24bb411f7fb58p-5},
            {"structural_term", e.structural_term, 0x1.505ff7657d103p-8},
@@ -133,4 +133,4 @@ TEST(ReferenceBits, IronSplitOfAWetAndesiteAtFmq) {
 }
 
 }  // namespace
-}  // namespace meltredox
+}  // namespace meltredox::console

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "redox/melt_input.hpp"
+#include "app/melt_record.hpp"
 
 namespace meltredox::test {
 
 // The hydrous basalt of the worked examples at 1473.15 K and 1 kbar: total iron 10 wt% as FeO
 // for the iron split, typed as 1.6 wt% Fe2O3 and 8.4 wt% FeO for the fugacity.
-inline MeltInput worked_example_input() {
-  MeltInput m;
+inline console::MeltInput worked_example_input() {
+  console::MeltInput m;
   m.pressure_kbar = 1.0;
   m.temperature_k = 1473.15;
   m.h2o_total_wt = 1.0;
@@ -27,8 +27,8 @@ inline MeltInput worked_example_input() {
 }
 
 // Melts from rhyolite to picrite under a range of conditions, for the invariants.
-inline MeltInput varied_input(int index) {
-  MeltInput m = worked_example_input();
+inline console::MeltInput varied_input(int index) {
+  console::MeltInput m = worked_example_input();
   const double sio2[] = {76.0, 60.0, 50.0, 45.0, 42.0};
   const double mgo[] = {0.1, 3.0, 8.0, 24.0, 10.0};
   const double water[] = {6.0, 3.0, 0.0, 1.5, 2.0};

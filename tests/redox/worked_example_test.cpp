@@ -6,15 +6,15 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/record_calculations.hpp"
 #include "meltredox/version.hpp"
-#include "redox/redox_state.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace {
 
-using meltredox::MeltInput;
-using meltredox::OxygenBuffer;
-using meltredox::RedoxState;
+using meltredox::Buffer;
+using meltredox::console::MeltInput;
+using meltredox::redox::RedoxState;
 
 // The published figures have seven significant digits.
 void expect_seven_digits(double actual, double expected, const char* what) {
@@ -23,8 +23,8 @@ void expect_seven_digits(double actual, double expected, const char* what) {
 
 TEST(WorkedExample, IronSplitAtNnoOfTheWorkedBasalt) {
   const RedoxState s =
-      meltredox::iron_redox_state(meltredox::test::worked_example_input(), OxygenBuffer::NNO);
-  const meltredox::RedoxEvaluation& e = s.evaluation;
+      meltredox::console::iron_redox_state(meltredox::test::worked_example_input(), Buffer::NNO);
+  const meltredox::redox::RedoxEvaluation& e = s.evaluation;
   expect_seven_digits(s.log_fo2, -7.692016, "log fO2");
   expect_seven_digits(e.gross_cation_total, 1.152522, "cation total before hydroxyl");
   expect_seven_digits(e.hydroxyl, 0.01196748, "hydroxyl");
@@ -43,14 +43,14 @@ TEST(WorkedExample, IronSplitAtNnoOfTheWorkedBasalt) {
   expect_seven_digits(s.feo_wt, 8.380839, "FeO");
   expect_seven_digits(e.k_pol, 0.01016175, "k_pol");
   expect_seven_digits(e.species_before_hydroxyl.o_non_bridging, 0.9496668, "O- before hydroxyl");
-  EXPECT_EQ(e.newton.outcome, meltredox::NewtonOutcome::converged);
+  EXPECT_EQ(e.newton.outcome, meltredox::solvers::NewtonOutcome::converged);
   EXPECT_EQ(e.newton.steps, 4);
 }
 
 TEST(WorkedExample, TheSameSplitAtTheEquivalentFmqOffset) {
   MeltInput m = meltredox::test::worked_example_input();
   m.delta_fmq = 0.656569;
-  const RedoxState s = meltredox::iron_redox_state(m, OxygenBuffer::FMQ);
+  const RedoxState s = meltredox::console::iron_redox_state(m, Buffer::FMQ);
   expect_seven_digits(s.fe2o3_wt, 1.619161, "Fe2O3");
   expect_seven_digits(s.feo_wt, 8.380839, "FeO");
 }
@@ -59,7 +59,7 @@ TEST(WorkedExample, OxygenFugacityOfTheWorkedBasaltWithItsIronSplit) {
   MeltInput m = meltredox::test::worked_example_input();
   m.fe2o3_wt = 1.6;
   m.feo_wt = 8.4;
-  const RedoxState s = meltredox::oxygen_fugacity(m);
+  const RedoxState s = meltredox::console::oxygen_fugacity(m);
   expect_seven_digits(s.ferrous_ferric_ratio, 5.834511, "Fe2+/Fe3+");
   expect_seven_digits(s.evaluation.hydroxyl, 0.01199213, "hydroxyl");
   expect_seven_digits(s.log_fo2, -7.679290, "log fO2");
@@ -71,9 +71,11 @@ TEST(WorkedExample, OxygenFugacityOfTheWorkedBasaltWithItsIronSplit) {
 
 TEST(WorkedExample, ReportsItsVersionAndNamesTheNewtonOutcomes) {
   EXPECT_EQ(meltredox::version, std::string_view(MELTREDOX_VERSION));
-  EXPECT_EQ(meltredox::to_string(meltredox::NewtonOutcome::converged), "converged");
-  EXPECT_EQ(meltredox::to_string(meltredox::NewtonOutcome::step_limit), "step_limit");
-  EXPECT_EQ(meltredox::to_string(meltredox::NewtonOutcome::vanishing_derivative),
+  EXPECT_EQ(meltredox::solvers::to_string(meltredox::solvers::NewtonOutcome::converged),
+            "converged");
+  EXPECT_EQ(meltredox::solvers::to_string(meltredox::solvers::NewtonOutcome::step_limit),
+            "step_limit");
+  EXPECT_EQ(meltredox::solvers::to_string(meltredox::solvers::NewtonOutcome::vanishing_derivative),
             "vanishing_derivative");
 }
 
