@@ -99,7 +99,7 @@ bool InputFile::is_same_file(int fd) const {
          status.st_dev == device_ && status.st_ino == inode_;
 }
 
-ReadBytes InputFile::reader() {
+tables::ReadBytes InputFile::reader() {
   return [fd = fd_, name = name_](char* buffer, std::size_t capacity) -> std::size_t {
     for (;;) {
       const ssize_t got = ::read(fd, buffer, capacity);
@@ -170,7 +170,7 @@ OutputFile::~OutputFile() {
   }
 }
 
-WriteBytes OutputFile::writer() {
+tables::WriteBytes OutputFile::writer() {
   return [fd = fd_, name = name_](const char* data, std::size_t size) {
     while (size > 0) {
       const ssize_t put = ::write(fd, data, size);

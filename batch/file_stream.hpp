@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/byte_stream.hpp"
+#include "tables/byte_stream.hpp"
 
 namespace meltredox::batch {
 
@@ -28,7 +28,7 @@ class InputFile {
   bool is_same_file(const std::string& path) const;
   // The same for an open descriptor, whatever its open mode (>>, 1<>).
   bool is_same_file(int fd) const;
-  ReadBytes reader();
+  tables::ReadBytes reader();
 
  private:
   int fd_ = 0;
@@ -52,7 +52,7 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  WriteBytes writer();
+  tables::WriteBytes writer();
   // Closes the file, reports a failure the kernel kept until then, and renames a temporary
   // file into place.
   void commit();

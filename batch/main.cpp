@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
-#include "batch/batch_table.hpp"
 #include "batch/file_stream.hpp"
 #include "batch/stderr_report.hpp"
 #include "meltredox/meltredox.hpp"
 #include "models/model_selection.hpp"
+#include "tables/csv_table.hpp"
 #include "tables/number_text.hpp"
 
 namespace {
@@ -96,8 +96,9 @@ struct Arguments {
   bool missing_as_zero = false;
 };
 
-int run(const Arguments& arguments, meltredox::batch::BatchOptions options) {
+int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) {
   using namespace meltredox::batch;
+  using namespace meltredox::tables;
   InputFile input(arguments.input_path);
   const bool to_standard_output = arguments.output_path == "-";
   if (to_standard_output ? input.is_same_file(STDOUT_FILENO)
@@ -110,12 +111,12 @@ int run(const Arguments& arguments, meltredox::batch::BatchOptions options) {
   const bool table_on_terminal = to_standard_output && ::isatty(STDOUT_FILENO) == 1;
   StderrReport report(input.name(), ::isatty(STDERR_FILENO) == 1 && !table_on_terminal,
                       input.size());
-  BatchReport hooks{
+  TableReport hooks{
       [&](std::string_view text) { report.notice(text); },
       [&](std::uint64_t line, std::string_view reason) { report.row_error(line, reason); },
       [&](std::uint64_t bytes, std::uint64_t rows) { report.progress(bytes, rows); },
   };
-  std::optional<BatchTable> table;
+  std::optional<CsvTable> table;
   try {
     table.emplace(input.reader(), std::move(options), std::move(hooks));
   } catch (const TableError& error) {
@@ -125,7 +126,7 @@ int run(const Arguments& arguments, meltredox::batch::BatchOptions options) {
   // Opened only now that the header is good, so that a table that cannot be computed leaves
   // an existing output file as it was.
   OutputFile output(arguments.output_path);
-  BatchSummary summary;
+  TableSummary summary;
   try {
     summary = table->run(output.writer());
     output.commit();
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
     return finish_printing(status);
   }
 
-  meltredox::batch::BatchOptions options;
+  meltredox::tables::CsvTableOptions options;
   options.digits = arguments.digits;
   options.jobs = arguments.jobs;
   options.missing_as_zero = arguments.missing_as_zero;

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_table.hpp"
-#include "batch/decimal_cell.hpp"
 #include "meltredox/meltredox.hpp"
+#include "tables/csv_table.hpp"
+#include "tables/number_cell.hpp"
 #include "tables/number_text.hpp"
 
 namespace {
 
-using namespace meltredox::batch;
+using namespace meltredox::tables;
 
 // Values like those the batch program writes: results of the model with 15 to 17 digits.
 std::vector<double> model_results() {
@@ -96,7 +96,7 @@ void table_rows(benchmark::State& state) {
       offset += size;
       return size;
     };
-    BatchTable run(read, {}, {});
+    CsvTable run(read, {}, {});
     std::size_t bytes = 0;
     run.run([&bytes](const char*, std::size_t size) { bytes += size; });
     benchmark::DoNotOptimize(bytes);

@@ -13,19 +13,19 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch_table.hpp"
-#include "batch/csv_reader.hpp"
 #include "models/model_selection.hpp"
+#include "tables/csv_reader.hpp"
+#include "tables/csv_table.hpp"
 
 namespace {
 
-using meltredox::batch::BatchOptions;
-using meltredox::batch::BatchReport;
-using meltredox::batch::BatchSummary;
-using meltredox::batch::BatchTable;
-using meltredox::batch::CsvReader;
-using meltredox::batch::CsvRecord;
-using meltredox::batch::TableError;
+using meltredox::tables::CsvReader;
+using meltredox::tables::CsvRecord;
+using meltredox::tables::CsvTable;
+using meltredox::tables::CsvTableOptions;
+using meltredox::tables::TableError;
+using meltredox::tables::TableReport;
+using meltredox::tables::TableSummary;
 
 void require(bool condition) {
   if (!condition) {
@@ -37,11 +37,11 @@ struct Outcome {
   bool refused = false;  // the header could not be computed
   std::string output;
   std::string messages;
-  BatchSummary summary;
+  TableSummary summary;
   char separator = ',';
 };
 
-Outcome run(std::string_view input, const BatchOptions& options, std::size_t piece) {
+Outcome run(std::string_view input, const CsvTableOptions& options, std::size_t piece) {
   Outcome outcome;
   const auto read = [input, piece, offset = std::size_t{0}](char* buffer,
                                                             std::size_t capacity) mutable {
@@ -50,7 +50,7 @@ Outcome run(std::string_view input, const BatchOptions& options, std::size_t pie
     offset += size;
     return size;
   };
-  const BatchReport report{
+  const TableReport report{
       [&](std::string_view text) { outcome.messages.append(text).push_back('\n'); },
       [&](std::uint64_t line, std::string_view reason) {
         outcome.messages.append(std::to_string(line)).append(reason).push_back('\n');
@@ -58,7 +58,7 @@ Outcome run(std::string_view input, const BatchOptions& options, std::size_t pie
       {},
   };
   try {
-    BatchTable table(read, options, report);
+    CsvTable table(read, options, report);
     outcome.separator =
         options.output_separator != 0 ? options.output_separator : table.separator();
     outcome.summary =
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t first = data[0];
   const std::uint8_t second = data[1];
   const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
-  BatchOptions options;
+  CsvTableOptions options;
   options.separator = separators[first & 3];
   options.output_separator = separators[(first >> 2) & 3];
   options.missing_as_zero = (first & 16) != 0;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome whole = run(input, options, 1 << 16);
   if (!whole.refused) {
-    const BatchSummary& s = whole.summary;
+    const TableSummary& s = whole.summary;
     require(s.header_lines + s.row_lines + s.comment_lines + s.blank_lines == s.lines);
     require(s.lines == count_lines(input));
     require(s.failed_rows <= s.rows && s.rows <= s.row_lines);
@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t records = 0;
     std::size_t header_cells = 0;
     while (reader.next(record)) {
-      require(record.kind == meltredox::batch::RecordKind::row);
-      require(record.fault == meltredox::batch::RecordFault::none);
+      require(record.kind == meltredox::tables::RecordKind::row);
+      require(record.fault == meltredox::tables::RecordFault::none);
       const std::size_t cells = record.cells().size();
       header_cells = records == 0 ? cells : header_cells;
       require(cells == header_cells);
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(pieces.refused == whole.refused && pieces.output == whole.output &&
           pieces.messages == whole.messages);
   if (size % 5 == 0) {
-    BatchOptions threaded = options;
+    CsvTableOptions threaded = options;
     threaded.jobs = 2;
     const Outcome two = run(input, threaded, 1 << 16);
     require(two.output == whole.output && two.messages == whole.messages);

@@ -14,7 +14,7 @@
 
 #include "app/record_calculations.hpp"
 #include "meltredox/meltredox.hpp"
-#include "table_run.hpp"
+#include "tests/tables/table_run.hpp"
 
 namespace meltredox::batch {
 namespace {
@@ -191,7 +191,8 @@ console::MeltInput melt_as_parsed(const std::vector<std::string>& cells) {
 }
 
 void expect_batch_equals_console(Mode mode) {
-  const auto output = testing::records_of(testing::run_table(batch_table(mode)).output);
+  const auto output =
+      tables::testing::records_of(tables::testing::run_table(batch_table(mode)).output);
   const auto reports = console_reports(mode);
   ASSERT_EQ(reports.size() + 1, output.size()) << "one console report per batch row";
   for (std::size_t row = 1; row < output.size(); ++row) {

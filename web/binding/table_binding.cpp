@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "batch/batch_table.hpp"
 #include "models/model_selection.hpp"
+#include "tables/csv_table.hpp"
 
 namespace meltredox::web {
 
@@ -29,7 +29,7 @@ char separator_at(const val& options, const char* key) {
   return text.size() == 1 ? text[0] : '\0';
 }
 
-val counts_object(const batch::BatchSummary& s) {
+val counts_object(const tables::TableSummary& s) {
   val counts = val::object();
   counts.set("lines", static_cast<double>(s.lines));
   counts.set("rows", static_cast<double>(s.rows));
@@ -51,7 +51,7 @@ val failure(const std::string& message) {
 // Returns {ok: true, counts, separator} when the table was computed, {ok: false, message} when
 // it could not be (nothing was written then).
 val compute_table(const val& hooks, const val& options) {
-  batch::BatchOptions settings;
+  tables::CsvTableOptions settings;
   settings.separator = separator_at(options, "separator");
   settings.output_separator = separator_at(options, "outputSeparator");
   settings.digits = options["digits"].isNumber() ? options["digits"].as<int>() : 0;
@@ -67,8 +67,8 @@ val compute_table(const val& hooks, const val& options) {
   }
 
   // The progress call reads the table's own counts, which it does not carry.
-  const batch::BatchTable* running = nullptr;
-  batch::BatchReport report{
+  const tables::CsvTable* running = nullptr;
+  tables::TableReport report{
       [&hooks](std::string_view text) { hooks.call<void>("notice", std::string(text)); },
       [&hooks](std::uint64_t line, std::string_view reason) {
         hooks.call<void>("rowError", static_cast<double>(line), std::string(reason));
@@ -81,21 +81,21 @@ val compute_table(const val& hooks, const val& options) {
       },
   };
   try {
-    batch::BatchTable table(
+    tables::CsvTable table(
         [&hooks](char* buffer, std::size_t capacity) {
           return static_cast<std::size_t>(
               hooks.call<double>("read", address(buffer), static_cast<double>(capacity)));
         },
         std::move(settings), std::move(report));
     running = &table;
-    const batch::BatchSummary summary = table.run([&hooks](const char* data, std::size_t size) {
+    const tables::TableSummary summary = table.run([&hooks](const char* data, std::size_t size) {
       hooks.call<void>("write", address(data), static_cast<double>(size));
     });
     val outcome = val::object();
     outcome.set("ok", true);
     outcome.set("counts", counts_object(summary));
     return outcome;
-  } catch (const batch::TableError& error) {
+  } catch (const tables::TableError& error) {
     return failure(error.what());
   } catch (const std::exception& error) {
     return failure(std::string("the table could not be computed: ") + error.what());

@@ -1,4 +1,4 @@
-#include "batch/decimal_cell.hpp"
+#include "tables/number_cell.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "tables/number_text.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 namespace {
 
@@ -65,14 +65,14 @@ NumberFault parse_decimal(std::string_view cell, double& value, bool decimal_com
     return NumberFault::not_a_number;
   }
   const char* const text_end = text.data() + text.size();
-  const tables::NumberParse read = tables::parse_number(text.data(), text_end, value);
-  if (read.status == tables::NumberRead::out_of_range) {
+  const NumberParse read = parse_number(text.data(), text_end, value);
+  if (read.status == NumberRead::out_of_range) {
     return NumberFault::out_of_range;
   }
-  if (read.status != tables::NumberRead::ok || read.end != text_end) {
+  if (read.status != NumberRead::ok || read.end != text_end) {
     return NumberFault::not_a_number;
   }
   return NumberFault::none;
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_table.hpp"
 #include "table_run.hpp"
+#include "tables/csv_table.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 namespace {
 
 using testing::records_of;
@@ -66,8 +66,8 @@ std::string table_of(const std::vector<std::string>& rows, bool with_errors = tr
   return table;
 }
 
-BatchOptions drawn(std::uint32_t draws, std::uint64_t seed = 1) {
-  BatchOptions options;
+CsvTableOptions drawn(std::uint32_t draws, std::uint64_t seed = 1) {
+  CsvTableOptions options;
   options.draws = draws;
   options.seed = seed;
   return options;
@@ -95,7 +95,7 @@ TEST(BatchMonteCarlo, TheSameSeedGivesTheSameBytesForAnyThreadsChunksAndCommentL
   EXPECT_EQ(output[0][27 + 18], "Fe3_FeT_calc_mean");
   for (const unsigned jobs : {1U, 3U, 15U}) {
     for (const std::size_t chunk_rows : {std::size_t{1}, std::size_t{7}, std::size_t{2048}}) {
-      BatchOptions options = drawn(300);
+      CsvTableOptions options = drawn(300);
       options.jobs = jobs;
       options.chunk_rows = chunk_rows;
       EXPECT_EQ(run_table(table, options, 4096).output, reference.output)
@@ -170,4 +170,4 @@ TEST(BatchMonteCarlo, AnotherSeedMovesTheStatisticsOnlyWithinTheirSamplingError)
 }
 
 }  // namespace
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

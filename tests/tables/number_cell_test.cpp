@@ -1,4 +1,4 @@
-#include "batch/decimal_cell.hpp"
+#include "tables/number_cell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 namespace {
 
 double correctly_rounded(const std::string& text) {
@@ -147,4 +147,4 @@ TEST(DecimalCell, FastPathRoundsLikeFromChars) {
 }
 
 }  // namespace
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

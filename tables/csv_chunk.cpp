@@ -1,14 +1,14 @@
-#include "batch/row_chunk.hpp"
+#include "tables/csv_chunk.hpp"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "batch/csv_writer.hpp"
-#include "batch/decimal_cell.hpp"
-#include "batch/printable.hpp"
+#include "tables/csv_writer.hpp"
+#include "tables/number_cell.hpp"
+#include "tables/printable.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 namespace {
 
@@ -50,26 +50,24 @@ void RowChunk::add(CsvRecord& record) {
   rows.push_back(row);
 }
 
-ChunkProcessor::ChunkProcessor(const tables::TableLayout& layout, tables::ChunkOptions options,
-                               ChunkFormat format)
+ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format)
     : calculator_(layout, std::move(options)),
       format_(format),
       header_cells_(layout.headers.size()),
       slot_at_(header_cells_, -1),
       writer_(format.output_separator, format.digits) {
-  for (const tables::Field field : tables::all_fields) {
+  for (const Field field : all_fields) {
     if (layout.has(field)) {
-      read_.emplace_back(tables::index(field), layout.column_of[tables::index(field)]);
+      read_.emplace_back(index(field), layout.column_of[index(field)]);
     }
   }
   // Without draws the uncertainty columns are not read: their cells cannot refuse a row.
   if (calculator_.options().draws > 0) {
-    for (const tables::Field field : tables::all_fields) {
-      for (const tables::SpreadKind kind :
-           {tables::SpreadKind::absolute, tables::SpreadKind::relative}) {
+    for (const Field field : all_fields) {
+      for (const SpreadKind kind : {SpreadKind::absolute, SpreadKind::relative}) {
         if (layout.has_spread(field, kind)) {
           read_.emplace_back(spread_slot(field, kind),
-                             layout.spread_of[tables::index(field)][tables::index(kind)].column);
+                             layout.spread_of[index(field)][index(kind)].column);
         }
       }
     }
@@ -135,7 +133,7 @@ bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
 
 void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
   const RowChunk::Row& row = chunk.rows[index];
-  const tables::TableLayout& layout = calculator_.layout();
+  const TableLayout& layout = calculator_.layout();
   if (row.unquoted && row.fault == RecordFault::none) {
     if (read_plain(std::string_view(chunk.bytes.data() + row.text_begin, row.text_size), index)) {
       return;
@@ -168,10 +166,10 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
       case NumberFault::empty:
         break;
       case NumberFault::not_a_number:
-        refuse(tables::column_label(layout, column) + ": " + quote_cell(cell) + " is not a number");
+        refuse(column_label(layout, column) + ": " + quote_cell(cell) + " is not a number");
         return;
       case NumberFault::out_of_range:
-        refuse(tables::column_label(layout, column) + ": " + quote_cell(cell) +
+        refuse(column_label(layout, column) + ": " + quote_cell(cell) +
                " is out of the range of a double");
         return;
     }
@@ -180,19 +178,18 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
 
 void ChunkProcessor::process(RowChunk& chunk) {
   const std::size_t n = chunk.size();
-  const tables::TableLayout& layout = calculator_.layout();
-  tables::ChunkInput input;
+  const TableLayout& layout = calculator_.layout();
+  ChunkInput input;
   input.rows = n;
   input.first_row = chunk.first_row;
   for (const auto& read : read_) {
     values_[read.first].assign(n, empty_cell);
   }
-  for (const tables::Field field : tables::all_fields) {
+  for (const Field field : all_fields) {
     if (layout.has(field)) {
-      input.set(field, values_[tables::index(field)].data());
+      input.set(field, values_[index(field)].data());
     }
-    for (const tables::SpreadKind kind :
-         {tables::SpreadKind::absolute, tables::SpreadKind::relative}) {
+    for (const SpreadKind kind : {SpreadKind::absolute, SpreadKind::relative}) {
       if (calculator_.options().draws > 0 && layout.has_spread(field, kind)) {
         input.set_spread(field, kind, values_[spread_slot(field, kind)].data());
       }
@@ -243,4 +240,4 @@ void ChunkProcessor::process(RowChunk& chunk) {
   writer.take(chunk.output, chunk.output_size);
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

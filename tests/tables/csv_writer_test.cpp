@@ -1,4 +1,4 @@
-#include "batch/csv_writer.hpp"
+#include "tables/csv_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "table_run.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 namespace {
 
 TEST(CsvWriter, QuotesOnlyCellsThatNeedIt) {
@@ -73,4 +73,4 @@ TEST(CsvWriter, CellsLongerThanTheBufferArriveWhole) {
 }
 
 }  // namespace
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

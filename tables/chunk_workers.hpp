@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "batch/row_chunk.hpp"
+#include "tables/csv_chunk.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 // Threads that each compute whole chunks, one at a time, with a processor of their own. The
 // reader hands chunks in in input order and the writer waits for them in the same order, so
@@ -38,4 +38,4 @@ class ChunkWorkers {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "batch/csv_reader.hpp"
-#include "batch/csv_writer.hpp"
 #include "tables/chunk.hpp"
+#include "tables/csv_reader.hpp"
+#include "tables/csv_writer.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 // A run of consecutive rows of the input, copied out of the reader's buffer so that a worker can
 // compute it while the reader goes on, and the text of its output rows once computed.
@@ -58,10 +58,9 @@ struct ChunkFormat {
 // One per thread: it keeps its scratch columns from chunk to chunk.
 class ChunkProcessor {
  public:
-  ChunkProcessor(const tables::TableLayout& layout, tables::ChunkOptions options,
-                 ChunkFormat format);
+  ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format);
 
-  const std::vector<tables::OutputColumn>& output_columns() const { return calculator_.columns(); }
+  const std::vector<OutputColumn>& output_columns() const { return calculator_.columns(); }
 
   void process(RowChunk& chunk);
 
@@ -71,13 +70,12 @@ class ChunkProcessor {
   const std::vector<std::string_view>& cells_of(const RowChunk& chunk, std::size_t row);
 
   // The columns read into numbers: a field's values, and with draws its uncertainties.
-  static constexpr std::size_t slot_count = tables::field_count * (1 + tables::spread_kind_count);
-  static constexpr std::size_t spread_slot(tables::Field field, tables::SpreadKind kind) {
-    return tables::field_count + tables::index(field) * tables::spread_kind_count +
-           tables::index(kind);
+  static constexpr std::size_t slot_count = field_count * (1 + spread_kind_count);
+  static constexpr std::size_t spread_slot(Field field, SpreadKind kind) {
+    return field_count + index(field) * spread_kind_count + index(kind);
   }
 
-  tables::ChunkCalculator calculator_;
+  ChunkCalculator calculator_;
   ChunkFormat format_;
   std::size_t header_cells_;
   std::vector<int> slot_at_;  // per column its slot, or -1 for a column not read
@@ -86,8 +84,8 @@ class ChunkProcessor {
   std::vector<std::uint8_t> refused_;
   std::vector<std::string> reasons_;
   std::vector<std::string_view> cells_;
-  tables::ChunkOutput results_;
+  ChunkOutput results_;
   CsvWriter writer_;
 };
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -1,4 +1,4 @@
-#include "batch/csv_reader.hpp"
+#include "tables/csv_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "table_run.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 namespace {
 
 using testing::read_from;
@@ -179,4 +179,4 @@ TEST(CsvReader, EmptyInputHasNoRecords) {
 }
 
 }  // namespace
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -1,6 +1,6 @@
-#include "batch/printable.hpp"
+#include "tables/printable.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 std::string printable(std::string_view text) {
   constexpr std::size_t shown = 40;
@@ -29,4 +29,4 @@ std::string quote_cell(std::string_view cell) {
   return quoted;
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -1,6 +1,6 @@
-#include "batch/chunk_workers.hpp"
+#include "tables/chunk_workers.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 ChunkWorkers::ChunkWorkers(unsigned threads,
                            const std::function<std::unique_ptr<ChunkProcessor>()>& make) {
@@ -65,4 +65,4 @@ void ChunkWorkers::work(ChunkProcessor& processor) {
   }
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

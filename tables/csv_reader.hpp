@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/byte_stream.hpp"
+#include "tables/byte_stream.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 // Why a record could not be split into cells.
 enum class RecordFault : std::uint8_t {
@@ -108,4 +108,4 @@ class CsvReader {
   std::vector<CellSpan> spans_;
 };
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -1,4 +1,4 @@
-#include "batch/csv_writer.hpp"
+#include "tables/csv_writer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,13 @@
 
 #include "tables/number_text.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 CsvWriter::CsvWriter(WriteBytes write, char separator, int digits, std::size_t buffer_size)
     : write_(std::move(write)),
       separator_(separator),
       digits_(digits),
-      buffer_(std::max(buffer_size, 4 * tables::number_text_size)) {}
+      buffer_(std::max(buffer_size, 4 * number_text_size)) {}
 
 CsvWriter::CsvWriter(char separator, int digits)
     : separator_(separator), digits_(digits), buffer_(default_buffer_size) {}
@@ -104,4 +104,4 @@ void CsvWriter::end_row() {
   row_started_ = false;
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 namespace detail {
 
@@ -65,4 +65,4 @@ inline const char* parse_plain_decimal(const char* p, const char* end, double& v
 // A cell with nothing but blanks in it.
 bool is_blank(std::string_view cell);
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

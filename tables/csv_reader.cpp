@@ -1,10 +1,10 @@
-#include "batch/csv_reader.hpp"
+#include "tables/csv_reader.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 namespace {
 
@@ -437,4 +437,4 @@ bool CsvReader::next(CsvRecord& record) {
   }
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

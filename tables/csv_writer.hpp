@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/byte_stream.hpp"
+#include "tables/byte_stream.hpp"
 #include "tables/number_text.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 // Writes RFC 4180 rows through one fixed buffer: a cell is quoted only when it holds the
 // separator, a quote or a line end, rows end with LF, and numbers are written in their shortest
@@ -35,9 +35,9 @@ class CsvWriter {
     if (std::isnan(value)) {
       return;
     }
-    make_room(tables::number_text_size);
+    make_room(number_text_size);
     char* const out = buffer_.data() + used_;
-    used_ = static_cast<std::size_t>(tables::write_number(out, value, digits_) - buffer_.data());
+    used_ = static_cast<std::size_t>(write_number(out, value, digits_) - buffer_.data());
   }
   // Whole rows of CSV text, written as they are between two rows.
   void raw(std::string_view rows) { append(rows.data(), rows.size()); }
@@ -74,4 +74,4 @@ class CsvWriter {
   bool row_started_ = false;
 };
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -1,4 +1,4 @@
-#include "batch/batch_table.hpp"
+#include "tables/csv_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "table_run.hpp"
 #include "tables/number_text.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 namespace {
 
 using testing::records_of;
@@ -64,11 +64,11 @@ Result library_result(const std::vector<std::string>& cells) {
 std::vector<std::string> library_cells(const Result& r) {
   std::vector<std::string> cells;
   for (const double v : {r.fe2o3_wt, r.feo_wt, r.fe3_fet, r.delta_nno, r.delta_fmq, r.log_fo2}) {
-    cells.push_back(tables::number_text(v));
+    cells.push_back(number_text(v));
   }
   for (const double v : {r.k_pol, r.o_bridging, r.o_non_bridging, r.o_free, r.hydroxyl,
                          r.structural_term, r.k18, r.k19, r.k20, r.k21}) {
-    cells.push_back(tables::number_text(v));
+    cells.push_back(number_text(v));
   }
   cells.emplace_back(to_string(r.status));
   return cells;
@@ -90,7 +90,7 @@ std::string table_of(const std::vector<std::string>& rows, const std::string& li
   return table;
 }
 
-TEST(BatchTable, ResultsAreTheLibrarysBitsAndInputsPassThrough) {
+TEST(CsvTable, ResultsAreTheLibrarysBitsAndInputsPassThrough) {
   const testing::TableRun run = run_table(table_of(good_rows));
   EXPECT_EQ(run.summary.rows, good_rows.size());
   EXPECT_EQ(run.summary.failed_rows, 0U);
@@ -119,7 +119,7 @@ TEST(BatchTable, ResultsAreTheLibrarysBitsAndInputsPassThrough) {
 
 // Many generated rows, unquoted and quoted, each held to the library's bits for the melt its
 // cells give; and the same bytes on any number of threads and any chunk size.
-TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
+TEST(CsvTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
   std::mt19937 random(1050);
   std::uniform_real_distribution<double> spread(0.9, 1.1);
   const double base[] = {50.0, 1.5, 15.0, 10.0, 0.2, 8.0, 11.0, 2.5, 0.5, 0.2, 2.0};
@@ -160,7 +160,7 @@ TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
   }
   for (const unsigned jobs : {2U, 5U}) {
     for (const std::size_t chunk_rows : {std::size_t{1}, std::size_t{97}, std::size_t{2048}}) {
-      BatchOptions options;
+      CsvTableOptions options;
       options.jobs = jobs;
       options.chunk_rows = chunk_rows;
       EXPECT_EQ(run_table(table, options, 4096).output, run.output)
@@ -170,12 +170,12 @@ TEST(BatchTable, EveryGeneratedRowIsTheLibrarysBitsOnAnyNumberOfThreads) {
 }
 
 // A write that fails half way (a full disk) stops every thread before its chunks go away.
-TEST(BatchTable, AFailedWriteStopsTheThreadsCleanly) {
+TEST(CsvTable, AFailedWriteStopsTheThreadsCleanly) {
   const std::string table = table_of(std::vector<std::string>(20000, good_rows[0]));
-  BatchOptions options;
+  CsvTableOptions options;
   options.jobs = 4;
   options.chunk_rows = 64;
-  BatchTable run(testing::read_from(table), options, {});
+  CsvTable run(testing::read_from(table), options, {});
   std::size_t written = 0;
   EXPECT_THROW(run.run([&written](const char*, std::size_t size) {
     written += size;
@@ -186,12 +186,12 @@ TEST(BatchTable, AFailedWriteStopsTheThreadsCleanly) {
                std::runtime_error);
 }
 
-TEST(BatchTable, LineEndsReadSizesAndAByteOrderMarkChangeNothing) {
+TEST(CsvTable, LineEndsReadSizesAndAByteOrderMarkChangeNothing) {
   const std::string reference = run_table(table_of(good_rows)).output;
   EXPECT_EQ(run_table(table_of(good_rows, "\r\n")).output, reference);
   EXPECT_EQ(run_table("\xEF\xBB\xBF" + table_of(good_rows)).output, reference);
   EXPECT_EQ(run_table(table_of(good_rows), {}, 7).output, reference);
-  BatchOptions small;
+  CsvTableOptions small;
   small.record_bytes = 128;  // rows cross refills
   EXPECT_EQ(run_table(table_of(good_rows), small).output, reference);
   // The last row without its line end, and quoted cells that need no quotes.
@@ -211,7 +211,7 @@ std::vector<std::vector<std::string>> computed_cells(const std::string& output, 
   return cells;
 }
 
-TEST(BatchTable, EverySpellingGivesTheResultsOfTheCanonicalNames) {
+TEST(CsvTable, EverySpellingGivesTheResultsOfTheCanonicalNames) {
   const std::string canonical =
       "SiO2,TiO2,Al2O3,FeOT,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_C,P_MPa,DNNO\n"
       "50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1200,100,0\n"
@@ -251,12 +251,12 @@ TEST(BatchTable, EverySpellingGivesTheResultsOfTheCanonicalNames) {
       "50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1,0\n";
   EXPECT_EQ(computed_cells(run_table(kelvin).output, ',', 14)[1], reference[1]);
   // --output-delimiter.
-  BatchOptions comma;
+  CsvTableOptions comma;
   comma.output_separator = ',';
   EXPECT_EQ(computed_cells(run_table(spellings[2].first, comma).output, ',', 14), reference);
 }
 
-TEST(BatchTable, MeasuredFerricFractionGivesTheFugacity) {
+TEST(CsvTable, MeasuredFerricFractionGivesTheFugacity) {
   const std::string table =
       "sample,SiO2,TiO2,Al2O3,FeOT,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_K,P_kbar,Fe3_FeT\n"
       "XANES,50.0,1.5,15.0,10.0,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,0.16\n";
@@ -267,7 +267,7 @@ TEST(BatchTable, MeasuredFerricFractionGivesTheFugacity) {
   EXPECT_EQ(model_cells(output[1], 15), library_cells(r));
 }
 
-TEST(BatchTable, FailedRowsKeepTheirPlaceTheirCellsAndTheGoodRowsAroundThem) {
+TEST(CsvTable, FailedRowsKeepTheirPlaceTheirCellsAndTheGoodRowsAroundThem) {
   const std::vector<std::string> rows = {
       good_rows[0],
       "typo,50.0,1.5,15.0,10.0,,,0.2,8.0,11.0,2,5,0.5,0.2,1.0,1473.15,1.0,0,",
@@ -314,7 +314,7 @@ TEST(BatchTable, FailedRowsKeepTheirPlaceTheirCellsAndTheGoodRowsAroundThem) {
 }
 
 // Fault 1: one stray quote in a long table swallowed the rows up to the next quote.
-TEST(BatchTable, AStrayQuoteCostsOneRowAndEveryLineIsAccountedFor) {
+TEST(CsvTable, AStrayQuoteCostsOneRowAndEveryLineIsAccountedFor) {
   std::vector<std::string> rows(20000, good_rows[0]);
   rows[500] = "\"" + good_rows[0];
   rows[9000] = "A,\"5\"0,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,1.0,0,";
@@ -329,7 +329,7 @@ TEST(BatchTable, AStrayQuoteCostsOneRowAndEveryLineIsAccountedFor) {
 
 // Fault 4: a quoted cell over 1 MiB with line ends inside made up rows out of parts of lines.
 // Now the row is refused at its first line and every later line is read as what it is.
-TEST(BatchTable, AQuotedCellOverTheLimitCostsItsRowAndNoLineIsMadeUp) {
+TEST(CsvTable, AQuotedCellOverTheLimitCostsItsRowAndNoLineIsMadeUp) {
   std::string note = "\"";
   for (int i = 0; i < 50; ++i) {
     note += std::string(22000, 'n') + "\n";
@@ -337,7 +337,7 @@ TEST(BatchTable, AQuotedCellOverTheLimitCostsItsRowAndNoLineIsMadeUp) {
   note += "end\"";
   const std::string table = table_of({good_rows[0], note + good_rows[0].substr(6), good_rows[1]});
   const testing::TableRun run = run_table(table);
-  const BatchSummary& s = run.summary;
+  const TableSummary& s = run.summary;
   EXPECT_EQ(s.lines, 54U);
   EXPECT_EQ(s.header_lines + s.row_lines + s.comment_lines + s.blank_lines, s.lines);
   ASSERT_FALSE(run.row_errors.empty());
@@ -354,7 +354,7 @@ TEST(BatchTable, AQuotedCellOverTheLimitCostsItsRowAndNoLineIsMadeUp) {
 }
 
 // Random quote damage: rows in = rows out + skipped lines, always.
-TEST(BatchTable, RandomQuoteDamageLosesNoLine) {
+TEST(CsvTable, RandomQuoteDamageLosesNoLine) {
   std::mt19937 random(42);
   for (int trial = 0; trial < 40; ++trial) {
     std::string table = table_of(std::vector<std::string>(300, good_rows[trial % 5]));
@@ -365,7 +365,7 @@ TEST(BatchTable, RandomQuoteDamageLosesNoLine) {
           '"');
     }
     const testing::TableRun run = run_table(table, {}, 1 + trial % 9);
-    const BatchSummary& s = run.summary;
+    const TableSummary& s = run.summary;
     EXPECT_EQ(s.lines, 301U);
     EXPECT_EQ(s.header_lines + s.row_lines + s.comment_lines + s.blank_lines, s.lines);
     EXPECT_EQ(run.row_errors.size(), s.failed_rows);
@@ -374,7 +374,7 @@ TEST(BatchTable, RandomQuoteDamageLosesNoLine) {
 }
 
 // Fault 8: rows of NaN counted as computed.
-TEST(BatchTable, RowsWithoutFiniteResultsAreErrorsNeverConverged) {
+TEST(CsvTable, RowsWithoutFiniteResultsAreErrorsNeverConverged) {
   const testing::TableRun run = run_table(table_of({
       "zero K,50.0,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,0,1.0,0,",
       "no oxides,0,0,0,0,,,0,0,0,0,0,0,0,1473.15,1.0,0,",
@@ -392,7 +392,7 @@ TEST(BatchTable, RowsWithoutFiniteResultsAreErrorsNeverConverged) {
   EXPECT_EQ(output[4][output[4].size() - 3], "converged");  // 1e-400 is 0, as at the console
 }
 
-TEST(BatchTable, MissingOptionalColumnsAreNamedOnceAndCountAsZero) {
+TEST(CsvTable, MissingOptionalColumnsAreNamedOnceAndCountAsZero) {
   const std::string table =
       "SiO2,Al2O3,FeOT,MgO,CaO,Na2O,T_K,P_kbar,DNNO\n50,15,10,8,11,2.5,1473.15,1,0\n"
       "50,15,10,8,11,2.5,1473.15,1,1\n";
@@ -404,10 +404,10 @@ TEST(BatchTable, MissingOptionalColumnsAreNamedOnceAndCountAsZero) {
   const Melt melt{50, 0, 15, 0, 8, 11, 2.5, 0, 0, 0};
   const auto output = records_of(run.output);
   EXPECT_EQ(output[1][9],
-            tables::number_text(iron_split(melt, 10, {1473.15, 1}, {Buffer::NNO, 0}).fe2o3_wt));
+            number_text(iron_split(melt, 10, {1473.15, 1}, {Buffer::NNO, 0}).fe2o3_wt));
 }
 
-TEST(BatchTable, AHeaderThatCannotBeComputedStopsBeforeAnyOutput) {
+TEST(CsvTable, AHeaderThatCannotBeComputedStopsBeforeAnyOutput) {
   for (const std::string table :
        {"", "\n\n", "# only a comment\n", "SiO2,P_kbar,DNNO\n1,2,3\n", "\"SiO2,T_K\n"}) {
     EXPECT_THROW(run_table(table), TableError) << table;
@@ -420,8 +420,8 @@ TEST(BatchTable, AHeaderThatCannotBeComputedStopsBeforeAnyOutput) {
   }
 }
 
-TEST(BatchTable, DigitsAndModels) {
-  BatchOptions options;
+TEST(CsvTable, DigitsAndModels) {
+  CsvTableOptions options;
   options.digits = 6;
   options.models = models::select_redox_models("KC91,ONeill18").models;
   const auto output = records_of(run_table(table_of({good_rows[0], good_rows[1]}), options).output);
@@ -437,4 +437,4 @@ TEST(BatchTable, DigitsAndModels) {
 }
 
 }  // namespace
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/byte_stream.hpp"
-#include "batch/csv_reader.hpp"
 #include "models/redox_models.hpp"
+#include "tables/byte_stream.hpp"
+#include "tables/csv_reader.hpp"
 #include "tables/table_layout.hpp"
 #include "uncertainty/monte_carlo.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 struct RowChunk;
 
-struct BatchOptions {
+struct CsvTableOptions {
   char separator = 0;         // 0: found from the header line (comma, semicolon or tab)
   char output_separator = 0;  // 0: the input's
   int digits = 0;             // significant digits of the numbers written; 0: shortest exact
@@ -36,7 +36,7 @@ struct BatchOptions {
 };
 
 // What the run tells its user besides the output table.
-struct BatchReport {
+struct TableReport {
   std::function<void(std::string_view text)> notice;  // about the table as a whole
   std::function<void(std::uint64_t line, std::string_view reason)> row_error;
   std::function<void(std::uint64_t bytes_consumed, std::uint64_t rows)> progress;  // now and then
@@ -44,7 +44,7 @@ struct BatchReport {
 
 // Where every line of the input went: lines = header_lines + row_lines + comment_lines +
 // blank_lines.
-struct BatchSummary {
+struct TableSummary {
   std::uint64_t lines = 0;
   std::uint64_t header_lines = 0;
   std::uint64_t rows = 0;       // output rows, one per data record
@@ -68,27 +68,27 @@ class TableError : public std::runtime_error {
 // Comment lines ('#' first) and blank lines (nothing but blanks and separators) are skipped and
 // counted. A row that cannot be read or is refused keeps its input cells and gets empty
 // results and the reason in `error`.
-class BatchTable {
+class CsvTable {
  public:
-  BatchTable(ReadBytes read, BatchOptions options, BatchReport report);
+  CsvTable(ReadBytes read, CsvTableOptions options, TableReport report);
 
-  const tables::TableLayout& layout() const { return layout_; }
+  const TableLayout& layout() const { return layout_; }
   char separator() const { return reader_.separator(); }
-  const BatchSummary& summary() const { return summary_; }
+  const TableSummary& summary() const { return summary_; }
 
-  BatchSummary run(WriteBytes write);
+  TableSummary run(WriteBytes write);
 
  private:
   bool fill(RowChunk& chunk);
   void emit(RowChunk& chunk, const WriteBytes& write);
 
   CsvReader reader_;
-  BatchOptions options_;
-  BatchReport report_;
-  tables::TableLayout layout_;
+  CsvTableOptions options_;
+  TableReport report_;
+  TableLayout layout_;
   CsvRecord record_;
-  BatchSummary summary_;
+  TableSummary summary_;
   std::uint64_t rows_read_ = 0;  // data records handed to chunks so far
 };
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch_table.hpp"
-#include "batch/csv_reader.hpp"
+#include "tables/csv_reader.hpp"
+#include "tables/csv_table.hpp"
 
-namespace meltredox::batch::testing {
+namespace meltredox::tables::testing {
 
 inline ReadBytes read_from(std::string text, std::size_t chunk = 1 << 20) {
   return [text = std::move(text), chunk, offset = std::size_t{0}](char* buffer,
@@ -27,23 +27,23 @@ inline ReadBytes read_from(std::string text, std::size_t chunk = 1 << 20) {
 
 struct TableRun {
   std::string output;
-  BatchSummary summary;
+  TableSummary summary;
   std::vector<std::string> notices;
   std::vector<std::pair<std::uint64_t, std::string>> row_errors;
 };
 
 // `read_chunk` small makes records cross buffer refills.
-inline TableRun run_table(const std::string& input, BatchOptions options = {},
+inline TableRun run_table(const std::string& input, CsvTableOptions options = {},
                           std::size_t read_chunk = 1 << 20) {
   TableRun run;
-  BatchTable table(read_from(input, read_chunk), std::move(options),
-                   BatchReport{
-                       [&](std::string_view text) { run.notices.emplace_back(text); },
-                       [&](std::uint64_t line, std::string_view reason) {
-                         run.row_errors.emplace_back(line, std::string(reason));
-                       },
-                       {},
-                   });
+  CsvTable table(read_from(input, read_chunk), std::move(options),
+                 TableReport{
+                     [&](std::string_view text) { run.notices.emplace_back(text); },
+                     [&](std::uint64_t line, std::string_view reason) {
+                       run.row_errors.emplace_back(line, std::string(reason));
+                     },
+                     {},
+                 });
   run.summary =
       table.run([&](const char* data, std::size_t size) { run.output.append(data, size); });
   return run;
@@ -62,4 +62,4 @@ inline std::vector<std::vector<std::string>> records_of(const std::string& text,
   return records;
 }
 
-}  // namespace meltredox::batch::testing
+}  // namespace meltredox::tables::testing

@@ -1,16 +1,16 @@
-#include "batch/batch_table.hpp"
+#include "tables/csv_table.hpp"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
 
-#include "batch/chunk_workers.hpp"
-#include "batch/csv_writer.hpp"
-#include "batch/row_chunk.hpp"
+#include "tables/chunk_workers.hpp"
+#include "tables/csv_chunk.hpp"
+#include "tables/csv_writer.hpp"
 #include "tables/output_columns.hpp"
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
 // With Monte Carlo draws a chunk holds about this many evaluations (a few milliseconds' work).
 constexpr std::size_t chunk_draws = std::size_t{1} << 15;
 
-std::size_t rows_per_chunk(const BatchOptions& options) {
+std::size_t rows_per_chunk(const CsvTableOptions& options) {
   if (options.draws == 0) {
     return options.chunk_rows;
   }
@@ -29,7 +29,7 @@ std::size_t rows_per_chunk(const BatchOptions& options) {
 
 }  // namespace
 
-BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
+CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     : reader_(std::move(read), options.separator, options.record_bytes),
       options_(std::move(options)),
       report_(std::move(report)) {
@@ -54,9 +54,9 @@ BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
     break;
   }
   const std::vector<std::string_view>& cells = record_.cells();
-  layout_ = tables::read_layout(
-      std::vector<std::string>(cells.begin(), cells.end()),
-      {.missing_as_zero = options_.missing_as_zero, .monte_carlo = options_.draws > 0});
+  layout_ =
+      read_layout(std::vector<std::string>(cells.begin(), cells.end()),
+                  {.missing_as_zero = options_.missing_as_zero, .monte_carlo = options_.draws > 0});
   if (!layout_.ok()) {
     std::string text;
     for (const std::string& error : layout_.errors) {
@@ -65,11 +65,11 @@ BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
     throw TableError(text);
   }
   if (report_.notice) {
-    for (const std::string& notice : tables::layout_notices(layout_)) {
+    for (const std::string& notice : layout_notices(layout_)) {
       report_.notice(notice);
     }
-    for (const std::string& clash : tables::output_name_clashes(
-             layout_, tables::output_columns(layout_, options_.models, options_.draws > 0))) {
+    for (const std::string& clash : output_name_clashes(
+             layout_, output_columns(layout_, options_.models, options_.draws > 0))) {
       report_.notice(clash);
     }
     if (options_.draws == 0 && layout_.has_spreads()) {
@@ -78,7 +78,7 @@ BatchTable::BatchTable(ReadBytes read, BatchOptions options, BatchReport report)
   }
 }
 
-bool BatchTable::fill(RowChunk& chunk) {
+bool CsvTable::fill(RowChunk& chunk) {
   chunk.clear();
   chunk.first_row = rows_read_;
   const std::size_t rows = rows_per_chunk(options_);
@@ -102,7 +102,7 @@ bool BatchTable::fill(RowChunk& chunk) {
   return true;
 }
 
-void BatchTable::emit(RowChunk& chunk, const WriteBytes& write) {
+void CsvTable::emit(RowChunk& chunk, const WriteBytes& write) {
   write(chunk.output.data(), chunk.output_size);
   summary_.rows += chunk.size();
   summary_.failed_rows += chunk.failures.size();
@@ -117,7 +117,7 @@ void BatchTable::emit(RowChunk& chunk, const WriteBytes& write) {
   }
 }
 
-BatchSummary BatchTable::run(WriteBytes write) {
+TableSummary CsvTable::run(WriteBytes write) {
   const char input_separator = reader_.separator();
   const ChunkFormat format{
       input_separator,
@@ -125,7 +125,7 @@ BatchSummary BatchTable::run(WriteBytes write) {
       input_separator != ',',
       options_.digits,
   };
-  const tables::ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed};
+  const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed};
   const auto make_processor = [&] {
     return std::make_unique<ChunkProcessor>(layout_, chunk_options, format);
   };
@@ -134,8 +134,7 @@ BatchSummary BatchTable::run(WriteBytes write) {
   for (const std::string& header : layout_.headers) {
     writer.text(header);
   }
-  for (const tables::OutputColumn& column :
-       tables::output_columns(layout_, options_.models, options_.draws > 0)) {
+  for (const OutputColumn& column : output_columns(layout_, options_.models, options_.draws > 0)) {
     writer.text(column.name);
   }
   writer.end_row();
@@ -178,4 +177,4 @@ BatchSummary BatchTable::run(WriteBytes write) {
   return summary_;
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables
