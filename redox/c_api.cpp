@@ -1,5 +1,6 @@
 // The C interface: thin conversions onto the C++ calls, so both give the same bits.
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "meltredox/meltredox.h"
@@ -149,7 +150,11 @@ int meltredox_calculate_columns(const meltredox_input_columns* input,
   out.k19 = output->k19;
   out.k20 = output->k20;
   out.k21 = output->k21;
-  calculate_columns(in, out, threads);
+  try {
+    calculate_columns(in, out, threads);
+  } catch (const std::exception&) {
+    return -2;  // a thread could not be started
+  }
   return 0;
 }
 

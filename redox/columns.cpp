@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "meltredox/calculate.hpp"
+#include "redox/thread_team.hpp"
 
 namespace meltredox {
 inline namespace v1 {
@@ -117,31 +118,16 @@ unsigned default_threads() {
 
 void calculate_columns(const InputColumns& input, const ResultColumns& output, unsigned threads) {
   const std::size_t n = input.rows;
-  const auto rows = [&](std::size_t begin, std::size_t end) {
+  const unsigned count = redox::thread_count(threads, n / rows_per_thread_minimum);
+  // Contiguous blocks: each thread writes its own range of every result column.
+  const std::size_t block = (n + count - 1) / count;
+  redox::run_on_threads(count, [&](unsigned t) {
+    const std::size_t begin = std::min(n, t * block);
+    const std::size_t end = std::min(n, begin + block);
     for (std::size_t i = begin; i < end; ++i) {
       store_row(output, i, calculate_row(input, i));
     }
-  };
-  const std::size_t wanted = threads == 0 ? default_threads() : threads;
-  const std::size_t useful = std::max<std::size_t>(1, n / rows_per_thread_minimum);
-  const std::size_t count = std::min(wanted, useful);
-  if (count <= 1) {
-    rows(0, n);
-    return;
-  }
-  // Contiguous blocks: each thread writes its own range of every result column.
-  std::vector<std::thread> workers;
-  workers.reserve(count - 1);
-  const std::size_t block = (n + count - 1) / count;
-  for (std::size_t t = 1; t < count; ++t) {
-    const std::size_t begin = std::min(n, t * block);
-    const std::size_t end = std::min(n, begin + block);
-    workers.emplace_back(rows, begin, end);
-  }
-  rows(0, std::min(n, block));
-  for (std::thread& worker : workers) {
-    worker.join();
-  }
+  });
 }
 
 }  // namespace v1

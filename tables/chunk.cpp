@@ -20,59 +20,12 @@ constexpr double lowest_melt_temperature_k = 873.0;
 constexpr double lowest_total_wt = 90.0;
 constexpr double highest_total_wt = 102.0;
 
-// The contents the melt record takes, not the iron.
-constexpr Field melt_contents[] = {Field::sio2, Field::tio2, Field::al2o3, Field::mno,  Field::mgo,
-                                   Field::cao,  Field::na2o, Field::k2o,   Field::p2o5, Field::h2o};
-constexpr Field required_oxides[] = {Field::sio2, Field::al2o3, Field::mgo, Field::cao,
-                                     Field::na2o};
-
 bool given(const double* column, std::size_t row) {
   return column != nullptr && !std::isnan(column[row]);
 }
 
 double at(const double* column, std::size_t row) {
   return column != nullptr ? column[row] : 0.0;
-}
-
-Field field_of(Quantity quantity, bool nno_row) {
-  switch (quantity) {
-    case Quantity::sio2:
-      return Field::sio2;
-    case Quantity::tio2:
-      return Field::tio2;
-    case Quantity::al2o3:
-      return Field::al2o3;
-    case Quantity::feot:
-      return Field::feot;
-    case Quantity::fe2o3:
-      return Field::fe2o3;
-    case Quantity::feo:
-      return Field::feo;
-    case Quantity::mno:
-      return Field::mno;
-    case Quantity::mgo:
-      return Field::mgo;
-    case Quantity::cao:
-      return Field::cao;
-    case Quantity::na2o:
-      return Field::na2o;
-    case Quantity::k2o:
-      return Field::k2o;
-    case Quantity::p2o5:
-      return Field::p2o5;
-    case Quantity::h2o:
-      return Field::h2o;
-    case Quantity::fe3_fet:
-      return Field::fe3_fet;
-    case Quantity::temperature:
-      return Field::temperature;
-    case Quantity::pressure:
-      return Field::pressure;
-    case Quantity::offset:
-    case Quantity::none:
-      break;
-  }
-  return nno_row ? Field::dnno : Field::dfmq;
 }
 
 void append(std::string& text, std::string_view part) {
@@ -83,6 +36,23 @@ void append(std::string& text, std::string_view part) {
 }
 
 }  // namespace
+
+ChunkInput ChunkInput::part(std::size_t begin, std::size_t count) const {
+  const auto from = [begin](const auto* values) {
+    return values != nullptr ? values + begin : nullptr;
+  };
+  ChunkInput out;
+  out.rows = count;
+  for (std::size_t f = 0; f < column.size(); ++f) {
+    out.column[f] = from(column[f]);
+    for (std::size_t k = 0; k < spread_kind_count; ++k) {
+      out.spread[f][k] = from(spread[f][k]);
+    }
+  }
+  out.refused = from(refused);
+  out.first_row = first_row + begin;
+  return out;
+}
 
 ChunkCalculator::ChunkCalculator(const TableLayout& layout, ChunkOptions options)
     : layout_(layout),
@@ -301,7 +271,7 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       }
       if (problem.kind == ProblemKind::result_not_finite) {
         // The usual cause: a content no melt can have.
-        for (const Field content : melt_contents) {
+        for (const Field content : melt_fields()) {
           if (in.column[index(content)] != nullptr && converted_[index(content)][i] > 100.0) {
             reason += " (" + std::string(field_name(content)) + " is " +
                       number_text(converted_[index(content)][i]) + " wt%, above 100)";
@@ -329,7 +299,7 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
                           (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
     }
     double total = 0.0;
-    for (const Field content : melt_contents) {
+    for (const Field content : melt_fields()) {
       const double* column =
           in.column[index(content)] == nullptr ? nullptr : converted_[index(content)].data();
       total += at(column, i);
@@ -343,7 +313,7 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       append(warning,
              "the oxides and water add up to " + number_text(total, 4) + " wt%, outside 90-102");
     }
-    for (const Field oxide : required_oxides) {
+    for (const Field oxide : fields_of(Role::required_oxide)) {
       const double* column = in.column[index(oxide)];
       if (column != nullptr && std::isnan(column[i])) {
         append(warning, std::string(field_name(oxide)) + " is empty: taken as 0");

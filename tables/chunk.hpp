@@ -9,8 +9,8 @@
 
 #include "meltredox/meltredox.hpp"
 #include "models/redox_models.hpp"
-#include "tables/field.hpp"
 #include "tables/output_columns.hpp"
+#include "tables/quantities.hpp"
 #include "tables/spread_columns.hpp"
 #include "tables/table_layout.hpp"
 #include "uncertainty/uncertainty.hpp"
@@ -33,6 +33,8 @@ struct ChunkInput {
   std::uint64_t first_row = 0;
 
   void set(Field field, const double* values) { column[index(field)] = values; }
+  // Rows [begin, begin + count) of these as a chunk of their own, numbered as in the whole table.
+  ChunkInput part(std::size_t begin, std::size_t count) const;
   void set_spread(Field field, SpreadKind kind, const double* values) {
     spread[index(field)][index(kind)] = values;
   }

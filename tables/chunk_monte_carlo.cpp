@@ -17,44 +17,7 @@ using uncertainty::Input;
 
 // The input of the uncertainty layer that a field's uncertainty varies.
 Input input_of(Field field) {
-  switch (field) {
-    case Field::sio2:
-      return Input::sio2;
-    case Field::tio2:
-      return Input::tio2;
-    case Field::al2o3:
-      return Input::al2o3;
-    case Field::feot:
-      return Input::feot;
-    case Field::fe2o3:
-      return Input::fe2o3;
-    case Field::feo:
-      return Input::feo;
-    case Field::mno:
-      return Input::mno;
-    case Field::mgo:
-      return Input::mgo;
-    case Field::cao:
-      return Input::cao;
-    case Field::na2o:
-      return Input::na2o;
-    case Field::k2o:
-      return Input::k2o;
-    case Field::p2o5:
-      return Input::p2o5;
-    case Field::h2o:
-      return Input::h2o;
-    case Field::fe3_fet:
-      return Input::fe3_fet;
-    case Field::temperature:
-      return Input::temperature;
-    case Field::pressure:
-      return Input::pressure;
-    case Field::dnno:
-    case Field::dfmq:
-      break;
-  }
-  return Input::offset;
+  return info(field).input;
 }
 
 bool nonzero(double value) {

@@ -29,8 +29,6 @@ void RowChunk::clear() {
   output_size = 0;
   failures.clear();
   warned_rows = 0;
-  error = nullptr;
-  done = false;
 }
 
 void RowChunk::add(CsvRecord& record) {

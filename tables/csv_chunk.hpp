@@ -39,12 +39,15 @@ struct RowChunk {
   std::size_t output_size = 0;
   std::vector<std::pair<std::uint64_t, std::string>> failures;  // line and reason, in order
   std::uint64_t warned_rows = 0;
-  std::exception_ptr error;  // what stopped the computation, for the writer to rethrow
-  bool done = false;
 
   void clear();
   void add(CsvRecord& record);
   std::size_t size() const { return rows.size(); }
+  // What the rows take: their bytes and the places of their rows and cells (a row of many empty
+  // quoted cells has few bytes but many places).
+  std::size_t memory() const {
+    return bytes.size() + rows.size() * sizeof(Row) + cells.size() * sizeof(cells[0]);
+  }
 };
 
 struct ChunkFormat {
@@ -59,8 +62,6 @@ struct ChunkFormat {
 class ChunkProcessor {
  public:
   ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format);
-
-  const std::vector<OutputColumn>& output_columns() const { return calculator_.columns(); }
 
   void process(RowChunk& chunk);
 

@@ -5,29 +5,13 @@
 #include <memory>
 #include <utility>
 
-#include "tables/chunk_workers.hpp"
+#include "tables/chunk_plan.hpp"
 #include "tables/csv_chunk.hpp"
 #include "tables/csv_writer.hpp"
+#include "tables/ordered_chunks.hpp"
 #include "tables/output_columns.hpp"
 
 namespace meltredox::tables {
-
-namespace {
-
-// A chunk is cut at this many bytes of input too, so that long rows do not make it large.
-constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
-
-// With Monte Carlo draws a chunk holds about this many evaluations (a few milliseconds' work).
-constexpr std::size_t chunk_draws = std::size_t{1} << 15;
-
-std::size_t rows_per_chunk(const CsvTableOptions& options) {
-  if (options.draws == 0) {
-    return options.chunk_rows;
-  }
-  return std::clamp<std::size_t>(chunk_draws / options.draws, 1, options.chunk_rows);
-}
-
-}  // namespace
 
 CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     : reader_(std::move(read), options.separator, options.record_bytes),
@@ -81,8 +65,8 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
 bool CsvTable::fill(RowChunk& chunk) {
   chunk.clear();
   chunk.first_row = rows_read_;
-  const std::size_t rows = rows_per_chunk(options_);
-  while (chunk.size() < rows && chunk.bytes.size() < chunk_bytes) {
+  const std::size_t rows = rows_per_chunk(options_.draws, options_.chunk_rows);
+  while (chunk.size() < rows && chunk.memory() < chunk_bytes) {
     if (!reader_.next(record_)) {
       chunk.bytes_consumed = reader_.bytes_consumed();
       return false;
@@ -140,40 +124,12 @@ TableSummary CsvTable::run(WriteBytes write) {
   writer.end_row();
   writer.flush();
 
-  const unsigned jobs = options_.jobs == 0 ? default_threads() : options_.jobs;
-  if (jobs <= 1) {
-    // No thread at all: the same code, one chunk after the other.
-    const std::unique_ptr<ChunkProcessor> processor = make_processor();
-    RowChunk chunk;
-    for (bool more = true; more;) {
-      more = fill(chunk);
-      processor->process(chunk);
-      emit(chunk, write);
-    }
-  } else {
-    // Enough chunks in flight to keep every thread busy while the oldest is written; memory is
-    // bounded by their number times the chunk size. The workers are declared after the chunks
-    // so that, when a write fails, they stop before the chunks they work on go away.
-    std::vector<std::unique_ptr<RowChunk>> chunks;
-    for (unsigned i = 0; i < jobs + 2; ++i) {
-      chunks.push_back(std::make_unique<RowChunk>());
-    }
-    ChunkWorkers workers(jobs, make_processor);
-    std::deque<RowChunk*> in_flight;
-    std::size_t next_free = 0;
-    for (bool more = true; more;) {
-      RowChunk& chunk = *chunks[next_free];
-      next_free = (next_free + 1) % chunks.size();
-      more = fill(chunk);
-      workers.submit(chunk);
-      in_flight.push_back(&chunk);
-      while (!in_flight.empty() && (in_flight.size() == chunks.size() || !more)) {
-        workers.wait(*in_flight.front());
-        emit(*in_flight.front(), write);
-        in_flight.pop_front();
-      }
-    }
-  }
+  // The length of a stream is not known in advance: every core asked for may get work.
+  const unsigned jobs = run_threads(options_.jobs, SIZE_MAX, options_.draws);
+  OrderedChunks<RowChunk, ChunkProcessor>::run(
+      jobs, make_processor, [this](RowChunk& chunk) { return fill(chunk); },
+      [](ChunkProcessor& processor, RowChunk& chunk) { processor.process(chunk); },
+      [&](RowChunk& chunk) { emit(chunk, write); });
   return summary_;
 }
 

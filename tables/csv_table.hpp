@@ -10,6 +10,7 @@
 
 #include "models/redox_models.hpp"
 #include "tables/byte_stream.hpp"
+#include "tables/chunk_plan.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/table_layout.hpp"
 #include "uncertainty/monte_carlo.hpp"
@@ -31,7 +32,7 @@ struct CsvTableOptions {
   std::uint64_t seed = uncertainty::default_seed;
   // Rows computed together; with draws, fewer, so that a chunk stays about as much work and
   // a table of a few thousand analyses still keeps every thread busy.
-  std::size_t chunk_rows = 2048;
+  std::size_t chunk_rows = default_chunk_rows;
   std::size_t record_bytes = CsvReader::max_record_bytes;
 };
 

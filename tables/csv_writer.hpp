@@ -39,8 +39,6 @@ class CsvWriter {
     char* const out = buffer_.data() + used_;
     used_ = static_cast<std::size_t>(write_number(out, value, digits_) - buffer_.data());
   }
-  // Whole rows of CSV text, written as they are between two rows.
-  void raw(std::string_view rows) { append(rows.data(), rows.size()); }
   void empty() { separate(); }
   void end_row();
 

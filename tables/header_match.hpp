@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tables/field.hpp"
+#include "tables/quantities.hpp"
 
 namespace meltredox::tables {
 

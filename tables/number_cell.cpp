@@ -27,10 +27,6 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-bool is_blank(std::string_view cell) {
-  return trim(cell).empty();
-}
-
 NumberFault parse_decimal(std::string_view cell, double& value, bool decimal_comma) {
   if (cell.empty()) {
     return NumberFault::empty;

@@ -62,7 +62,4 @@ inline const char* parse_plain_decimal(const char* p, const char* end, double& v
   return p;
 }
 
-// A cell with nothing but blanks in it.
-bool is_blank(std::string_view cell);
-
 }  // namespace meltredox::tables

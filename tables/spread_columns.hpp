@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tables/field.hpp"
+#include "tables/quantities.hpp"
 #include "uncertainty/spread_column_names.hpp"
 
 namespace meltredox::tables {

@@ -8,11 +8,6 @@ namespace meltredox::tables {
 
 namespace {
 
-constexpr Field required_oxides[] = {Field::sio2, Field::al2o3, Field::mgo, Field::cao,
-                                     Field::na2o};
-constexpr Field optional_contents[] = {Field::tio2, Field::mno, Field::k2o, Field::p2o5,
-                                       Field::h2o};
-
 std::size_t edit_distance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) {
@@ -132,7 +127,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
     layout.unit_of[index(field)] = reading.meaning->unit;
   }
 
-  for (const Field field : required_oxides) {
+  for (const Field field : fields_of(Role::required_oxide)) {
     if (!layout.has(field)) {
       if (options.missing_as_zero) {
         layout.taken_as_zero.push_back(field);
@@ -169,7 +164,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
     layout.errors.push_back(column_label(layout, layout.column_of[index(Field::fe3_fet)]) +
                             " needs the total iron: add a FeOT column");
   }
-  for (const Field field : optional_contents) {
+  for (const Field field : fields_of(Role::oxide)) {
     if (!layout.has(field)) {
       layout.taken_as_zero.push_back(field);
     }

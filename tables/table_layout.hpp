@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/field.hpp"
+#include "tables/quantities.hpp"
 #include "tables/spread_columns.hpp"
 
 namespace meltredox::tables {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "redox/thread_team.hpp"
 #include "uncertainty/row_sampler.hpp"
 #include "uncertainty/sample_statistics.hpp"
 
@@ -164,18 +164,11 @@ void analyse_rows(const InputColumns& input, const SpreadColumns& spreads, const
       }
     }
   };
-  const std::size_t wanted = threads == 0 ? default_threads() : threads;
   const std::size_t takes = (input.rows + rows_per_take - 1) / rows_per_take;
-  const std::size_t count = std::max<std::size_t>(1, std::min(wanted, takes));
-  std::vector<std::thread> workers;
-  workers.reserve(count - 1);
-  for (std::size_t t = 1; t < count; ++t) {
-    workers.emplace_back(work);
-  }
-  work();
-  for (std::thread& worker : workers) {
-    worker.join();
-  }
+  // When a thread cannot be started, the others stop at their next take.
+  redox::run_on_threads(
+      redox::thread_count(threads, takes), [&](unsigned) { work(); },
+      [&] { next.store(input.rows, std::memory_order_relaxed); });
 }
 
 RowDraws draw_row(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,

@@ -29,6 +29,12 @@ inline constexpr std::uint64_t default_seed = 1;
 // The most draws per row.
 inline constexpr std::uint32_t max_draws = std::uint32_t{1} << 20;
 
+// The memory one thread takes to analyse a row of `draws` draws, in bytes (the draws' outputs
+// are kept for their percentiles), as a bound on what a run of many threads needs.
+constexpr std::size_t workspace_bytes(std::uint32_t draws) {
+  return std::size_t{64} * draws;
+}
+
 struct Settings {
   std::uint32_t draws = 1000;  // per row, 1 to max_draws
   std::uint64_t seed = default_seed;

@@ -86,7 +86,9 @@ MELTREDOX_API unsigned default_threads();
 
 // Every row of the input into the result columns, on `threads` threads (0: every core), each
 // row bit-identical to calculate() of the same melt whatever the thread count. Rows are split
-// into contiguous blocks, one per thread; small inputs use fewer threads.
+// into contiguous blocks, one per thread; never more threads than cores, and small inputs use
+// fewer. Throws std::runtime_error when a thread cannot be started (a process limit), after the
+// threads it started have ended; the result columns are then incomplete.
 MELTREDOX_API void calculate_columns(const InputColumns& input, const ResultColumns& output,
                                      unsigned threads = 0);
 

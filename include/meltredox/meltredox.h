@@ -93,8 +93,9 @@ typedef struct meltredox_result_columns {
 } meltredox_result_columns;
 
 /* Every row on `threads` threads (0: every core); each row bit-identical to the one-melt calls.
- * Returns 0, or -1 when a pointer argument is null or the temperature or pressure column is
- * missing while rows > 0. */
+ * Returns 0; -1 when a pointer argument is null or the temperature or pressure column is
+ * missing while rows > 0; -2 when a thread could not be started (a process limit: fewer threads
+ * may do), and then the result columns are incomplete. */
 MELTREDOX_API int meltredox_calculate_columns(const meltredox_input_columns* input,
                                               const meltredox_result_columns* output,
                                               unsigned threads);

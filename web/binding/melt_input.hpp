@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "meltredox/meltredox.hpp"
-#include "tables/field.hpp"
+#include "tables/quantities.hpp"
 
 namespace meltredox::web {
 

@@ -1,0 +1,44 @@
+#include "tables/column_run.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "tables/chunk_plan.hpp"
+#include "tables/ordered_chunks.hpp"
+
+namespace meltredox::tables {
+
+namespace {
+
+struct ColumnChunk {
+  std::size_t begin = 0;
+  std::size_t rows = 0;
+  ChunkOutput results;
+};
+
+}  // namespace
+
+void run_columns(const TableLayout& layout, const ChunkInput& table, const ChunkOptions& options,
+                 unsigned threads,
+                 const std::function<void(std::size_t begin, const ChunkOutput& results)>& done) {
+  const std::size_t rows = rows_per_chunk(options.draws);
+  const std::size_t chunks = std::max<std::size_t>(1, (table.rows + rows - 1) / rows);
+  ChunkOptions per_thread = options;
+  per_thread.threads = 1;  // the threads are the chunks'
+  std::size_t next = 0;
+  OrderedChunks<ColumnChunk, ChunkCalculator>::run(
+      run_threads(threads, chunks, options.draws),
+      [&] { return std::make_unique<ChunkCalculator>(layout, per_thread); },
+      [&](ColumnChunk& chunk) {
+        chunk.begin = next;
+        chunk.rows = std::min(rows, table.rows - next);
+        next += chunk.rows;
+        return next < table.rows;
+      },
+      [&](ChunkCalculator& calculator, ColumnChunk& chunk) {
+        calculator.compute(table.part(chunk.begin, chunk.rows), chunk.results);
+      },
+      [&](ColumnChunk& chunk) { done(chunk.begin, chunk.results); });
+}
+
+}  // namespace meltredox::tables
