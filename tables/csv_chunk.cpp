@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "tables/cell_reading.hpp"
 #include "tables/csv_writer.hpp"
 #include "tables/number_cell.hpp"
 #include "tables/printable.hpp"
@@ -150,27 +151,17 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
   }
   const std::vector<std::string_view>& cells = cells_of(chunk, index);
   if (cells.size() != header_cells_) {
-    refuse("the row has " + std::to_string(cells.size()) + " cells, the header " +
-           std::to_string(header_cells_));
+    refuse(width_refusal(cells.size(), header_cells_));
     return;
   }
+  std::string reason;
   for (const auto& [slot, column] : read_) {
-    const std::string_view cell = cells[column];
-    double number = empty_cell;
-    switch (parse_decimal(cell, number, format_.decimal_comma)) {
-      case NumberFault::none:
-        values_[slot][index] = number;
-        break;
-      case NumberFault::empty:
-        break;
-      case NumberFault::not_a_number:
-        refuse(column_label(layout, column) + ": " + quote_cell(cell) + " is not a number");
-        return;
-      case NumberFault::out_of_range:
-        refuse(column_label(layout, column) + ": " + quote_cell(cell) +
-               " is out of the range of a double");
-        return;
+    double number;
+    if (!read_cell(layout, column, cells[column], format_.decimal_comma, number, reason)) {
+      refuse(std::move(reason));
+      return;
     }
+    values_[slot][index] = number;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "tables/number_cell.hpp"
+
 namespace meltredox::tables {
 
 namespace {
@@ -49,35 +51,11 @@ constexpr UnitSpelling unit_spellings[] = {
     {"gpa", Unit::gpa},
 };
 
-bool is_ascii_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// Blanks around a header, no-break spaces (U+00A0, U+202F) and a byte-order mark included:
-// spreadsheets leave all of them there.
+// Blanks around a header and a byte-order mark before it: spreadsheets leave both there.
 std::string_view trim(std::string_view text) {
-  for (bool changed = true; changed;) {
-    changed = false;
-    if (!text.empty() && is_ascii_blank(text.front())) {
-      text.remove_prefix(1);
-      changed = true;
-    } else if (text.starts_with("\xC2\xA0")) {
-      text.remove_prefix(2);
-      changed = true;
-    } else if (text.starts_with("\xE2\x80\xAF") || text.starts_with("\xEF\xBB\xBF")) {
-      text.remove_prefix(3);
-      changed = true;
-    }
-    if (!text.empty() && is_ascii_blank(text.back())) {
-      text.remove_suffix(1);
-      changed = true;
-    } else if (text.ends_with("\xC2\xA0")) {
-      text.remove_suffix(2);
-      changed = true;
-    } else if (text.ends_with("\xE2\x80\xAF")) {
-      text.remove_suffix(3);
-      changed = true;
-    }
+  text = trim_blanks(text);
+  while (text.starts_with("\xEF\xBB\xBF")) {
+    text = trim_blanks(text.substr(3));
   }
   return text;
 }

@@ -9,23 +9,32 @@
 
 namespace meltredox::tables {
 
-namespace {
-
-bool is_blank_char(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank_char(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && is_blank_char(text.back())) {
-    text.remove_suffix(1);
+std::string_view trim_blanks(std::string_view text) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+      text.remove_prefix(1);
+      changed = true;
+    } else if (text.starts_with("\xC2\xA0")) {
+      text.remove_prefix(2);
+      changed = true;
+    } else if (text.starts_with("\xE2\x80\xAF")) {
+      text.remove_prefix(3);
+      changed = true;
+    }
+    if (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+      text.remove_suffix(1);
+      changed = true;
+    } else if (text.ends_with("\xC2\xA0")) {
+      text.remove_suffix(2);
+      changed = true;
+    } else if (text.ends_with("\xE2\x80\xAF")) {
+      text.remove_suffix(3);
+      changed = true;
+    }
   }
   return text;
 }
-
-}  // namespace
 
 NumberFault parse_decimal(std::string_view cell, double& value, bool decimal_comma) {
   if (cell.empty()) {
@@ -35,7 +44,7 @@ NumberFault parse_decimal(std::string_view cell, double& value, bool decimal_com
   if (parse_plain_decimal(cell.data(), end, value, decimal_comma ? ',' : '.') == end) {
     return NumberFault::none;
   }
-  std::string_view text = trim(cell);
+  std::string_view text = trim_blanks(cell);
   if (text.empty()) {
     return NumberFault::empty;
   }

@@ -18,12 +18,16 @@ inline constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1
 
 }  // namespace detail
 
+// The text without the blanks around it: spaces, tabs and the no-break spaces (U+00A0, U+202F)
+// that spreadsheets and copied web tables leave there. Headers and cells are trimmed alike.
+std::string_view trim_blanks(std::string_view text);
+
 enum class NumberFault { none, empty, not_a_number, out_of_range };
 
-// Reads a number cell: blanks around it are ignored; an optional sign, digits with an optional
-// decimal point (or, with `decimal_comma`, a decimal comma: 50,2), and an optional exponent
-// (1.5e3). The value is the correctly rounded double, as a decimal typed at the console is read:
-// one too small for a double is 0. Words such as inf or nan are not numbers here.
+// Reads a number cell: blanks around it (trim_blanks) are ignored; an optional sign, digits with an
+// optional decimal point (or, with `decimal_comma`, a decimal comma: 50,2), and an optional
+// exponent (1.5e3). The value is the correctly rounded double, as a decimal typed at the console is
+// read: one too small for a double is 0. Words such as inf or nan are not numbers here.
 NumberFault parse_decimal(std::string_view cell, double& value, bool decimal_comma = false);
 
 // The number at the start of [begin, end) when it is a plain decimal (a sign, digits, a `point`
