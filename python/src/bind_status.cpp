@@ -17,7 +17,7 @@ namespace {
 // The codes run from 0 to the last enumerator without gaps, so a code indexes these lists.
 constexpr auto last_status = Status::invalid_input;
 constexpr auto last_quantity = Quantity::offset;
-constexpr auto last_kind = ProblemKind::result_not_finite;
+constexpr auto last_kind = ProblemKind::unknown_buffer;
 
 template <typename Enum>
 constexpr int count(Enum last) {
