@@ -60,7 +60,7 @@ run -o readonly.csv --force
 check "--force replaces a read-only output" test "$status" -eq 0
 check "with the table" results readonly.csv
 check "and keeps it read-only" test "$(stat -c %a readonly.csv)" = 444
-check "and leaves no temporary file" test "$(ls -A | grep -c '^\.readonly')" -eq 0
+check "and leaves no temporary file" test -z "$(compgen -G '.readonly.csv.*')"
 
 # A link to a file: the file it names is replaced in place (its permissions kept), the link
 # stays, and the temporary file is made beside the target, not beside the link.
