@@ -57,8 +57,9 @@ typedef struct meltredox_result {
 
 /* Fe2O3 and FeO of a melt with total iron `feot_wt` (all iron as FeO) at `offset` log10 units
  * above `buffer`. Returns the status, also stored in `result`. A `buffer` that is neither
- * MELTREDOX_NNO nor MELTREDOX_FMQ is refused: MELTREDOX_INVALID_INPUT, the problem the
- * offset's (quantity) unknown buffer (kind; "the offset's buffer is neither NNO nor FMQ"). */
+ * MELTREDOX_NNO nor MELTREDOX_FMQ is refused: MELTREDOX_INVALID_INPUT, with the offset as
+ * `problem_quantity` and the unknown buffer as `problem_kind` ("the offset's buffer is neither
+ * NNO nor FMQ"). */
 MELTREDOX_C_API meltredox_status meltredox_iron_split(const meltredox_melt* melt, double feot_wt,
                                                       const meltredox_conditions* conditions,
                                                       meltredox_buffer buffer, double offset,
