@@ -1,6 +1,8 @@
 #include "batch/file_stream.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace meltredox::batch {
@@ -19,33 +22,108 @@ namespace {
   throw std::runtime_error("cannot " + what + " " + name + ": " + std::strerror(errno));
 }
 
-// The temporary output file, for the signal handler: a fixed buffer, since a handler may only
-// make async-signal-safe calls.
+// The signals whose default action ends the program and that a handler may catch: the ones
+// that reach a long run from outside (a terminal, kill, nohup's parent, a timer, a resource
+// limit, a reader that went away), and the abort of an error that nothing caught.
+constexpr int terminating_signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGTERM,
+                                       SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE, SIGXCPU,
+                                       SIGXFSZ, SIGVTALRM, SIGPROF};
+constexpr std::size_t signal_count = std::size(terminating_signals);
+
+// The temporary output file, for the signal handler: a fixed buffer filled in before the
+// handler may read it, since a handler may only make async-signal-safe calls.
 char pending_temporary[PATH_MAX + 1];
+volatile std::sig_atomic_t temporary_pending = 0;
+// What each signal did before the handler was set, to be restored after; a signal the caller
+// ignores (nohup's SIGHUP, a `trap '' INT`) is left ignored and gets no handler.
+struct sigaction previous_actions[signal_count];
+bool handled[signal_count];
 
 extern "C" void remove_temporary_and_stop(int signal_number) {
-  if (pending_temporary[0] != '\0') {
+  if (temporary_pending != 0) {
     ::unlink(pending_temporary);
   }
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  // The default action, now that nothing is left behind, so that the caller sees which signal
+  // ended the run (128 + N in a shell). The signal is blocked in its handler: it arrives, and
+  // ends the program, as the handler returns.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  ::sigaction(signal_number, &default_action, nullptr);
+  ::raise(signal_number);
 }
 
-void watch_signals(const std::string& path) {
-  if (path.size() > PATH_MAX) {
-    return;
+sigset_t watched_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : terminating_signals) {
+    sigaddset(&set, signal_number);
   }
-  std::memcpy(pending_temporary, path.c_str(), path.size() + 1);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    std::signal(signal_number, remove_temporary_and_stop);
+  return set;
+}
+
+// Runs `change` with the watched signals held back in this thread (the only one when the
+// output is opened; the rows' threads have ended when it is closed), so that no signal meets
+// the handlers and the pending name half changed.
+template <typename Change>
+void with_signals_held(Change&& change) {
+  const sigset_t watched = watched_set();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &watched, &before);
+  change();
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void restore_signals() {
+  temporary_pending = 0;
+  for (std::size_t i = 0; i < signal_count; ++i) {
+    if (handled[i]) {
+      ::sigaction(terminating_signals[i], &previous_actions[i], nullptr);
+      handled[i] = false;
+    }
   }
+}
+
+// Creates the temporary file from `name_template` (ending in XXXXXX, filled in) and, in the
+// same step, has the terminating signals remove it: no signal can fall between the two.
+int create_watched_temporary(std::string& name_template) {
+  if (name_template.size() > PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  int fd = -1;
+  with_signals_held([&] {
+    struct sigaction action {};
+    action.sa_handler = remove_temporary_and_stop;
+    action.sa_mask = watched_set();  // one handler at a time
+    for (std::size_t i = 0; i < signal_count; ++i) {
+      ::sigaction(terminating_signals[i], nullptr, &previous_actions[i]);
+      handled[i] = previous_actions[i].sa_handler != SIG_IGN;
+      if (handled[i]) {
+        ::sigaction(terminating_signals[i], &action, nullptr);
+      }
+    }
+    fd = ::mkstemp(name_template.data());
+    const int error = errno;
+    if (fd >= 0) {
+      std::memcpy(pending_temporary, name_template.c_str(), name_template.size() + 1);
+      temporary_pending = 1;
+    } else {
+      restore_signals();
+    }
+    errno = error;
+  });
+  return fd;
 }
 
 void forget_temporary() {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    std::signal(signal_number, SIG_DFL);
-  }
-  pending_temporary[0] = '\0';
+  with_signals_held(restore_signals);
+}
+
+// Whether an existing file is one not to replace unasked: this user may not write it, or no
+// one may (chmod 444), which the superuser's access() would not tell.
+bool read_only(const struct stat& status, const std::string& path) {
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 }  // namespace
@@ -113,7 +191,7 @@ tables::ReadBytes InputFile::reader() {
   };
 }
 
-OutputFile::OutputFile(const std::string& path) {
+OutputFile::OutputFile(const std::string& path, bool force) {
   if (path == "-") {
     name_ = "standard output";
     return;
@@ -121,7 +199,17 @@ OutputFile::OutputFile(const std::string& path) {
   name_ = path;
   std::string target = path;
   struct stat status {};
-  bool exists = ::stat(path.c_str(), &status) == 0;
+  const bool exists = ::lstat(path.c_str(), &status) == 0;
+  if (exists && S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) != 0) {
+    // Replacing the link would put a file where the user keeps a link; creating the file it
+    // names would write somewhere the user did not name.
+    const int error = errno;
+    std::string points_to(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), points_to.data(), points_to.size());
+    points_to.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    throw std::runtime_error("will not write " + name_ + ": it is a symbolic link to " + points_to +
+                             ", which cannot be followed (" + std::strerror(error) + ")");
+  }
   if (exists && !S_ISREG(status.st_mode)) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) {
@@ -131,24 +219,28 @@ OutputFile::OutputFile(const std::string& path) {
     return;
   }
   if (exists) {
-    // Through a symbolic link to the file it names, which is the one to replace.
+    // Through a symbolic link to the file it names, which is the one to replace: the link
+    // stays, and the temporary file is made beside its target so that the rename is one step.
     if (char* resolved = ::realpath(path.c_str(), nullptr)) {
       target = resolved;
       std::free(resolved);
+    }
+    if (!force && read_only(status, target)) {
+      throw std::runtime_error("will not replace " + name_ +
+                               ": it is read-only (--force replaces it)");
     }
   }
   const std::size_t slash = target.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temporary = directory + "." + base + ".XXXXXX";
-  fd_ = ::mkstemp(temporary.data());
+  fd_ = create_watched_temporary(temporary);
   if (fd_ < 0) {
     fail("create", name_);
   }
   owned_ = true;
   final_path_ = target;
   temporary_path_ = temporary;
-  watch_signals(temporary_path_);
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
   // The permissions a new file gets, or those of the file it replaces.
   mode_t mode = exists ? status.st_mode & 07777 : 0666;

@@ -43,11 +43,13 @@ class InputFile {
 // An open output: standard output ("-"), or a named file. A regular file (or one that does not
 // exist yet) is written to a temporary file beside it and renamed into place by `commit`, so
 // that a run that fails or is interrupted leaves an earlier file of that name untouched and no
-// partial file under it; the temporary file is removed on failure and on SIGINT, SIGTERM and
-// SIGHUP. A device or a pipe is written directly.
+// partial file under it; the temporary file is removed on failure and on every terminating
+// signal that can be caught, which then ends the program as it would have. A symbolic link to
+// a regular file replaces that file; one that leads nowhere is refused, as is a read-only file
+// unless `force`. A device or a pipe is written directly.
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& path);  // throws std::runtime_error
+  OutputFile(const std::string& path, bool force);  // throws std::runtime_error
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

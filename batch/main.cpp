@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -14,6 +13,7 @@
 
 #include "batch/file_stream.hpp"
 #include "batch/stderr_report.hpp"
+#include "batch/whole_number_option.hpp"
 #include "meltredox/meltredox.hpp"
 #include "models/model_selection.hpp"
 #include "tables/csv_table.hpp"
@@ -89,12 +89,31 @@ struct Arguments {
   std::string delimiter;
   std::string output_delimiter;
   std::string models;
-  int digits = 0;
-  unsigned jobs = 0;
-  std::uint32_t draws = 0;
+  // The whole numbers as typed: CLI11 would read 010 as octal and 0x10 as hexadecimal.
+  std::string digits;
+  std::string jobs;
+  std::string draws;
   std::string seed;
   bool missing_as_zero = false;
+  bool force = false;
 };
+
+// Reads a whole-number option that was given into `target`; false (said) when it is refused.
+template <typename Target>
+bool read_whole_number(const CLI::Option* option, std::string_view name, const std::string& text,
+                       std::uint64_t min, std::uint64_t max, Target& target) {
+  if (option->count() == 0) {
+    return true;
+  }
+  const meltredox::batch::WholeNumberOption read =
+      meltredox::batch::read_whole_number_option(name, text, min, max);
+  if (!read.error.empty()) {
+    complain(read.error);
+    return false;
+  }
+  target = static_cast<Target>(read.value);
+  return true;
+}
 
 int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) {
   using namespace meltredox::batch;
@@ -125,7 +144,7 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
   }
   // Opened only now that the header is good, so that a table that cannot be computed leaves
   // an existing output file as it was.
-  OutputFile output(arguments.output_path);
+  OutputFile output(arguments.output_path, arguments.force);
   TableSummary summary;
   try {
     summary = table->run(output.writer());
@@ -180,21 +199,23 @@ int main(int argc, char** argv) {
       ->option_text("SEP");
   app.add_flag("--missing-as-zero", arguments.missing_as_zero,
                "Let SiO2, Al2O3, MgO, CaO and Na2O be absent too, as 0 wt%");
-  app.add_option("--digits", arguments.digits,
-                 "Significant digits of the numbers written (default: the shortest text that "
-                 "reads back to the same double)")
-      ->check(CLI::Range(1, meltredox::tables::max_digits))
-      ->option_text("N");
-  app.add_option("-j,--jobs", arguments.jobs,
-                 "Threads computing rows (default: every core); the output is the same for any")
-      ->check(CLI::Range(1u, 1024u))
-      ->option_text("N");
-  app.add_option("--draws", arguments.draws,
-                 "Monte Carlo draws per row of the uncertainty columns (X_sd, X_Err, X_sd_pct): "
-                 "adds the mean, sd and percentiles of the results (default: 0, none)")
-      ->check(CLI::Range(std::uint32_t{0}, meltredox::uncertainty::max_draws))
-      ->option_text("N");
-  // Read as text: CLI11 would wrap -1 and 2^64 around into a seed.
+  app.add_flag("--force", arguments.force,
+               "Replace a read-only output file (never a symbolic link that leads nowhere)");
+  const CLI::Option* digits_option =
+      app.add_option("--digits", arguments.digits,
+                     "Significant digits of the numbers written (default: the shortest text that "
+                     "reads back to the same double)")
+          ->option_text("N");
+  const CLI::Option* jobs_option =
+      app.add_option("-j,--jobs", arguments.jobs,
+                     "Threads computing rows (default: every core); the output is the same for any")
+          ->option_text("N");
+  const CLI::Option* draws_option =
+      app.add_option("--draws", arguments.draws,
+                     "Monte Carlo draws per row of the uncertainty columns (X_sd, X_Err, "
+                     "X_sd_pct): adds the mean, sd and percentiles of the results (default: 0, "
+                     "none)")
+          ->option_text("N");
   const CLI::Option* seed_option =
       app.add_option("--seed", arguments.seed,
                      "Seed of the draws' random numbers; the same seed gives the same output for "
@@ -215,18 +236,15 @@ int main(int argc, char** argv) {
   }
 
   meltredox::tables::CsvTableOptions options;
-  options.digits = arguments.digits;
-  options.jobs = arguments.jobs;
+  options.jobs = 0;  // every core
   options.missing_as_zero = arguments.missing_as_zero;
-  options.draws = arguments.draws;
-  if (seed_option->count() > 0) {
-    const std::string& text = arguments.seed;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.seed);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-      complain("the seed must be a whole number from 0 to 18446744073709551615, not '" + text +
-               "'");
-      return run_failed;
-    }
+  if (!read_whole_number(digits_option, "--digits", arguments.digits, 1,
+                         meltredox::tables::max_digits, options.digits) ||
+      !read_whole_number(jobs_option, "-j/--jobs", arguments.jobs, 1, 1024, options.jobs) ||
+      !read_whole_number(draws_option, "--draws", arguments.draws, 0,
+                         meltredox::uncertainty::max_draws, options.draws) ||
+      !read_whole_number(seed_option, "--seed", arguments.seed, 0, UINT64_MAX, options.seed)) {
+    return run_failed;
   }
   for (const auto& [text, target] :
        {std::pair{&arguments.delimiter, &options.separator},

@@ -1,7 +1,9 @@
 // The C interface: thin conversions onto the C++ calls, so both give the same bits.
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "meltredox/meltredox.h"
 #include "meltredox/meltredox.hpp"
@@ -46,6 +48,12 @@ meltredox_status store(const Result& r, meltredox_result* out) {
   return static_cast<meltredox_status>(r.status);
 }
 
+// A C caller may pass any integer for a buffer. Every code that is no buffer stays one that the
+// validation refuses (the byte 255 for those beyond a byte), never taken for FMQ.
+Buffer buffer_of(long long code) {
+  return static_cast<Buffer>(code >= 0 && code <= UINT8_MAX ? code : UINT8_MAX);
+}
+
 meltredox_status null_argument(meltredox_result* out) {
   if (out != nullptr) {
     Result refused;
@@ -66,8 +74,10 @@ meltredox_status meltredox_iron_split(const meltredox_melt* melt, double feot_wt
   if (melt == nullptr || conditions == nullptr || result == nullptr) {
     return null_argument(result);
   }
-  const Buffer b = buffer == MELTREDOX_NNO ? Buffer::NNO : Buffer::FMQ;
-  return store(iron_split(melt_of(*melt), feot_wt, conditions_of(*conditions), {b, offset}),
+  // Read as its integer: the C side may hold any value of the enum's underlying type.
+  const auto code = static_cast<std::underlying_type_t<meltredox_buffer>>(buffer);
+  return store(iron_split(melt_of(*melt), feot_wt, conditions_of(*conditions),
+                          {buffer_of(static_cast<long long>(code)), offset}),
                result);
 }
 
@@ -120,10 +130,11 @@ int meltredox_calculate_columns(const meltredox_input_columns* input,
   in.temperature_k = input->temperature_k;
   in.pressure_kbar = input->pressure_kbar;
   in.offset = input->offset;
-  // Buffer is a one-byte enum with NNO = 0 and FMQ = 1, as meltredox_buffer.
+  // Buffer is a one-byte enum with NNO = 0 and FMQ = 1, as meltredox_buffer; a byte that is
+  // neither is refused in the rows that read it.
   static_assert(sizeof(Buffer) == sizeof(std::uint8_t));
   in.buffers = reinterpret_cast<const Buffer*>(input->buffers);
-  in.buffer = input->buffer == MELTREDOX_NNO ? Buffer::NNO : Buffer::FMQ;
+  in.buffer = buffer_of(input->buffer);
 
   ResultColumns out;
   static_assert(sizeof(Status) == 1 && sizeof(Quantity) == 1 && sizeof(ProblemKind) == 1);
@@ -169,7 +180,7 @@ const char* meltredox_status_name(int status) {
 size_t meltredox_describe_problem(int quantity, int kind, char* buffer, size_t size) {
   std::string text;
   if (quantity >= 0 && quantity <= static_cast<int>(Quantity::offset) && kind >= 0 &&
-      kind <= static_cast<int>(ProblemKind::result_not_finite)) {
+      kind <= static_cast<int>(ProblemKind::unknown_buffer)) {
     text = describe({static_cast<Quantity>(quantity), static_cast<ProblemKind>(kind)});
   }
   if (buffer != nullptr && size > 0) {

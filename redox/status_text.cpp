@@ -102,6 +102,8 @@ std::string describe(const Problem& problem) {
       return subject + " is not given";
     case ProblemKind::result_not_finite:
       return "the model's result is not finite for this melt";
+    case ProblemKind::unknown_buffer:
+      return "the offset's buffer is neither NNO nor FMQ";
   }
   return "";
 }

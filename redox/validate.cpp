@@ -59,6 +59,10 @@ void check_input(const Melt& melt, const Iron& iron, const Conditions& condition
 
   bool any_iron = false;
   if (fugacity) {
+    // Any byte fits the enumeration: one that is no buffer must not pass for FMQ.
+    if (fugacity->buffer != Buffer::NNO && fugacity->buffer != Buffer::FMQ) {
+      add(Quantity::offset, ProblemKind::unknown_buffer);
+    }
     if (!std::isfinite(fugacity->offset)) {
       add(Quantity::offset, ProblemKind::not_finite);
     } else if (std::fabs(fugacity->offset) > max_buffer_offset) {

@@ -44,7 +44,9 @@ struct InputColumns {
 
   // log10 units above the row's buffer; null or NaN: no offset.
   const double* offset = nullptr;
-  const Buffer* buffers = nullptr;  // the buffer of each row; null: `buffer` for all
+  // The buffer of each row; null: `buffer` for all. A byte that is neither NNO nor FMQ refuses
+  // the offset rows that read it (ProblemKind::unknown_buffer); rows without an offset ignore it.
+  const Buffer* buffers = nullptr;
   Buffer buffer = Buffer::FMQ;
 };
 

@@ -37,7 +37,9 @@ typedef enum meltredox_status {
 
 /* Every quantity of one calculation; the numbers are NaN unless the status is CONVERGED,
  * STEP_LIMIT or VANISHING_DERIVATIVE. `problem_quantity` and `problem_kind` say why an input was
- * refused (meltredox_describe_problem puts it in words). */
+ * refused (meltredox_describe_problem puts it in words); their codes are those of
+ * meltredox::Quantity and meltredox::ProblemKind in <meltredox/status.hpp>, which only ever gain
+ * new codes at their ends. */
 typedef struct meltredox_result {
   int status;
   int problem_quantity;
@@ -50,7 +52,10 @@ typedef struct meltredox_result {
 } meltredox_result;
 
 /* Fe2O3 and FeO of a melt with total iron `feot_wt` (all iron as FeO) at `offset` log10 units
- * above `buffer`. Returns the status, also stored in `result`. */
+ * above `buffer`. Returns the status, also stored in `result`. A `buffer` that is neither
+ * MELTREDOX_NNO nor MELTREDOX_FMQ is refused: MELTREDOX_INVALID_INPUT, with the offset as
+ * `problem_quantity` and the unknown buffer as `problem_kind` ("the offset's buffer is neither
+ * NNO nor FMQ"). */
 MELTREDOX_API meltredox_status meltredox_iron_split(const meltredox_melt* melt, double feot_wt,
                                                     const meltredox_conditions* conditions,
                                                     meltredox_buffer buffer, double offset,
@@ -70,7 +75,9 @@ MELTREDOX_API meltredox_status meltredox_oxygen_fugacity_from_ferric_fraction(
 /* n melts as columns (see <meltredox/columns.hpp> for the rules): null pointers are absent
  * columns (0 wt% for an oxide); NaN in an iron or offset column means "not given in this row".
  * `buffers` may be null (then `buffer` holds for every row); its entries are meltredox_buffer
- * values. */
+ * values. A row with an offset whose code (in `buffers`, or `buffer`) is neither MELTREDOX_NNO
+ * nor MELTREDOX_FMQ is refused as MELTREDOX_INVALID_INPUT with the offset's unknown buffer, as
+ * meltredox_iron_split refuses it; a row without an offset does not read its code. */
 typedef struct meltredox_input_columns {
   size_t rows;
   const double *sio2_wt, *tio2_wt, *al2o3_wt, *mno_wt, *mgo_wt, *cao_wt, *na2o_wt, *k2o_wt,

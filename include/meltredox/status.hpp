@@ -71,6 +71,7 @@ enum class ProblemKind : std::uint8_t {
   no_iron,                   // FeOT = 0 with a Fe3+/ΣFe: there is no iron to give a fugacity
   missing,                   // a column the row's calculation reads is empty in this row
   result_not_finite,         // the inputs passed every check but a result is not finite
+  unknown_buffer,            // an offset's buffer code is neither NNO nor FMQ (from C or raw bytes)
 };
 
 struct Problem {

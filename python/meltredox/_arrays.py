@@ -4,9 +4,13 @@ Every argument is a number or an array; they broadcast against each other as the
 numpy ufunc do, and every result has the broadcast shape. The work is done by the library's column
 call, on ``jobs`` threads with the GIL released, so every value is bit-identical to the C++
 library's for the same input, whatever the number of threads.
-"""
 
-import operator
+A numpy masked array's masked values are values not given: NaN in an iron, Fe3Fet or offset
+argument (the row then chooses its calculation as NaN makes it), and a refused row for a masked
+oxide, water, temperature or pressure ("SiO2 is not given"). A masked content is not taken as
+0 wt%: an oxide that was not analysed is not one that is absent, and these calls have no warning
+to flag it with; ``SiO2.filled(0.0)`` says so where 0 is meant.
+"""
 
 import numpy as np
 
@@ -35,16 +39,59 @@ _PROBLEM_MESSAGES = np.array(_core.problem_messages, dtype=object)
 _STATUS_NAMES = np.array(_core.status_names, dtype=object)
 _HAS_RESULTS = np.array(_core.status_has_results, dtype=bool)
 _BUFFER_NAMES = {"FMQ": "FMQ", "QFM": "FMQ", "NNO": "NNO"}
+_OXIDE_QUANTITIES = {OXIDE_KEYWORDS[name]: _core.quantity_codes[name] for name in OXIDE_KEYWORDS}
+_NOT_FINITE = _core.problem_kind_codes["not_finite"]
+_MISSING = _core.problem_kind_codes["missing"]
+# The library's thread count is an unsigned 32-bit number; it starts no more threads than it has
+# work for, so any larger count is the same as this one.
+_MAX_THREADS = 2**32 - 1
 
 
 def threads(jobs):
     """The library's thread count for ``jobs``: None is every core."""
     if jobs is None:
         return 0
-    count = operator.index(jobs)
-    if count < 1:
+    if isinstance(jobs, (bool, np.bool_)) or not isinstance(jobs, (int, np.integer)):
+        raise TypeError(f"jobs must be a whole number of threads or None, not {jobs!r}")
+    if jobs < 1:
         raise ValueError(f"jobs must be a positive number of threads or None, not {jobs!r}")
-    return count
+    return min(int(jobs), _MAX_THREADS)
+
+
+def _holds_booleans(value):
+    """Whether a list (of lists) or an object array has a boolean among its entries."""
+    try:
+        entries = np.asarray(value, dtype=object)
+    except ValueError:
+        return False
+    return any(isinstance(entry, (bool, np.bool_)) for entry in entries.flat)
+
+
+def numbers(keyword, value):
+    """``value`` as a float64 array, and its mask as a bool array (None when it has none).
+
+    Masked values are NaN. Booleans are refused, as :func:`meltredox.calculate` refuses them:
+    numpy would take True for 1 wt%. Any other argument that is not numbers is refused naming
+    ``keyword``.
+    """
+    mask = None
+    if np.ma.isMaskedArray(value):
+        mask = np.ma.getmaskarray(value)
+        value = np.ma.getdata(value)
+    try:
+        array = np.asarray(value)
+    except ValueError as error:  # lists of unequal lengths
+        raise ValueError(f"{keyword}: {error}") from None
+    listed = isinstance(value, (list, tuple)) or array.dtype.kind == "O"
+    if array.dtype.kind == "b" or (listed and _holds_booleans(value)):
+        raise TypeError(f"{keyword} must be numbers, not booleans: {value!r}")
+    try:
+        array = np.asarray(array, dtype=np.float64)
+    except (TypeError, ValueError) as error:
+        raise type(error)(f"{keyword} must be numbers: {error}") from None
+    if mask is not None:
+        array = np.where(mask, np.nan, array)
+    return array, mask
 
 
 def buffer_code(name):
@@ -59,6 +106,9 @@ def buffer_codes(names):
     """Buffer codes for a scalar name (an int) or an array of names (a uint8 array)."""
     if isinstance(names, str):
         return buffer_code(names)
+    if np.ma.isMaskedArray(names):
+        raise TypeError("buffer cannot be a masked array: a row's buffer is not read without its "
+                        "offset, so mask the offset of that row instead")
     names = np.asarray(names, dtype=object)
     unique, inverse = np.unique(names.astype(str), return_inverse=True)
     codes = np.array([buffer_code(name) for name in unique], dtype=np.uint8)
@@ -93,9 +143,15 @@ def problem_messages(kinds, quantities):
 
 def _broadcast_call(given, allowed, buffer, jobs):
     """Broadcasts the given arguments (keyword -> array-like) and runs the column call."""
-    given = {allowed[key]: value for key, value in given.items()}
-    names = list(given)
-    arrays = [np.asarray(given[name], dtype=np.float64) for name in names]
+    keywords = list(given)
+    names = [allowed[key] for key in keywords]
+    arrays = []
+    masks = {}
+    for keyword, name in zip(keywords, names):
+        array, mask = numbers(keyword, given[keyword])
+        arrays.append(array)
+        if mask is not None and name in _OXIDE_QUANTITIES:
+            masks[name] = mask
     buffers = None
     scalar_buffer = "FMQ"
     if isinstance(buffer, str):
@@ -104,13 +160,25 @@ def _broadcast_call(given, allowed, buffer, jobs):
     else:
         buffers = buffer_codes(buffer)
         arrays.append(buffers)
-    shaped = np.broadcast_arrays(*arrays)
-    shape = shaped[0].shape if shaped else ()
+        keywords.append("buffer")
+    try:
+        shape = np.broadcast_shapes(*(np.shape(array) for array in arrays))
+    except ValueError:
+        shapes = ", ".join(f"{keyword} {np.shape(array)}" for keyword, array in
+                           zip(keywords, arrays) if np.ndim(array) > 0)
+        raise ValueError(f"the arguments do not broadcast together: {shapes}") from None
+    shaped = [np.broadcast_to(array, shape) for array in arrays]
     flat = {name: np.ascontiguousarray(array).reshape(-1) for name, array in zip(names, shaped)}
     if buffers is not None:
         buffers = np.ascontiguousarray(shaped[-1]).reshape(-1)
     rows = int(np.prod(shape, dtype=np.int64))
     raw = run_columns(flat, rows, buffers, scalar_buffer, jobs)
+    for name, mask in masks.items():
+        # The library saw NaN; a masked content is one not given, and said so.
+        masked = (np.broadcast_to(mask, shape).reshape(-1)
+                  & (raw["problem_kind"] == _NOT_FINITE)
+                  & (raw["problem_quantity"] == _OXIDE_QUANTITIES[name]))
+        raw["problem_kind"] = np.where(masked, _MISSING, raw["problem_kind"]).astype(np.uint8)
     return _shape_results(raw, shape)
 
 
@@ -129,6 +197,9 @@ def _gather(melt, keywords, allowed):
     """Keyword arguments merged with the entries of ``melt``; None counts as not given."""
     merged = {}
     if melt is not None:
+        if not callable(getattr(melt, "keys", None)):
+            raise TypeError(f"melt must be a mapping of the keywords (a dict, a pandas Series), "
+                            f"not {type(melt).__name__}")
         unknown = [key for key in melt.keys() if key not in allowed]
         if unknown:
             raise ValueError(

@@ -2,6 +2,9 @@
 
 import dataclasses
 import math
+import numbers
+
+import numpy as np
 
 from . import _arrays
 
@@ -85,10 +88,14 @@ def calculate_melt(melt=None, *, buffer="FMQ", offset=None, **quantities):
         raise TypeError(f"calculate_melt() got unexpected keyword arguments {unknown}: it takes "
                         f"{', '.join(known)} (wt%, K, kbar), buffer and offset; "
                         "meltredox.calculate reads every spelling and unit of a table")
-    for name, value in quantities.items():
-        if value is not None and not isinstance(value, (int, float)):
-            raise TypeError(f"{name} must be a number for one melt (arrays: iron_split, "
-                            "oxygen_fugacity)")
+    for name, value in {**quantities, "offset": offset}.items():
+        # True is an int to Python, and would be 1 wt%.
+        if value is not None and (isinstance(value, (bool, np.bool_))
+                                  or not isinstance(value, numbers.Real)):
+            raise TypeError(f"{name} must be a number for one melt, not {value!r} (arrays: "
+                            "iron_split, oxygen_fugacity)")
+    if offset is not None and not isinstance(buffer, str):
+        raise TypeError(f"buffer must be 'FMQ' or 'NNO' for one melt, not {buffer!r}")
     if offset is not None:
         results = _arrays.iron_split(melt, buffer=buffer, offset=offset, **quantities)
         sign = "+" if offset >= 0 else "-"

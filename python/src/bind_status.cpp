@@ -17,7 +17,7 @@ namespace {
 // The codes run from 0 to the last enumerator without gaps, so a code indexes these lists.
 constexpr auto last_status = Status::invalid_input;
 constexpr auto last_quantity = Quantity::offset;
-constexpr auto last_kind = ProblemKind::result_not_finite;
+constexpr auto last_kind = ProblemKind::unknown_buffer;
 
 template <typename Enum>
 constexpr int count(Enum last) {
@@ -47,6 +47,17 @@ void bind_status(py::module_& m) {
     }
   }
   m.attr("problem_messages") = py::cast(messages);
+
+  // The codes of the quantities by their names ("SiO2", ..., "offset"; "" for none), and of the
+  // problems the package puts in other words (a masked content is "not given", not "not finite").
+  py::dict quantities;
+  for (int code = 0; code < count(last_quantity); ++code) {
+    quantities[py::str(std::string(to_string(static_cast<Quantity>(code))))] = code;
+  }
+  m.attr("quantity_codes") = quantities;
+  m.attr("problem_kind_codes") =
+      py::dict(py::arg("not_finite") = static_cast<int>(ProblemKind::not_finite),
+               py::arg("missing") = static_cast<int>(ProblemKind::missing));
 
   m.attr("buffer_codes") = py::dict(py::arg("NNO") = static_cast<int>(Buffer::NNO),
                                     py::arg("FMQ") = static_cast<int>(Buffer::FMQ));

@@ -196,7 +196,7 @@ run --draws 1048577 "$examples/melts.csv"
 check "too many draws exit 2" test "$status" -eq 2
 run --draws 10 --seed -1 "$examples/melts.csv"
 check "a negative seed exits 2" test "$status" -eq 2
-check "and is explained" contains "$work/err" "the seed must be a whole number from 0 to 18446744073709551615"
+check "and is explained" contains "$work/err" "--seed: -1 is not in range 0 to 18446744073709551615"
 printf 'SiO2,Al2O3,MgO,CaO,Na2O,FeOT,MnO_sd,T_K,P_kbar,DNNO\n50,15,8,11,2.5,10,0.1,1473.15,1,0\n' \
   > "$work/orphan.csv"
 run --draws 10 "$work/orphan.csv"

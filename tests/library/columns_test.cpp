@@ -196,6 +196,58 @@ TEST(Columns, RowsSayWhatTheyLack) {
   }
 }
 
+// A byte that is no buffer refuses the rows that read it, in the per-row codes and the single
+// buffer alike; a row without an offset does not read it.
+TEST(Columns, CodesThatAreNoBufferRefuseTheirRows) {
+  const double nan = NAN;
+  const double sio2[] = {50.0, 50.0, 50.0, 50.0, 50.0, 50.0};
+  const double mgo[] = {8.0, 8.0, 8.0, 8.0, 8.0, 8.0};
+  const double t[] = {1473.15, 1473.15, 1473.15, 1473.15, 1473.15, 1473.15};
+  const double p[] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+  const double feot[] = {10.0, 10.0, 10.0, 10.0, 10.0, nan};
+  const double fe2o3[] = {nan, nan, nan, nan, nan, 1.6};
+  const double feo[] = {nan, nan, nan, nan, nan, 8.4};
+  const double offset[] = {0.5, 0.5, 0.5, 0.5, 0.5, nan};
+  const std::uint8_t codes[] = {0, 1, 2, 7, 255, 9};
+  InputColumns in;
+  in.rows = 6;
+  in.sio2_wt = sio2;
+  in.mgo_wt = mgo;
+  in.feot_wt = feot;
+  in.fe2o3_wt = fe2o3;
+  in.feo_wt = feo;
+  in.temperature_k = t;
+  in.pressure_kbar = p;
+  in.offset = offset;
+  in.buffers = reinterpret_cast<const Buffer*>(codes);
+  Output out(6);
+  calculate_columns(in, out.columns(), 1);
+  const Melt b{.sio2_wt = 50.0, .mgo_wt = 8.0};
+  const Conditions at = test::basalt_conditions();
+  const Result nno = iron_split(b, 10.0, at, {Buffer::NNO, 0.5});
+  const Result fmq = iron_split(b, 10.0, at, {Buffer::FMQ, 0.5});
+  EXPECT_EQ(out.status[0], Status::converged);
+  EXPECT_EQ(bits(out.fe2o3[0]), bits(nno.fe2o3_wt));
+  EXPECT_EQ(bits(out.fe2o3[1]), bits(fmq.fe2o3_wt));
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(out.status[i], Status::invalid_input) << i;
+    EXPECT_EQ(out.kind[i], ProblemKind::unknown_buffer) << i;
+    EXPECT_TRUE(std::isnan(out.fe2o3[i])) << i;
+  }
+  EXPECT_EQ(out.status[5], Status::converged);
+
+  in.buffers = nullptr;
+  for (const std::uint8_t code : {std::uint8_t{2}, std::uint8_t{255}}) {
+    in.buffer = static_cast<Buffer>(code);
+    Output single(6);
+    calculate_columns(in, single.columns(), 1);
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(single.kind[i], ProblemKind::unknown_buffer) << int{code} << ", row " << i;
+    }
+    EXPECT_EQ(single.status[5], Status::converged) << int{code};
+  }
+}
+
 // The C interface: the same bits, and the same refusals, as the C++ calls.
 TEST(CInterface, SameBitsAsTheCppCalls) {
   const Melt b = test::basalt();

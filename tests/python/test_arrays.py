@@ -132,12 +132,67 @@ def test_melt_mapping_and_the_per_row_choice_of_iron():
         (dict(FeOT=10.0, P_kbar=1.0), TypeError, "T_K"),
         (dict(FeOT=10.0, T_K=1473.0, P_kbar=1.0, buffer="IW"), ValueError, "unknown buffer"),
         (dict(FeOT=10.0, T_K=1473.0, P_kbar=1.0, jobs=0), ValueError, "jobs"),
-        (dict(FeOT=[10.0, 9.0], T_K=[1473.0, 1400.0, 1300.0], P_kbar=1.0), ValueError, "broadcast"),
+        (dict(FeOT=[10.0, 9.0], T_K=[1473.0, 1400.0, 1300.0], P_kbar=1.0), ValueError,
+         r"do not broadcast together: FeOT \(2,\), T_K \(3,\)"),
+        (dict(FeOT=10.0, T_K=1473.0, P_kbar=1.0, jobs=True), TypeError, "jobs"),
+        (dict(FeOT=10.0, T_K=1473.0, P_kbar=1.0, jobs="2"), TypeError, "jobs"),
+        (dict(FeOT="ten", T_K=1473.0, P_kbar=1.0), ValueError, "FeOT must be numbers"),
+        (dict(FeOT=[[10.0, 9.0], [8.0]], T_K=1473.0, P_kbar=1.0), ValueError, "FeOT"),
+        (dict(FeOT=10.0, T_K=1473.0, P_kbar=1.0, buffer=np.ma.masked_array(["NNO", "FMQ"])),
+         TypeError, "buffer cannot be a masked array"),
     ],
 )
 def test_calls_that_cannot_be_made_raise(arguments, error, words):
     with pytest.raises(error, match=words):
         meltredox.iron_split(BASALT, **arguments)
+
+
+@pytest.mark.parametrize("value", [True, [True, False], [1.5, True], np.array([1, 0], dtype=bool),
+                                   np.ma.masked_array([True, False], mask=[True, False])])
+def test_booleans_are_refused_naming_the_argument(value):
+    # numpy would take True for 1 wt%.
+    with pytest.raises(TypeError, match="TiO2 must be numbers, not booleans"):
+        meltredox.iron_split(BASALT | {"TiO2": value}, FeOT=10.0, T_K=1473.0, P_kbar=1.0)
+    with pytest.raises(TypeError, match="Fe3Fet must be numbers, not booleans"):
+        meltredox.oxygen_fugacity(BASALT, FeOT=10.0, Fe3Fet=value, T_K=1473.0, P_kbar=1.0)
+    if value is True:
+        for keyword in ("TiO2", "offset"):
+            arguments = dict(BASALT, FeOT=10.0, T_K=1473.0, P_kbar=1.0, offset=0.0)
+            arguments[keyword] = True
+            with pytest.raises(TypeError, match=f"{keyword} must be a number"):
+                meltredox.calculate_melt(**arguments)
+
+
+def test_masked_values_are_values_not_given():
+    masked = np.ma.masked_array
+    at = dict(T_K=1473.15, P_kbar=1.0)
+    plain = meltredox.iron_split(BASALT, FeOT=[10.0, 10.0, 10.0], T_K=[1473.15, 0.0, 1473.15],
+                                 P_kbar=1.0)
+    # A masked SiO2 is not analysed: never its hidden 1e9, never 0 wt%. A row with an earlier
+    # problem keeps it.
+    sio2 = masked([1e9, 1e9, 50.0], mask=[True, True, False])
+    split = meltredox.iron_split(BASALT | {"SiO2": sio2}, FeOT=10.0, T_K=[1473.15, 0.0, 1473.15],
+                                 P_kbar=1.0)
+    assert list(split["error"]) == ["SiO2 is not given", "the temperature must be above 0 K", ""]
+    assert np.isnan(split["fe2o3_wt"][0]) and split["fe2o3_wt"][2] == plain["fe2o3_wt"][2]
+    # A masked iron, Fe3Fet, offset or temperature is NaN: not given in that row.
+    rows = meltredox.iron_split(BASALT, FeOT=masked([10.0, 10.0], mask=[True, False]),
+                                offset=masked([0.0, 9.0], mask=[False, True]), **at)
+    assert rows["error"][0] == "FeOT is not given"
+    assert rows["error"][1].startswith("nothing to compute: give an offset")
+    fugacity = meltredox.oxygen_fugacity(BASALT, FeOT=10.0, Fe3Fet=masked([0.2, 0.9], mask=[0, 1]),
+                                         Fe2O3=1.6, FeO=8.4, **at)
+    assert fugacity["log_fo2"][1] == meltredox.oxygen_fugacity(BASALT, Fe2O3=1.6, FeO=8.4,
+                                                               **at)["log_fo2"]
+    hot = meltredox.iron_split(BASALT, FeOT=10.0, T_K=masked([1473.15, 5.0], mask=[0, 1]),
+                               P_kbar=1.0)
+    assert list(hot["error"]) == ["", "temperature is not given"]
+    # Masks broadcast with their arrays, and a mask that hides nothing changes nothing.
+    grid = meltredox.iron_split(BASALT | {"H2O": masked([[1.0], [2.0]], mask=[[False], [True]])},
+                                FeOT=10.0, offset=[0.0, 1.0, 2.0], **at)
+    assert (grid["error"][1] == "H2O is not given").all() and (grid["error"][0] == "").all()
+    same = meltredox.iron_split(BASALT | {"SiO2": masked(50.0, mask=False)}, FeOT=10.0, **at)
+    assert same["fe2o3_wt"] == meltredox.iron_split(BASALT, FeOT=10.0, **at)["fe2o3_wt"]
 
 
 def test_melt_mappings_are_read_strictly():
@@ -147,6 +202,8 @@ def test_melt_mappings_are_read_strictly():
         meltredox.iron_split(BASALT, SiO2=49.0, FeOT=10.0, T_K=1473.0, P_kbar=1.0)
     with pytest.raises(TypeError, match="Fe2O3 and FeO"):
         meltredox.oxygen_fugacity(BASALT, FeO=8.0, T_K=1473.0, P_kbar=1.0)
+    with pytest.raises(TypeError, match="melt must be a mapping"):
+        meltredox.iron_split([50.0, 15.0], FeOT=10.0, T_K=1473.0, P_kbar=1.0)
 
 
 def test_one_melt_call_and_its_repr():
