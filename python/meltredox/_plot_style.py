@@ -10,7 +10,7 @@ from matplotlib.lines import Line2D
 
 # A journal's single column is about 3.5 in wide; the fonts are sized to be read there in print.
 COLUMN_WIDTH = 3.5
-HEIGHT = 2.7
+HEIGHT = 2.4
 FONT_SIZE = 8.0
 SMALL_FONT_SIZE = 7.0
 
@@ -53,8 +53,8 @@ MELT_COLOURS = [BLUE, ORANGE, GREEN, PURPLE, SKY_BLUE, VERMILLION, BLACK]
 LINE_STYLES = ["-", "--", ":", "-.", (0, (5, 1)), (0, (3, 1, 1, 1, 1, 1))]
 MARKERS = ["o", "s", "^", "D", "v", "P", "X", "<", ">", "h"]
 
-# Legends with more entries than this go to the right of the axes.
-_SHORT_LEGEND = 6
+# Legends with more entries than this go to the right of the axes, the others above them.
+_SHORT_LEGEND = 8
 
 
 def model_label(model):
@@ -111,10 +111,12 @@ def style_axes(ax):
     ax.yaxis.label.set_fontsize(FONT_SIZE)
 
 
-def proxy(color=BLACK, linestyle="none", marker=None, fill=True, **keywords):
-    """A legend entry that draws nothing on the axes."""
+def proxy(color=BLACK, linestyle="none", marker=None, fill=True, face=None, **keywords):
+    """A legend entry that draws nothing on the axes: filled in ``face`` (its colour by default),
+    or open."""
     return Line2D([], [], color=color, linestyle=linestyle, marker=marker,
-                  markerfacecolor=color if fill else "white", markeredgecolor=color, **keywords)
+                  markerfacecolor=(face or color) if fill else "white", markeredgecolor=color,
+                  **keywords)
 
 
 def outside_proxy():
@@ -124,7 +126,7 @@ def outside_proxy():
 
 def legend(ax, handles, owned, title=None):
     """A legend of ``handles``: above the axes when short, to the right of them when long. A
-    figure of ours grows by the legend's width so that the axes keep theirs."""
+    figure of ours grows by the legend's height or width so that the axes keep their size."""
     if not handles:
         return None
     with figure_style(owned):
@@ -134,17 +136,20 @@ def legend(ax, handles, owned, title=None):
 def _place_legend(ax, handles, owned, title):
     figure = ax.figure
     if len(handles) <= _SHORT_LEGEND:
-        columns = min(len(handles), 3)
-        while True:
+        # The fewest rows that fit the axes' width, their columns as even as they can be.
+        for rows in range(1, len(handles) + 1):
+            columns = -(-len(handles) // rows)
             made = ax.legend(handles=handles, title=title, frameon=False, ncols=columns,
                              loc="lower center", bbox_to_anchor=(0.5, 1.0), borderaxespad=0.2,
                              handlelength=1.6, columnspacing=1.0)
             if columns == 1 or _width(made) <= _width_of_axes(ax) * 1.15:
-                return made
-            columns -= 1
+                break
+        if owned:
+            figure.set_figheight(figure.get_figheight() + _height(made))
+        return made
     # As many columns as it takes for the legend to be no taller than the axes.
     made = _right_legend(ax, handles, title, 1)
-    tall = made.get_window_extent(_renderer(figure)).height / figure.dpi
+    tall = _height(made)
     axes_height = _height_of_axes(ax)
     if owned:
         # Beside a new figure's axes the legend may reach down to the tick labels' level.
@@ -170,6 +175,11 @@ def _renderer(figure):
 def _width(artist):
     figure = artist.figure
     return artist.get_window_extent(_renderer(figure)).width / figure.dpi
+
+
+def _height(artist):
+    figure = artist.figure
+    return artist.get_window_extent(_renderer(figure)).height / figure.dpi
 
 
 def _width_of_axes(ax):

@@ -24,7 +24,7 @@ INPUT_LABELS = {
     "P_kbar": "P (kbar)",
     "SiO2": "SiO₂ (wt%)",
     "H2O": "H₂O (wt%)",
-    "DNNO_exp": "ΔNNO of the experiment, log units",
+    "DNNO_exp": "ΔNNO of the experiment\n(this model's NNO), log units",
     "Fe3_FeT_meas": "measured Fe³⁺/ΣFe (molar)",
     "Fe3_FeT_calc": "calculated Fe³⁺/ΣFe (molar)",
 }
@@ -76,8 +76,9 @@ def validation(residuals, *, y="dlog_fe3_fe2", x=None, models=None, sets=None, p
             _panel(ax, table, xcolumn, ycolumn, names, inside)
         key = figure.add_subplot(grid[rows, :])
         key.set_axis_off()
+        decimals = _decimals(table, names, y)
         handles = [_style.proxy(_style.model_colour(name), marker=_marker(name, k),
-                                label=_statistics(name, table, y))
+                                label=_statistics(name, table, y, decimals))
                    for k, name in enumerate(names)]
         if not inside.all():
             handles.append(_style.outside_proxy())
@@ -178,13 +179,26 @@ def _panel(ax, table, xcolumn, ycolumn, names, inside):
     ax.set_ylabel(RESIDUAL_LABELS.get(ycolumn, INPUT_LABELS.get(ycolumn, ycolumn)))
 
 
-def _statistics(name, table, y):
+def _residuals_of(table, name, y):
     residual = pd.to_numeric(table.loc[table["model"].astype(str) == name, y],
                              errors="coerce").to_numpy(float)
-    residual = residual[np.isfinite(residual)]
+    return residual[np.isfinite(residual)]
+
+
+def _decimals(table, names, y):
+    """Enough decimals to tell the models' RMS residuals apart: two for log units, three for
+    residuals of a fraction."""
+    spreads = [np.sqrt(np.mean(r * r)) for r in (_residuals_of(table, n, y) for n in names)
+               if r.size]
+    largest = max([s for s in spreads if s > 0], default=1.0)
+    return int(max(2, 1 - np.floor(np.log10(largest))))
+
+
+def _statistics(name, table, y, decimals):
+    residual = _residuals_of(table, name, y)
     label = _style.model_label(name)
     if residual.size == 0:
         return f"{label}: no residuals"
-    bias = residual.mean()
+    bias = f"{residual.mean():+.{decimals}f}".replace("-", "−")
     rms = np.sqrt(np.mean(residual * residual))
-    return f"{label}: n = {residual.size}, bias {bias:+.2g}, RMS {rms:.2g}"
+    return f"{label}: n = {residual.size}, bias {bias}, RMS {rms:.{decimals}f}"

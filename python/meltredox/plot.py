@@ -9,6 +9,8 @@ frames in the spellings and units of :func:`meltredox.calculate`. Points outside
 calibration, when a frame's ``outside_calibration`` column says so, are drawn open.
 """
 
+from dataclasses import dataclass, field
+
 import numpy as np
 import pandas as pd
 from matplotlib.patches import Patch
@@ -32,6 +34,8 @@ _RESULT_TEXT = ["solver", "warning", "error", _columns.OUTSIDE_COLUMN]
 # A measured value beside the computed one, in a colour no model has.
 _MEASURED_COLOUR = _style.VERMILLION
 _BAR_WIDTH = 0.7
+# The height (in) of a row of level tick labels, which the figure's height already allows for.
+_PLAIN_TICKS = 0.15
 
 
 def _as_table(melts):
@@ -69,20 +73,32 @@ def _results_of(frame, jobs, conditions, **keywords):
 
 
 def _points(ax, x, y, xerr, yerr, colour, marker, open_rows, zorder=3, face=None, **keywords):
-    """Points with their error bars, filled, or open where ``open_rows``."""
-    for chosen, fill in ((~open_rows, face or colour), (open_rows, "white")):
+    """The points where x and y are numbers, with their error bars, filled, or open where
+    ``open_rows``."""
+    drawn = np.isfinite(x) & np.isfinite(y)
+    for chosen, fill in ((drawn & ~open_rows, face or colour), (drawn & open_rows, "white")):
         if not chosen.any():
             continue
-        ax.errorbar(x[chosen], y[chosen],
-                    xerr=None if xerr is None else xerr[:, chosen],
-                    yerr=None if yerr is None else yerr[:, chosen],
+        ax.errorbar(x[chosen], y[chosen], xerr=_bars(xerr, chosen), yerr=_bars(yerr, chosen),
                     linestyle="none", marker=marker, color=colour, markerfacecolor=fill,
                     markeredgecolor=colour, markeredgewidth=0.8, ecolor=colour,
                     elinewidth=_BAR_WIDTH, capsize=1.5, zorder=zorder, **keywords)
 
 
-def _analysis_axis(ax, names, table):
-    """One position per analysis along x, named; an analysis without results says so."""
+def _bars(distances, chosen):
+    """The error bars of the chosen points, none for a point without (NaN); None if no point
+    has one."""
+    if distances is None:
+        return None
+    picked = distances[:, chosen]
+    if not np.isfinite(picked).any():
+        return None
+    return np.where(np.isfinite(picked), picked, 0.0)
+
+
+def _analysis_axis(ax, names, table, owned):
+    """One position per analysis along x, named; an analysis without results says so. A new
+    figure grows by what long slanted names take, so that the axes keep their height."""
     errors = table["error"].fillna("").astype(str).to_numpy() if "error" in table else None
     shown = [name + (" (not computed)" if errors is not None and errors[k] else "")
              for k, name in enumerate(names)]
@@ -90,6 +106,11 @@ def _analysis_axis(ax, names, table):
     ax.set_xticks(np.arange(len(shown)), shown, rotation=35 if slanted else 0,
                   ha="right" if slanted else "center", rotation_mode="anchor")
     ax.set_xlim(-0.6, len(shown) - 0.4)
+    if owned and shown:
+        renderer = ax.figure.canvas.get_renderer()
+        tallest = max(label.get_window_extent(renderer).height for label in ax.get_xticklabels())
+        ax.figure.set_figheight(ax.figure.get_figheight()
+                                + max(0.0, tallest / ax.figure.dpi - _PLAIN_TICKS))
 
 
 def _analysis_width(count):
@@ -157,14 +178,13 @@ def ferric_curve(
                 ax.plot(offsets, curves[position][f"Fe3_FeT_{model}"],
                         color=_style.model_colour(model), linestyle=linestyle,
                         label=f"{name}, {model}")
-        with_points, bars = set(), None
+        points = _MeasuredPoints()
         if measured is not None:
-            with_points, bars = _draw_measured(ax, measured, buffer, errors, source, names,
-                                               styles, bool(model_names))
+            points = _draw_measured(ax, measured, buffer, errors, source, names, styles,
+                                    bool(model_names))
     ax.set_xlabel(_columns.result_label(f"D{buffer}_calc"))
     ax.set_ylabel(_columns.FE3_LABEL)
-    handles, title = _curve_legend(names, styles, model_names, with_points, bars,
-                                   measured is not None)
+    handles, title = _curve_legend(names, styles, model_names, points)
     _style.legend(ax, handles, owned, title=title)
     return ax
 
@@ -178,7 +198,17 @@ def _curves(table, buffer, offsets, model_names, jobs, conditions):
     return [results.iloc[k * rows:(k + 1) * rows] for k in range(len(table))]
 
 
-def _curve_legend(names, styles, model_names, with_points, bars, any_measured):
+@dataclass
+class _MeasuredPoints:
+    """What the measured points of a curve figure came to, for its legend."""
+
+    melts: set = field(default_factory=set)  # the positions of the melts that have points
+    unnamed: bool = False  # points of no melt drawn
+    outside: bool = False  # points outside this model's calibration, drawn open
+    bars: object = None  # what the error bars are
+
+
+def _curve_legend(names, styles, model_names, points):
     handles = []
     many = len(names) > 1
     if model_names:
@@ -190,60 +220,62 @@ def _curve_legend(names, styles, model_names, with_points, bars, any_measured):
             for position, name in enumerate(names):
                 _, linestyle, marker = styles[position]
                 handles.append(_style.proxy(_style.GREY, linestyle,
-                                            marker if position in with_points else None,
+                                            marker if position in points.melts else None,
                                             label=name))
+        elif points.melts:
+            handles.append(_style.proxy(_style.BLACK, marker=styles[0][2], label="measured",
+                                        face=_style.GREY))
     else:
         for position, name in enumerate(names):
             colour, linestyle, marker = styles[position]
             handles.append(_style.proxy(colour, linestyle,
-                                        marker if position in with_points else None, label=name))
-    if any_measured and -1 in with_points:
+                                        marker if position in points.melts else None,
+                                        label=name))
+    if points.unnamed:
         handles.append(_style.proxy(_style.BLACK, marker="o", label="measured"))
-    if any_measured and "outside" in with_points:
+    if points.outside:
         handles.append(_style.outside_proxy())
     title_lines = []
     if not many and model_names:
         title_lines.append(names[0])
-    if bars:
-        title_lines.append(f"points: bars {bars}")
+    if points.bars:
+        title_lines.append(f"points: bars {points.bars}")
     return handles, "\n".join(title_lines) or None
 
 
 def _draw_measured(ax, measured, buffer, errors, melts, names, styles, colours_are_models):
-    """The measured points, each in its melt's style; the positions of the melts that have
-    points (-1 for points of no melt drawn, "outside" when some are open) and what the bars
-    are."""
+    """The measured points, each in its melt's style."""
     x, y, xerr, yerr, bars, labels, open_rows = _measured_points(measured, buffer, errors)
-    owner = _owners(measured, labels, melts, names)
-    drawn = set()
+    owner = _owners(measured, labels, len(x), melts, names)
+    drawn = _MeasuredPoints(outside=bool(open_rows.any()), bars=bars)
     for position in np.unique(owner):
         rows = owner == position
         if position < 0:
             colour, marker, face = _style.BLACK, "o", None
-        elif colours_are_models:
-            colour, marker, face = _style.BLACK, styles[position][2], _style.GREY
+            drawn.unnamed = True
         else:
-            colour, _, marker = styles[position]
-            face = None
+            drawn.melts.add(int(position))
+            if colours_are_models:
+                colour, marker, face = _style.BLACK, styles[position][2], _style.GREY
+            else:
+                colour, _, marker = styles[position]
+                face = None
         _points(ax, x[rows], y[rows], None if xerr is None else xerr[:, rows],
                 None if yerr is None else yerr[:, rows], colour, marker, open_rows[rows],
                 zorder=4, face=face)
-        drawn.add(int(position))
-    if open_rows.any():
-        drawn.add("outside")
-    return drawn, bars
+    return drawn
 
 
-def _owners(measured, labels, melts, names):
-    """For each measured point the position of its melt among ``names``, -1 for none."""
-    count = len(labels) if labels is not None else 0
+def _owners(measured, labels, count, melts, names):
+    """For each of the ``count`` measured points the position of its melt among ``names``, -1
+    for none: by name, else by the index the melts and the points share."""
     if labels is not None:
         where = {name: k for k, name in enumerate(names)}
         owner = np.array([where.get(label, -1) for label in labels], dtype=int)
         if (owner >= 0).any():
             return owner
     if isinstance(measured, pd.DataFrame) and measured.index.equals(melts.index):
-        return np.arange(len(measured))
+        return np.arange(count)
     return np.full(count, -1, dtype=int)
 
 
@@ -374,9 +406,9 @@ def results(frame, *, y="DFMQ", x=None, errors="p16-p84", measured=True, labels=
         if open_rows.any():
             handles.append(_style.outside_proxy())
         if xq is None:
-            _analysis_axis(ax, names, table)
+            _analysis_axis(ax, names, table, owned)
         else:
-            ax.set_xlabel(xq.label if not xbars else f"{xq.label}")
+            ax.set_xlabel(xq.label)
         ax.set_ylabel(yq.label)
     title = f"x bars: {xbars}" if xbars and xbars != ybars else None
     _style.legend(ax, handles, owned, title=title)
@@ -451,13 +483,16 @@ def models(frame, *, y=None, errors="p16-p84", labels=None, ax=None, jobs=None, 
             handles.append(Patch(facecolor=_style.GREY, alpha=0.25, linewidth=0,
                                  label="range of the models"))
         measured = _columns.input_column(table, "Fe3_FeT") if kind == "Fe3_FeT" else None
-        if measured is not None and np.isfinite(_columns.values(table, measured)).any():
-            ax.hlines(_columns.values(table, measured), centre - 0.4, centre + 0.4,
+        given = (_columns.values(table, measured) if measured is not None
+                 else np.full(rows, np.nan))
+        if np.isfinite(given).any():
+            present = np.isfinite(given)
+            ax.hlines(given[present], centre[present] - 0.4, centre[present] + 0.4,
                       color=_MEASURED_COLOUR, linewidth=1.2, zorder=2)
             handles.append(_style.proxy(_MEASURED_COLOUR, "-", label="measured"))
         if any_open:
             handles.append(_style.outside_proxy())
-        _analysis_axis(ax, names, table)
+        _analysis_axis(ax, names, table, owned)
         ax.set_ylabel(_columns.result_label(own))
     _style.legend(ax, handles, owned)
     return ax
@@ -497,7 +532,7 @@ def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **condit
     if not _table.has_results(table):
         table = _table.calculate(table, jobs=jobs, **conditions)
     names = _labels(table, labels)
-    ax, owned = _style.new_axes(ax, width=max(_style.COLUMN_WIDTH, 0.55 * len(names) + 1.0))
+    ax, owned = _style.new_axes(ax, width=_analysis_width(len(names)))
     colours = [_style.BLUE, _style.ORANGE, _style.GREEN, _style.PURPLE]
     with _style.figure_style(owned):
         positions = np.arange(len(names))
@@ -506,7 +541,7 @@ def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **condit
             heights = table[_table.result_column(name)].to_numpy(float)
             ax.bar(positions + (k - (len(_SPECIES) - 1) / 2) * width, heights, width,
                    label=label, color=colours[k])
-        _analysis_axis(ax, names, table)
+        _analysis_axis(ax, names, table, owned)
         if log:
             ax.set_yscale("log")
         ax.set_ylabel("mol per mol of melt")
