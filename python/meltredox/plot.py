@@ -542,7 +542,9 @@ def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **condit
             ax.bar(positions + (k - (len(_SPECIES) - 1) / 2) * width, heights, width,
                    label=label, color=colours[k])
         _analysis_axis(ax, names, table, owned)
-        if log:
+        heights = table[[_table.result_column(name) for name, _ in _SPECIES]].to_numpy(float)
+        # A log axis needs a positive bar to place its decades.
+        if log and (heights > 0).any():
             ax.set_yscale("log")
         ax.set_ylabel("mol per mol of melt")
     handles = [Patch(facecolor=colours[k], label=label) for k, (_, label) in enumerate(_SPECIES)]
