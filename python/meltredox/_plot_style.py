@@ -121,7 +121,7 @@ def proxy(color=BLACK, linestyle="none", marker=None, fill=True, face=None, **ke
 
 def outside_proxy():
     """The legend's entry for the points outside a model's calibration, drawn open."""
-    return proxy(GREY, marker="o", fill=False, label="outside calibration (open)")
+    return proxy(GREY, marker="o", fill=False, label="outside calibration")
 
 
 def legend(ax, handles, owned, title=None):

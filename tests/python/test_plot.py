@@ -166,7 +166,7 @@ def test_ferric_curve_takes_a_result_frame_as_measured_points(inclusions, tmp_pa
     low, high = bar_ends(mi4, 0)
     assert low[0] == results["DFMQ_calc_p16"][3] and high[0] == results["DFMQ_calc_p84"][3]
     assert "16th–84th percentile" in ax.get_legend().get_title().get_text()
-    assert "outside calibration (open)" in legend_texts(ax)
+    assert "outside calibration" in legend_texts(ax)
     # Without draws the bars are the uncertainties given with the measurements.
     plain = meltredox.calculate(table)
     ax = meltredox.plot.ferric_curve(table, offsets=[0.0, 1.0], measured=plain)
@@ -213,7 +213,7 @@ def test_results_draw_each_analysis_with_its_error_bars(inclusions, tmp_path):
         assert (low[row], high[row]) == (results["DFMQ_calc_p16"][k], results["DFMQ_calc_p84"][k])
     texts = legend_texts(ax)
     assert "calculated, 16th–84th percentile of the draws" in texts
-    assert "outside calibration (open)" in texts
+    assert "outside calibration" in texts
     # MI-4's ΔFMQ was given (1.0 ± 0.3): drawn beside the computed one.
     (given,) = [c for c in errorbars(ax) if c not in computed]
     assert given.lines[0].get_ydata().tolist() == [1.0]

@@ -70,7 +70,7 @@ def test_validation_draws_each_models_residuals_against_each_input(tmp_path):
     texts = [t.get_text() for t in key.get_legend().get_texts()]
     assert texts == ["Moretti 2005: n = 2, bias −0.10, RMS 0.22",
                      "Kress & Carmichael 1991: n = 2, bias +0.30, RMS 0.32",
-                     "outside calibration (open)"]
+                     "outside calibration"]
     assert figure.get_figwidth() == pytest.approx(7.0)  # two journal columns
     figure.savefig(tmp_path / "validation.png")
 
