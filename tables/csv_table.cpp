@@ -13,30 +13,34 @@
 
 namespace meltredox::tables {
 
+void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary) {
+  for (;;) {
+    if (!reader.next(record)) {
+      throw TableError("the input is empty: the first line must name the columns");
+    }
+    summary.lines += record.lines;
+    if (record.kind == RecordKind::comment) {
+      ++summary.comment_lines;
+      continue;
+    }
+    if (record.kind == RecordKind::blank) {
+      summary.blank_lines += record.lines;
+      continue;
+    }
+    if (record.fault != RecordFault::none) {
+      throw TableError("line " + std::to_string(record.line) +
+                       ": the header cannot be read: " + std::string(describe(record.fault)));
+    }
+    summary.header_lines = record.lines;
+    return;
+  }
+}
+
 CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     : reader_(std::move(read), options.separator, options.record_bytes),
       options_(std::move(options)),
       report_(std::move(report)) {
-  for (;;) {
-    if (!reader_.next(record_)) {
-      throw TableError("the input is empty: the first line must name the columns");
-    }
-    summary_.lines += record_.lines;
-    if (record_.kind == RecordKind::comment) {
-      ++summary_.comment_lines;
-      continue;
-    }
-    if (record_.kind == RecordKind::blank) {
-      summary_.blank_lines += record_.lines;
-      continue;
-    }
-    if (record_.fault != RecordFault::none) {
-      throw TableError("line " + std::to_string(record_.line) +
-                       ": the header cannot be read: " + std::string(describe(record_.fault)));
-    }
-    summary_.header_lines = record_.lines;
-    break;
-  }
+  read_header_record(reader_, record_, summary_);
   const std::vector<std::string_view>& cells = record_.cells();
   layout_ =
       read_layout(std::vector<std::string>(cells.begin(), cells.end()),

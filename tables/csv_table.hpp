@@ -63,6 +63,10 @@ class TableError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Reads on to the header, the first record that is neither a comment nor blank, counting the
+// lines before it; TableError when there is none or it cannot be read.
+void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary);
+
 // One table: its header is read on construction (TableError if the table cannot be computed,
 // before anything is written), then `run` streams every row through the model, in chunks on
 // `jobs` threads, and writes them in input order: the same bytes for any number of threads.
