@@ -19,18 +19,21 @@ struct CsvColumns {
   struct Column {
     // Every cell as a number: NaN where it is empty or text.
     std::vector<double> numbers;
-    // The cells that are text, not numbers (or empty): their rows and their places in `text`.
-    struct Text {
-      std::size_t row;
-      std::size_t begin;
-      std::size_t size;
-    };
-    std::vector<Text> texts;
+    // The cells that are text, not numbers (or empty): their rows, and where each ends in `text`,
+    // which holds them one after the other (each begins where the one before ends).
+    std::vector<std::uint64_t> text_rows;
+    std::vector<std::uint64_t> text_ends;
+    std::string text;
+
+    bool has_text() const { return !text_rows.empty(); }
+    std::string_view text_at(std::size_t k) const {
+      const std::size_t begin = k == 0 ? 0 : text_ends[k - 1];
+      return std::string_view(text).substr(begin, text_ends[k] - begin);
+    }
   };
 
   std::vector<std::string> headers;
   std::vector<Column> columns;  // one per header cell
-  std::string text;             // the text cells, one after the other
   std::size_t rows = 0;         // data records, numbered from 0 as a run numbers them
   // The rows that cannot be read, with the reason a run gives them (a stray quote, more or fewer
   // cells than the header). Such a row keeps the cells of its first line, cut or padded.
@@ -38,16 +41,13 @@ struct CsvColumns {
   char separator = ',';
   bool decimal_comma = false;
   TableSummary summary;
-
-  std::string_view text_of(const Column::Text& cell) const {
-    return std::string_view(text).substr(cell.begin, cell.size);
-  }
 };
 
-// Reads a whole table. `separator` 0: found as a run finds it. `between` is called now and then
-// (every few MiB), so that a caller can stop a long read by throwing. TableError when the table
-// has no header that can be read.
-CsvColumns read_csv_columns(ReadBytes read, char separator = 0,
+// Reads a whole table. `separator` 0: found as a run finds it. `expected_bytes`, the input's
+// size where it is known (0 otherwise), lets the columns take their room once. `between` is called
+// now and then (every few MiB), so that a caller can stop a long read by throwing. TableError when
+// the table has no header that can be read.
+CsvColumns read_csv_columns(ReadBytes read, char separator = 0, std::uint64_t expected_bytes = 0,
                             const std::function<void()>& between = {});
 
 }  // namespace meltredox::tables

@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,15 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The size of a regular file, 0 for anything else.
+std::uint64_t file_size(std::FILE* file) {
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return 0;
+  }
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 py::str decoded(std::string_view text) {
   PyObject* object =
       PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
@@ -48,23 +58,62 @@ py::array numbers_array(std::vector<double>& numbers) {
                              free_when_done);
 }
 
-// A column of numbers and texts; equal texts share one string (a sample name repeated down a
-// table costs one string).
-py::array mixed_array(const tables::CsvColumns& table, tables::CsvColumns::Column& column,
-                      std::unordered_map<std::string_view, py::str>& strings) {
-  py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(table.rows)});
+// Equal texts share one string (a sample name repeated down a table costs one string), as long
+// as there are few different ones: a column of names that are all different is not looked up.
+class TextStrings {
+ public:
+  PyObject* get(std::string_view text) {
+    if (last_ != nullptr && text == last_text_) {
+      return last_;
+    }
+    if (looking_up_) {
+      const auto found = strings_.find(text);
+      if (found != strings_.end()) {
+        ++hits_;
+        return remember(found->first, found->second);
+      }
+      // Full, and nearly every text new: names that are all different.
+      looking_up_ = strings_.size() < most_shared || ++misses_ < 8 * (hits_ + most_shared);
+    }
+    py::str made = decoded(text);
+    if (strings_.size() < most_shared) {
+      const auto at = strings_.emplace(text, std::move(made)).first;
+      return remember(at->first, at->second);
+    }
+    fresh_ = std::move(made);
+    last_ = nullptr;
+    return fresh_.ptr();
+  }
+
+ private:
+  static constexpr std::size_t most_shared = 4096;
+
+  PyObject* remember(std::string_view text, const py::str& string) {
+    last_text_ = text;
+    last_ = string.ptr();
+    return last_;
+  }
+
+  std::unordered_map<std::string_view, py::str> strings_;
+  bool looking_up_ = true;
+  std::size_t hits_ = 0;
+  std::size_t misses_ = 0;
+  std::string_view last_text_;
+  PyObject* last_ = nullptr;
+  py::str fresh_;
+};
+
+// A column of numbers and texts; its cells in C++ are freed once they are Python's.
+py::array mixed_array(std::size_t rows, tables::CsvColumns::Column& column) {
+  py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
   auto** cells = static_cast<PyObject**>(out.mutable_data());
+  TextStrings strings;
   std::size_t next_text = 0;
-  for (std::size_t row = 0; row < table.rows; ++row) {
+  for (std::size_t row = 0; row < rows; ++row) {
     PyObject* object = nullptr;
     py::object number;
-    if (next_text < column.texts.size() && column.texts[next_text].row == row) {
-      const std::string_view text = table.text_of(column.texts[next_text++]);
-      auto [at, fresh] = strings.try_emplace(text);
-      if (fresh) {
-        at->second = decoded(text);
-      }
-      object = at->second.ptr();
+    if (next_text < column.text_rows.size() && column.text_rows[next_text] == row) {
+      object = strings.get(column.text_at(next_text++));
     } else {
       number = py::float_(column.numbers[row]);
       object = number.ptr();
@@ -73,7 +122,7 @@ py::array mixed_array(const tables::CsvColumns& table, tables::CsvColumns::Colum
     Py_XDECREF(cells[row]);
     cells[row] = object;
   }
-  std::vector<double>().swap(column.numbers);
+  column = {};
   return out;
 }
 
@@ -108,7 +157,8 @@ py::dict read_csv(const std::string& path, const std::string& separator) {
   tables::CsvColumns table;
   try {
     const py::gil_scoped_release released;
-    table = tables::read_csv_columns(read, separator.empty() ? '\0' : separator[0], between);
+    table = tables::read_csv_columns(read, separator.empty() ? '\0' : separator[0],
+                                     file_size(file.get()), between);
   } catch (const Interrupted&) {
     throw py::error_already_set();
   } catch (const tables::TableError& error) {
@@ -120,10 +170,9 @@ py::dict read_csv(const std::string& path, const std::string& separator) {
     headers.append(decoded(header));
   }
   py::list columns;
-  std::unordered_map<std::string_view, py::str> strings;
   for (auto& column : table.columns) {
-    columns.append(column.texts.empty() ? numbers_array(column.numbers)
-                                        : mixed_array(table, column, strings));
+    columns.append(column.has_text() ? mixed_array(table.rows, column)
+                                     : numbers_array(column.numbers));
   }
   py::dict row_errors;
   for (const auto& [row, reason] : table.row_errors) {
