@@ -23,6 +23,7 @@
 #include "models/model_selection.hpp"
 #include "python/src/bindings.hpp"
 #include "python/src/table_input.hpp"
+#include "redox/column_members.hpp"
 #include "tables/chunk.hpp"
 #include "tables/header_match.hpp"
 #include "tables/number_text.hpp"
@@ -247,6 +248,18 @@ void bind_tables(py::module_& m) {
     return py::tuple(py::cast(names));
   }();
   m.attr("accepted_model_names") = models::accepted_redox_model_names();
+  // The registry of input quantities: (name, the library's column, role) of each, in its order.
+  m.attr("quantities") = [] {
+    constexpr const char* roles[] = {"required_oxide", "oxide", "iron", "condition", "offset"};
+    py::list out;
+    for (const tables::QuantityInfo& q : tables::quantities()) {
+      out.append(
+          py::make_tuple(std::string(q.name),
+                         std::string(redox::input_members[static_cast<std::size_t>(q.input)].name),
+                         roles[static_cast<std::size_t>(q.role)]));
+    }
+    return py::tuple(out);
+  }();
 }
 
 }  // namespace meltredox::python
