@@ -123,6 +123,12 @@ std::string_view quantity_name(tables::OutputQuantity quantity) {
       return "warning";
     case Q::error:
       return "error";
+    case Q::outside_calibration:
+      return "outside_calibration";
+    case Q::fe3_fet_spread:
+      return "fe3_fet_spread";
+    case Q::dfmq_spread:
+      return "dfmq_spread";
   }
   return "";
 }
@@ -243,7 +249,8 @@ struct TableInput {
 // Computes a whole table through the table layer, as the batch program computes its rows (see
 // TableInput for the arguments), with `draws` Monte Carlo draws per row of its uncertainty
 // columns. Returns the output columns' names, their numbers (one float64 array per number
-// column), and the status codes and the solver, warning and error texts per row.
+// column, in the order of the names), and the status codes and the solver, warning, error and
+// outside_calibration texts per row.
 py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::dict& columns,
                        const py::object& refused, unsigned threads, const std::string& models,
                        const py::object& spreads, long long draws, std::uint64_t seed) {
@@ -375,6 +382,9 @@ py::dict compute_table(const TableLayout& layout, std::size_t rows, const py::di
       rows, [&](std::size_t i) { return std::string_view(outs[block_of[i]].warning[row_in[i]]); });
   result["error"] = texts(
       rows, [&](std::size_t i) { return std::string_view(outs[block_of[i]].error[row_in[i]]); });
+  result["outside_calibration"] = texts(rows, [&](std::size_t i) {
+    return std::string_view(outs[block_of[i]].outside_calibration[row_in[i]]);
+  });
   return result;
 }
 
