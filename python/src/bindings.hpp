@@ -11,6 +11,9 @@ void bind_columns(pybind11::module_& module);
 // computes them.
 void bind_tables(pybind11::module_& module);
 
+// Each model's calibration limits, as the outside_calibration column applies them.
+void bind_calibration(pybind11::module_& module);
+
 // The codes of the result columns (status, problem) and their words.
 void bind_status(pybind11::module_& module);
 

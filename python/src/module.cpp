@@ -13,4 +13,5 @@ PYBIND11_MODULE(_core, module) {
   meltredox::python::bind_columns(module);
   meltredox::python::bind_status(module);
   meltredox::python::bind_tables(module);
+  meltredox::python::bind_calibration(module);
 }
