@@ -325,6 +325,11 @@ def _advice_section(summary, residuals):
     oxidised = main_sets(ours)
     oxidised = oxidised[(oxidised["DNNO"] > 2) & (oxidised["P_bar"] <= 1.5)]
     ranked_text = ", ".join(f"{m} {cell(m, 'dry_1bar')}" for m in ranked)
+    hydrous_p = main_sets(ours)[main_sets(ours)["set"] == "hydrous"]["P_bar"] / 1000.0
+    # The models' spread per experiment of the main sets, as Fe3_FeT_spread and DFMQ_spread
+    # give it: max − min over the five models.
+    main = main_sets(residuals)
+    spread = main.groupby("row")[["Fe3_FeT_calc", "logfO2_calc"]].agg(lambda v: v.max() - v.min())
     lines = [
         "Residuals are Δlog10(Fe3+/Fe2+) at the experiments' fO2, bias ± sd (n). A residual of "
         "0.1 is about 0.03 in Fe3+/ΣFe near 0.15, and 0.4–0.5 log units of fO2 on the published "
@@ -337,12 +342,13 @@ def _advice_section(summary, residuals):
         f"- **Oxidised melts (above NNO+2, up to air):** a published model; this model "
         f"over-predicts Fe3+ there ({bias_sd(*_stats(oxidised['dlog_Fe3_Fe2']))} on the dry "
         "1-bar experiments).",
-        f"- **Dry melts under pressure, up to 3 GPa:** no model is unbiased. KC91, the only one "
-        f"with a pressure term, gives {cell('KC91', 'dry_highP')}; Borisov18 "
+        f"- **Dry melts under pressure, up to 3 GPa:** none does as well as at 1 bar. KC91, the "
+        f"only one with a pressure term, gives {cell('KC91', 'dry_highP')}; Borisov18 "
         f"{cell('Borisov18', 'dry_highP')}, ONeill18 {cell('ONeill18', 'dry_highP')}, "
         f"Putirka16 {cell('Putirka16', 'dry_highP')}; this model {cell(MODELS[0], 'dry_highP')}.",
-        f"- **Hydrous melts (0.5–20 kbar):** the published models, anhydrous 1-atm fits as they "
-        f"are, do about as well as on dry melts: KC91 {cell('KC91', 'hydrous')}, Borisov18 "
+        f"- **Hydrous melts ({hydrous_p.min():g}–{hydrous_p.max():g} kbar):** the published "
+        "models, anhydrous 1-atm fits as they "
+        f"are, do nearly as well as on dry melts: KC91 {cell('KC91', 'hydrous')}, Borisov18 "
         f"{cell('Borisov18', 'hydrous')}, ONeill18 {cell('ONeill18', 'hydrous')}, Putirka16 "
         f"{cell('Putirka16', 'hydrous')}. This model's {cell(MODELS[0], 'hydrous')} is a water "
         "term and a pressure term that cancel ([below](#pressure-and-water-in-this-model)); "
@@ -350,8 +356,11 @@ def _advice_section(summary, residuals):
         "- **Slags, melts above 3 GPa, suspect data (the `out_` sets):** no model here was "
         "calibrated for them; their residuals are in the tables for completeness.",
         "- **Always:** read `outside_calibration` and, with `--models all`, the spread columns "
-        "beside any one model's value. The spread between calibrations is often larger than "
-        "any one model's error bar.",
+        "beside any one model's value. Over the main sets' experiments the five models differ "
+        f"by a median of {plain(spread['Fe3_FeT_calc'].median())} in Fe3+/ΣFe at the imposed "
+        f"fO2 and of {plain(spread['logfO2_calc'].median(), 1)} log units in the fO2 of the "
+        "measured iron: the disagreement between calibrations, which no single model's error "
+        "bar shows.",
     ]
     return "\n".join(lines)
 
