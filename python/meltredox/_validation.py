@@ -20,7 +20,7 @@ MODELS = ("Moretti2005", "KC91", "Borisov18", "ONeill18", "Putirka16")
 SUMMARY_COLUMNS = ["model", "set", "n", "bias_dlog", "sd_dlog", "bias_dlogfO2", "sd_dlogfO2"]
 ALL_ROWS = "all"
 OXIDES = ["SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5"]
-# The oxides the engine needs a column for; the others are taken as 0 when absent.
+# The columns without which no residual can be formed (an absent oxide is 0, absent water 0).
 _REQUIRED = ["T_K", "P_bar", "logfO2_exp"]
 # The published models' molar masses (docs/models.md), for an iron state given as two oxides.
 _M_FE2O3 = 159.6882
