@@ -49,6 +49,8 @@ constexpr const char* columns_help =
     "  [Fe3_FeT_<model> logfO2_<model> DQFM_Frost91_<model>]\n"
     "  [with --draws, for X in Fe3_FeT_calc Fe2O3_calc FeO_calc DNNO_calc DFMQ_calc logfO2:\n"
     "   X_mean X_sd X_p2.5 X_p16 X_p50 X_p84 X_p97.5, then mc_failed] solver warning error\n"
+    "  outside_calibration (the models, ;-separated, whose calibration the row lies outside)\n"
+    "  [with --models: Fe3_FeT_spread DFMQ_spread, max - min over the models and this one]\n"
     "Every accepted spelling, the units, the warnings and the error bars: docs/batch.md.\n"
     "Exit status: 0 every row computed, 1 some rows failed (see the error column), 2 the table\n"
     "could not be processed.";

@@ -64,6 +64,10 @@ ChunkCalculator::ChunkCalculator(const TableLayout& layout, ChunkOptions options
     }
     number_columns_ += column.is_number() ? 1 : 0;
   }
+  calibrations_.push_back(&models::project_model_calibration());
+  for (const models::RedoxModel* model : options_.models) {
+    calibrations_.push_back(models::published_model_calibration(model->name));
+  }
 }
 
 void ChunkCalculator::prepare(const ChunkInput& in) {
@@ -139,6 +143,7 @@ void ChunkCalculator::compute(const ChunkInput& in, ChunkOutput& out) {
   if (options_.draws > 0) {
     monte_carlo_columns(in, out);
   }
+  calibration_columns(in, out);
 }
 
 void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {

@@ -226,7 +226,10 @@ def calculate(
     result columns (``Fe2O3_calc``, ``FeO_calc``, ``Fe3_FeT_calc``, ``DNNO_calc``, ``DFMQ_calc``,
     ``logfO2``, ... ``K21``), with draws the statistics of Fe3_FeT_calc, Fe2O3_calc, FeO_calc,
     DNNO_calc, DFMQ_calc and logfO2 (``X_mean``, ``X_sd``, ``X_p2.5``, ``X_p16``, ``X_p50``,
-    ``X_p84``, ``X_p97.5``) and ``mc_failed``, and ``solver``, ``warning``, ``error``. A row that
+    ``X_p84``, ``X_p97.5``) and ``mc_failed``, ``solver``, ``warning``, ``error``, then
+    ``outside_calibration`` (the models, ``;``-separated, whose calibration the row lies outside:
+    ``Moretti2005`` for this one) and, with ``models``, ``Fe3_FeT_spread`` and ``DFMQ_spread``
+    (max − min over the models computed, this one included). A row that
     cannot be computed has NaN results and its reason in ``error``; it never raises. A table
     that cannot be read (a required column missing, a quantity given twice) raises ValueError
     saying what was found and what is accepted. What is taken as 0 is said once as a
@@ -374,12 +377,11 @@ def _model_list(models):
 
 
 def _result_frame(table, computed):
-    names = computed["names"]
-    results = dict(zip(names, computed["numbers"]))
-    texts = {"solver": computed["solver"], "warning": computed["warning"],
-             "error": computed["error"]}
-    for name in names[len(computed["numbers"]):]:
-        results[name] = texts[name]
+    texts = {name: computed[name] for name in ("solver", "warning", "error", "outside_calibration")}
+    # The numbers come in the order of their names, the texts between them by name.
+    numbers = iter(computed["numbers"])
+    results = {name: texts[name] if name in texts else next(numbers)
+               for name in computed["names"]}
     frame = pd.DataFrame(results, index=table.index, copy=False)
     return pd.concat([table, frame], axis=1, copy=False)
 

@@ -70,8 +70,9 @@ class TextColumn {
 // Computes a whole table through the engine, as the batch program computes its rows (see
 // TableInput for the arguments), with `draws` Monte Carlo draws per row of its uncertainty
 // columns; row i is row `first_row + i` of the whole table (it chooses the row's draws). Returns
-// the output columns' names, their numbers (one float64 array per number column), and the status
-// codes and the solver, warning and error texts per row.
+// the output columns' names, their numbers (one float64 array per number column, in the order of
+// the names), and the status codes and the solver, warning, error and outside_calibration texts
+// per row.
 py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, const py::dict& columns,
                        const py::object& refusals, unsigned threads, const std::string& models,
                        const py::object& spreads, long long draws, std::uint64_t seed,
@@ -97,6 +98,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   TextColumn solver(rows);
   TextColumn warning(rows);
   TextColumn error(rows);
+  TextColumn outside_calibration(rows);
   auto reason = table.reasons.begin();
 
   const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
@@ -115,6 +117,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
       const bool refused_here = reason != table.reasons.end() && reason->first == row;
       error.set(row, refused_here ? std::string_view(reason->second) : out.error[i]);
       reason += refused_here ? 1 : 0;
+      outside_calibration.set(row, out.outside_calibration[i]);
     }
     if (PyErr_CheckSignals() != 0) {
       throw Interrupted{};
@@ -134,6 +137,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   result["solver"] = solver.array();
   result["warning"] = warning.array();
   result["error"] = error.array();
+  result["outside_calibration"] = outside_calibration.array();
   return result;
 }
 

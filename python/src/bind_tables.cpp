@@ -98,6 +98,12 @@ std::string_view quantity_name(tables::OutputQuantity quantity) {
       return "warning";
     case Q::error:
       return "error";
+    case Q::outside_calibration:
+      return "outside_calibration";
+    case Q::fe3_fet_spread:
+      return "fe3_fet_spread";
+    case Q::dfmq_spread:
+      return "dfmq_spread";
   }
   return "";
 }

@@ -16,4 +16,5 @@ PYBIND11_MODULE(_core, module) {
   meltredox::python::bind_table_run(module);
   meltredox::python::bind_cells(module);
   meltredox::python::bind_csv(module);
+  meltredox::python::bind_calibration(module);
 }

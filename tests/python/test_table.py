@@ -22,7 +22,8 @@ LIQ = pd.DataFrame(
 )
 RESULTS = ["Fe2O3_calc", "FeO_calc", "Fe3_FeT_calc", "DNNO_calc", "DFMQ_calc", "logfO2",
            "DQFM_Frost91", "DNNO_Frost91", "k_pol", "O_bridging", "O_nonbridging", "O_free",
-           "OH", "structural_term", "K18", "K19", "K20", "K21", "solver", "warning", "error"]
+           "OH", "structural_term", "K18", "K19", "K20", "K21", "solver", "warning", "error",
+           "outside_calibration"]
 OXIDES = ["SiO2", "TiO2", "Al2O3", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O"]
 
 
