@@ -96,6 +96,7 @@ struct Arguments {
   std::string jobs;
   std::string draws;
   std::string seed;
+  std::string first_row;
   bool missing_as_zero = false;
   bool force = false;
 };
@@ -224,6 +225,12 @@ int main(int argc, char** argv) {
                      "any -j (default: " +
                          std::to_string(meltredox::uncertainty::default_seed) + ")")
           ->option_text("S");
+  const CLI::Option* first_row_option =
+      app.add_option("--first-row", arguments.first_row,
+                     "The number, in the whole table, of this file's first data row (from 0), for "
+                     "a part of a larger table: its rows get the draws they have in the whole "
+                     "table (default: 0)")
+          ->option_text("N");
   app.add_option("--models", arguments.models,
                  "Published models to set beside this one: " +
                      meltredox::models::accepted_redox_model_names())
@@ -245,7 +252,9 @@ int main(int argc, char** argv) {
       !read_whole_number(jobs_option, "-j/--jobs", arguments.jobs, 1, 1024, options.jobs) ||
       !read_whole_number(draws_option, "--draws", arguments.draws, 0,
                          meltredox::uncertainty::max_draws, options.draws) ||
-      !read_whole_number(seed_option, "--seed", arguments.seed, 0, UINT64_MAX, options.seed)) {
+      !read_whole_number(seed_option, "--seed", arguments.seed, 0, UINT64_MAX, options.seed) ||
+      !read_whole_number(first_row_option, "--first-row", arguments.first_row, 0, UINT64_MAX,
+                         options.first_row)) {
     return run_failed;
   }
   for (const auto& [text, target] :

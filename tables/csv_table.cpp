@@ -68,7 +68,7 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
 
 bool CsvTable::fill(RowChunk& chunk) {
   chunk.clear();
-  chunk.first_row = rows_read_;
+  chunk.first_row = options_.first_row + rows_read_;
   const std::size_t rows = rows_per_chunk(options_.draws, options_.chunk_rows);
   while (chunk.size() < rows && chunk.memory() < chunk_bytes) {
     if (!reader_.next(record_)) {

@@ -30,6 +30,9 @@ struct CsvTableOptions {
   // unread), and their seed.
   std::uint32_t draws = 0;
   std::uint64_t seed = uncertainty::default_seed;
+  // The number in the whole table of this input's first data row, for a part of a larger table:
+  // it chooses the rows' draws, which are then those of the whole table.
+  std::uint64_t first_row = 0;
   // Rows computed together; with draws, fewer, so that a chunk stays about as much work and
   // a table of a few thousand analyses still keeps every thread busy.
   std::size_t chunk_rows = default_chunk_rows;
