@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "batch/columns_help.hpp"
 #include "batch/file_stream.hpp"
 #include "batch/stderr_report.hpp"
 #include "batch/whole_number_option.hpp"
@@ -30,30 +31,6 @@ constexpr const char* description =
     "Computes, for every melt (row) of a CSV table, the iron redox state at a given oxygen\n"
     "fugacity or the oxygen fugacity of a given iron redox state, with the ionic-polymerisation\n"
     "model of Moretti (2005), and writes the table with the results appended.";
-
-constexpr const char* columns_help =
-    "Input columns (any case; a unit in parentheses and a _Liq suffix are allowed):\n"
-    "  SiO2 Al2O3 MgO CaO Na2O      wt%, required (see --missing-as-zero)\n"
-    "  TiO2 MnO K2O P2O5 H2O        wt%, taken as 0 when absent\n"
-    "  FeOT (FeOt, FeO*, FeOtot...) wt%, all iron as FeO; or Fe2O3 and FeO\n"
-    "  Fe3_FeT (Fe3Fet_Liq)         measured molar Fe3+/ΣFe, with FeOT\n"
-    "  T_K or T_C                   temperature, K or °C (T (K), T (°C) ...)\n"
-    "  P_kbar, P_bar, P_MPa, P_GPa  pressure\n"
-    "  DNNO or DFMQ (DQFM)          log10 fO2 offset from the NNO or FMQ buffer\n"
-    "  X_sd, X_Err / X_sd_pct       absolute / relative (%) standard deviation of input column X\n"
-    "                               (SiO2_sd, FeOt_Liq_Err, T_C_sd, H2O_sd_pct ...), with --draws\n"
-    "A row with an offset and FeOT gets its Fe2O3 and FeO; a row with Fe2O3 and FeO, or FeOT\n"
-    "and Fe3_FeT, and no offset gets its log fO2. Other columns pass through. Appended columns:\n"
-    "  Fe2O3_calc FeO_calc Fe3_FeT_calc DNNO_calc DFMQ_calc logfO2 DQFM_Frost91 DNNO_Frost91\n"
-    "  k_pol O_bridging O_nonbridging O_free OH structural_term K18 K19 K20 K21\n"
-    "  [Fe3_FeT_<model> logfO2_<model> DQFM_Frost91_<model>]\n"
-    "  [with --draws, for X in Fe3_FeT_calc Fe2O3_calc FeO_calc DNNO_calc DFMQ_calc logfO2:\n"
-    "   X_mean X_sd X_p2.5 X_p16 X_p50 X_p84 X_p97.5, then mc_failed] solver warning error\n"
-    "  outside_calibration (the models, ;-separated, whose calibration the row lies outside)\n"
-    "  [with --models: Fe3_FeT_spread DFMQ_spread, max - min over the models and this one]\n"
-    "Every accepted spelling, the units, the warnings and the error bars: docs/batch.md.\n"
-    "Exit status: 0 every row computed, 1 some rows failed (see the error column), 2 the table\n"
-    "could not be processed.";
 
 void complain(const std::string& text) {
   std::fprintf(stderr, "meltredox-batch: %s\n", text.c_str());
@@ -236,7 +213,7 @@ int main(int argc, char** argv) {
                      meltredox::models::accepted_redox_model_names())
       ->option_text("LIST");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
-  app.footer(columns_help);
+  app.footer(meltredox::batch::columns_help());
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -300,7 +300,8 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
     const double t = input_.temperature_k[i];
     if (t < lowest_melt_temperature_k) {
       const bool kelvin_column = layout_.unit_of[index(Field::temperature)] == Unit::kelvin;
-      append(warning, "T = " + number_text(t, 6) + " K is below 873 K" +
+      append(warning, "T = " + number_text(t, 6) + " K is below " +
+                          number_text(lowest_melt_temperature_k) + " K" +
                           (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
     }
     double total = 0.0;
@@ -316,7 +317,8 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
     }
     if (!(total >= lowest_total_wt && total <= highest_total_wt)) {
       append(warning,
-             "the oxides and water add up to " + number_text(total, 4) + " wt%, outside 90-102");
+             "the oxides and water add up to " + number_text(total, 4) + " wt%, outside " +
+                 number_text(lowest_total_wt) + "-" + number_text(highest_total_wt));
     }
     for (const Field oxide : fields_of(Role::required_oxide)) {
       const double* column = in.column[index(oxide)];

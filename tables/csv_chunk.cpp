@@ -146,7 +146,7 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
     reasons_[index] = std::move(reason);
   };
   if (row.fault != RecordFault::none) {
-    refuse(std::string(describe(row.fault)));
+    refuse(describe(row.fault));
     return;
   }
   const std::vector<std::string_view>& cells = cells_of(chunk, index);

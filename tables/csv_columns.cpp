@@ -111,7 +111,7 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
     }
     const std::vector<std::string_view>& cells = record.cells();
     if (record.fault != RecordFault::none) {
-      table.row_errors.emplace_back(table.rows, std::string(describe(record.fault)));
+      table.row_errors.emplace_back(table.rows, describe(record.fault));
     } else if (cells.size() != width) {
       table.row_errors.emplace_back(table.rows, width_refusal(cells.size(), width));
     }

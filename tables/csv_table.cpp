@@ -29,7 +29,7 @@ void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summ
     }
     if (record.fault != RecordFault::none) {
       throw TableError("line " + std::to_string(record.line) +
-                       ": the header cannot be read: " + std::string(describe(record.fault)));
+                       ": the header cannot be read: " + describe(record.fault));
     }
     summary.header_lines = record.lines;
     return;
