@@ -19,8 +19,7 @@ struct ColumnChunk {
 }  // namespace
 
 void run_columns(const TableLayout& layout, const ChunkInput& table, const ChunkOptions& options,
-                 unsigned threads,
-                 const std::function<void(std::size_t begin, const ChunkOutput& results)>& done) {
+                 unsigned threads, const ChunkResults& computed, const ChunkResults& done) {
   const std::size_t rows = rows_per_chunk(options.draws);
   const std::size_t chunks = std::max<std::size_t>(1, (table.rows + rows - 1) / rows);
   ChunkOptions per_thread = options;
@@ -37,8 +36,15 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
       },
       [&](ChunkCalculator& calculator, ColumnChunk& chunk) {
         calculator.compute(table.part(chunk.begin, chunk.rows), chunk.results);
+        if (computed) {
+          computed(chunk.begin, chunk.results);
+        }
       },
-      [&](ColumnChunk& chunk) { done(chunk.begin, chunk.results); });
+      [&](ColumnChunk& chunk) {
+        if (done) {
+          done(chunk.begin, chunk.results);
+        }
+      });
 }
 
 }  // namespace meltredox::tables

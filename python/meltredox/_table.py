@@ -382,8 +382,14 @@ def _result_frame(table, computed):
     numbers = iter(computed["numbers"])
     results = {name: texts[name] if name in texts else next(numbers)
                for name in computed["names"]}
-    frame = pd.DataFrame(results, index=table.index, copy=False)
-    return pd.concat([table, frame], axis=1, copy=False)
+    # The table's own columns (copied, so that the result is a table of its own) and the results,
+    # side by side without being gathered into blocks, which would copy every column once more.
+    columns = {k: table.iloc[:, k].copy() for k in range(table.shape[1])}
+    for name, values in results.items():
+        columns[len(columns)] = values
+    frame = pd.DataFrame(columns, index=table.index, copy=False)
+    frame.columns = pd.Index([*table.columns, *results], dtype=object, tupleize_cols=False)
+    return frame
 
 
 def read_table(path, sheet=None):

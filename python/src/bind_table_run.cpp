@@ -31,40 +31,63 @@ namespace {
 struct Interrupted {};
 
 // A column of texts as an object array whose equal texts share one Python string, so that a
-// million rows of "" or "converged" cost a million pointers and a handful of strings.
+// million rows of "" or "converged" cost a million pointers and a handful of strings. Filled in
+// two steps so that little of it waits for the GIL: `note` (on a computing thread, in parallel)
+// finds for each row of a chunk the first row of the chunk with the same text, and `fill` (with
+// the GIL, in row order) makes a string only for those first rows and points the others at it.
 class TextColumn {
  public:
   explicit TextColumn(std::size_t rows)
       : array_(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)}),
-        cells_(static_cast<PyObject**>(array_.mutable_data())) {}
+        cells_(static_cast<PyObject**>(array_.mutable_data())),
+        same_as_(rows) {}
+
+  template <typename TextOf>
+  void note(std::size_t begin, std::size_t rows, const TextOf& text_of) {
+    std::unordered_map<std::string_view, std::size_t> first;
+    std::string_view last;
+    std::size_t last_row = begin;
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::string_view text = text_of(i);
+      const std::size_t row = begin + i;
+      if (i > 0 && text == last) {
+        same_as_[row] = last_row;
+        continue;
+      }
+      const std::size_t found = first.try_emplace(text, row).first->second;
+      same_as_[row] = found;
+      last = text;
+      last_row = found;
+    }
+  }
 
   // Needs the GIL.
-  void set(std::size_t row, std::string_view text) {
-    PyObject* object = nullptr;
-    if (text == last_text_ && last_ != nullptr) {
-      object = last_;
-    } else {
-      auto [at, fresh] = strings_.try_emplace(std::string(text));
-      if (fresh) {
-        at->second = py::str(text.data(), text.size());
-      }
-      object = at->second.ptr();
-      last_ = object;
-      last_text_ = at->first;
+  template <typename TextOf>
+  void fill(std::size_t begin, std::size_t rows, const TextOf& text_of) {
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::size_t row = begin + i;
+      PyObject* object = same_as_[row] == row ? string_of(text_of(i)) : cells_[same_as_[row]];
+      Py_INCREF(object);
+      Py_XDECREF(cells_[row]);
+      cells_[row] = object;
     }
-    Py_INCREF(object);
-    Py_XDECREF(cells_[row]);
-    cells_[row] = object;
   }
 
   const py::array& array() const { return array_; }
 
  private:
+  PyObject* string_of(std::string_view text) {
+    auto [at, fresh] = strings_.try_emplace(std::string(text));
+    if (fresh) {
+      at->second = py::str(text.data(), text.size());
+    }
+    return at->second.ptr();
+  }
+
   py::array array_;
   PyObject** cells_;
+  std::vector<std::size_t> same_as_;
   std::unordered_map<std::string, py::str> strings_;
-  PyObject* last_ = nullptr;
-  std::string_view last_text_;
 };
 
 // Computes a whole table through the engine, as the batch program computes its rows (see
@@ -99,33 +122,47 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   TextColumn warning(rows);
   TextColumn error(rows);
   TextColumn outside_calibration(rows);
-  auto reason = table.reasons.begin();
+  // The error of a row the caller refused is the caller's reason.
+  const auto reason_of = [&table](std::size_t row) -> const std::string* {
+    const auto at = std::lower_bound(
+        table.reasons.begin(), table.reasons.end(), row,
+        [](const std::pair<std::size_t, std::string>& r, std::size_t n) { return r.first < n; });
+    return at != table.reasons.end() && at->first == row ? &at->second : nullptr;
+  };
+  const auto texts = [&](std::size_t begin, const tables::ChunkOutput& out, auto&& each) {
+    each(solver, [&](std::size_t i) { return out.solver(i); });
+    each(warning, [&](std::size_t i) { return std::string_view(out.warning[i]); });
+    each(error, [&](std::size_t i) {
+      const std::string* reason = table.reasons.empty() ? nullptr : reason_of(begin + i);
+      return std::string_view(reason != nullptr ? *reason : out.error[i]);
+    });
+    each(outside_calibration,
+         [&](std::size_t i) { return std::string_view(out.outside_calibration[i]); });
+  };
 
-  const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
+  // The numbers are copied into place, and the texts sorted, by the thread that computed them;
+  // the texts, which are Python's, are made in row order on this one.
+  const auto computed = [&](std::size_t begin, const tables::ChunkOutput& out) {
     for (std::size_t c = 0; c < number_data.size(); ++c) {
       std::copy(out.numbers[c].begin(), out.numbers[c].end(), number_data[c] + begin);
     }
     for (std::size_t i = 0; i < out.rows; ++i) {
       status_data[begin + i] = static_cast<std::uint8_t>(out.status[i]);
     }
+    texts(begin, out,
+          [&](TextColumn& column, const auto& text_of) { column.note(begin, out.rows, text_of); });
+  };
+  const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
     const py::gil_scoped_acquire held;
-    for (std::size_t i = 0; i < out.rows; ++i) {
-      const std::size_t row = begin + i;
-      solver.set(row, out.solver(i));
-      warning.set(row, out.warning[i]);
-      // A row the caller refused has its reason from the caller.
-      const bool refused_here = reason != table.reasons.end() && reason->first == row;
-      error.set(row, refused_here ? std::string_view(reason->second) : out.error[i]);
-      reason += refused_here ? 1 : 0;
-      outside_calibration.set(row, out.outside_calibration[i]);
-    }
+    texts(begin, out,
+          [&](TextColumn& column, const auto& text_of) { column.fill(begin, out.rows, text_of); });
     if (PyErr_CheckSignals() != 0) {
       throw Interrupted{};
     }
   };
   try {
     const py::gil_scoped_release released;
-    tables::run_columns(layout, table.in, options, threads, done);
+    tables::run_columns(layout, table.in, options, threads, computed, done);
   } catch (const Interrupted&) {
     throw py::error_already_set();
   }
