@@ -25,8 +25,10 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
   ChunkOptions per_thread = options;
   per_thread.threads = 1;  // the threads are the chunks'
   std::size_t next = 0;
+  const unsigned count = run_threads(threads, chunks, options.draws);
+  check_draw_memory(count, options.draws);
   OrderedChunks<ColumnChunk, ChunkCalculator>::run(
-      run_threads(threads, chunks, options.draws),
+      count,
       [&] { return std::make_unique<ChunkCalculator>(layout, per_thread); },
       [&](ColumnChunk& chunk) {
         chunk.begin = next;

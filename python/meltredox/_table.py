@@ -425,11 +425,11 @@ def read_table(path, sheet=None):
 def _read_workbook(path, sheet):
     try:
         return pd.read_excel(path, sheet_name=0 if sheet is None else sheet)
-    except (IndexError, KeyError, ValueError) as error:
-        raise ValueError(f"{path}: {error}") from None
+    except (OSError, ImportError):
+        raise
     except Exception as error:
-        # pandas reports a workbook without sheets, or a file that is no workbook, in its own
-        # terms (OptionError, BadZipFile, ...): say which file.
-        if isinstance(error, (OSError, ImportError)):
-            raise
+        # pandas reports a missing sheet, a workbook without sheets or a file that is no
+        # workbook in its own terms (ValueError, OptionError, BadZipFile, ...): say which file.
+        if sheet is not None and isinstance(error, (IndexError, KeyError, ValueError)):
+            raise ValueError(f"{path}: no sheet {sheet!r}: {error}") from None
         raise ValueError(f"{path}: cannot be read as a workbook: {error}") from None

@@ -70,6 +70,14 @@ else
     test "$peak" -lt $((1300 * 1024))
 fi
 
+# 4. Under a memory limit the draws that cannot fit are refused by name before the run starts.
+bash -c 'ulimit -v 400000 && exec "$0" "$@"' "$binary" -j 8 --draws 1048576 \
+  "$examples/melt_inclusions_with_errors.csv" -o "$work/out/drawn.csv" > /dev/null 2> "$work/err"
+status=$?
+check "draws that cannot fit are exit status 2 (was $status)" test "$status" -eq 2
+check "and say how much they need" grep -q "the Monte Carlo draws need about" "$work/err"
+check "and leave no file" test ! -e "$work/out/drawn.csv"
+
 echo "$passes passed, $failures failed"
 echo "peaks: $(cat "$work/peaks" 2>/dev/null)"
 [ "$failures" -eq 0 ]
