@@ -1,0 +1,158 @@
+// The exact decimal value of a double, for the few texts the shortest digits do not give: an
+// integer beyond 2^53 written in full, and a digit count whose rounding the shortest digits
+// cannot decide.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "tables/number_text_detail.hpp"
+
+namespace meltredox::tables::detail {
+
+namespace {
+
+// A double is m × 2^e with m < 2^53 and -1074 <= e <= 971. Its decimal digits are those of the
+// integer m × 2^e when e >= 0, and those of m × 5^-e with the point -e digits from the right
+// when e < 0: at most 767 significant digits ((2^53 - 1) × 2^-1074), an integer of 2,547 bits.
+constexpr int max_limbs = 80;
+constexpr int max_chunks = 86;  // of nine digits
+constexpr int max_exact_digits = 9 * max_chunks;
+
+// A natural number in 32-bit limbs, the least significant first: all the arithmetic the exact
+// digits need.
+class Natural {
+ public:
+  explicit Natural(std::uint64_t n) {
+    limbs_[0] = static_cast<std::uint32_t>(n);
+    limbs_[1] = static_cast<std::uint32_t>(n >> 32);
+    size_ = limbs_[1] != 0 ? 2 : (limbs_[0] != 0 ? 1 : 0);
+  }
+
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < size_; ++i) {
+      const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+      limbs_[i] = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) {
+      limbs_[size_++] = static_cast<std::uint32_t>(carry);
+    }
+  }
+
+  // Divides in place; returns the remainder.
+  std::uint32_t divide(std::uint32_t divisor) {
+    std::uint64_t remainder = 0;
+    for (int i = size_ - 1; i >= 0; --i) {
+      const std::uint64_t part = remainder << 32 | limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(part / divisor);
+      remainder = part % divisor;
+    }
+    while (size_ > 0 && limbs_[size_ - 1] == 0) {
+      --size_;
+    }
+    return static_cast<std::uint32_t>(remainder);
+  }
+
+  bool is_zero() const { return size_ == 0; }
+
+ private:
+  std::array<std::uint32_t, max_limbs> limbs_{};
+  int size_ = 0;
+};
+
+// |value| = text[0].text[1]text[2]... × 10^exponent, without leading or trailing zeros.
+struct ExactDigits {
+  std::array<char, max_exact_digits> text;
+  int count;
+  int exponent;
+};
+
+void exact_digits(double value, ExactDigits& digits) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  Natural n(significand);
+  for (int left = exponent; left > 0; left -= 31) {
+    n.multiply(std::uint32_t{1} << std::min(left, 31));
+  }
+  for (int left = -exponent; left > 0; left -= 13) {
+    std::uint32_t power = 1;
+    for (int i = std::min(left, 13); i > 0; --i) {
+      power *= 5;
+    }
+    n.multiply(power);
+  }
+  std::array<std::uint32_t, max_chunks> chunks;
+  int chunk_count = 0;
+  while (!n.is_zero()) {
+    chunks[chunk_count++] = n.divide(1'000'000'000);
+  }
+  int length = 0;
+  for (int c = chunk_count - 1; c >= 0; --c) {
+    char nine[9];
+    std::uint32_t chunk = chunks[c];
+    for (int i = 8; i >= 0; --i) {
+      nine[i] = static_cast<char>('0' + chunk % 10);
+      chunk /= 10;
+    }
+    int first = 0;
+    while (length == 0 && first < 8 && nine[first] == '0') {
+      ++first;
+    }
+    for (int i = first; i < 9; ++i) {
+      digits.text[length++] = nine[i];
+    }
+  }
+  digits.exponent = length - 1 - std::max(-exponent, 0);
+  while (length > 1 && digits.text[length - 1] == '0') {
+    --length;
+  }
+  digits.count = length;
+}
+
+}  // namespace
+
+Decimal round_exactly(double value, int digits) {
+  ExactDigits exact;
+  exact_digits(value, exact);
+  const int kept = std::min(exact.count, digits);
+  std::uint64_t significand = 0;
+  for (int i = 0; i < kept; ++i) {
+    significand = significand * 10 + static_cast<std::uint64_t>(exact.text[i] - '0');
+  }
+  int exponent = exact.exponent - (kept - 1);
+  if (exact.count > digits) {
+    // The digits beyond the next one are not all zeros exactly when there are any.
+    const char next = exact.text[digits];
+    const bool beyond = exact.count > digits + 1;
+    if (next > '5' || (next == '5' && (beyond || significand % 2 == 1))) {
+      ++significand;
+    }
+  }
+  while (significand % 10 == 0) {
+    significand /= 10;
+    ++exponent;
+  }
+  return {significand, exponent};
+}
+
+char* write_exact_integer(char* out, double value) {
+  if (value == 0.0) {
+    *out = '0';
+    return out + 1;
+  }
+  ExactDigits exact;
+  exact_digits(value, exact);
+  char* o = std::copy_n(exact.text.data(), exact.count, out);
+  return std::fill_n(o, exact.exponent + 1 - exact.count, '0');
+}
+
+}  // namespace meltredox::tables::detail
