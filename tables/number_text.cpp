@@ -17,19 +17,11 @@
 #include <limits>
 
 #include "tables/number_text_detail.hpp"
+#include "tables/number_text_digits.hpp"
 
 namespace meltredox::tables {
 
 namespace {
-
-constexpr std::array<char, 200> digit_pairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 constexpr std::array<std::uint64_t, 18> powers_of_ten = [] {
   std::array<std::uint64_t, 18> powers{};
@@ -41,78 +33,79 @@ constexpr std::array<std::uint64_t, 18> powers_of_ten = [] {
   return powers;
 }();
 
-void write_2_digits(char* p, std::uint32_t n) {
-  std::memcpy(p, &digit_pairs[2 * n], 2);
+// The number of digits of 0 < n < 10^17: floor(log10 n) + 1 from its bit length (1233 / 4096
+// is just above log10 2).
+int digit_count(std::uint64_t n) {
+  const int guess = std::bit_width(n) * 1233 >> 12;
+  return guess + (n >= powers_of_ten[guess] ? 1 : 0);
 }
 
-void write_4_digits(char* p, std::uint32_t n) {
-  write_2_digits(p, n / 100);
-  write_2_digits(p + 2, n % 100);
+void store(char* p, std::uint64_t word) {
+  std::memcpy(p, &word, 8);
 }
 
-void write_8_digits(char* p, std::uint32_t n) {
-  write_4_digits(p, n / 10000);
-  write_4_digits(p + 4, n % 10000);
-}
-
-// The digits of a significand below 10^17 and some 32 zeros after them: room for every
-// fixed-size copy below, and the zeros that pad an integer.
-class SignificandDigits {
- public:
-  explicit SignificandDigits(std::uint64_t significand) {
-    const std::uint64_t high = significand / 100'000'000;  // below 10^9
-    const auto low = static_cast<std::uint32_t>(significand - high * 100'000'000);
-    const auto top = static_cast<std::uint32_t>(high / 100'000'000);
-    const auto middle = static_cast<std::uint32_t>(high - std::uint64_t{top} * 100'000'000);
-    text_[0] = static_cast<char>('0' + top);
-    write_8_digits(&text_[1], middle);
-    write_8_digits(&text_[9], low);
-    std::memset(&text_[17], '0', 32);
-    // floor(log10(significand)) from its bit length (1233 / 4096 is just above log10 2).
-    const int guess = std::bit_width(significand) * 1233 >> 12;
-    count_ = guess + (significand >= powers_of_ten[guess] ? 1 : 0);
+// A significand's digits followed by zeros to 17: its first digit and the 16 after it.
+struct SeventeenDigits {
+  static SeventeenDigits of(std::uint64_t significand, int count) {
+    const std::uint64_t padded = significand * powers_of_ten[17 - count];
+    const std::uint64_t high = padded / 100'000'000;  // nine digits
+    const auto first_digit = static_cast<std::uint32_t>(high / 100'000'000);
+    return {static_cast<char>('0' + first_digit),
+            detail::SixteenDigits(
+                static_cast<std::uint32_t>(high - std::uint64_t{first_digit} * 100'000'000),
+                static_cast<std::uint32_t>(padded - high * 100'000'000))};
   }
 
-  // The significant digits, followed by zeros.
-  const char* digits() const { return &text_[17 - count_]; }
-  int count() const { return count_; }
-
- private:
-  std::array<char, 17 + 32> text_;
-  int count_;
+  char first;
+  detail::SixteenDigits rest;
 };
 
-// d.ddde±XX, the exponent with at least two digits.
-char* write_scientific(char* o, const char* digits, int count, int exponent) {
-  o[0] = digits[0];
+// d.ddde±XX, the exponent with at least two digits; `exponent` is that of the first digit.
+char* write_scientific(char* o, std::uint64_t significand, int count, int exponent) {
+  const SeventeenDigits digits = SeventeenDigits::of(significand, count);
+  o[0] = digits.first;
   o[1] = '.';
-  std::memcpy(o + 2, digits + 1, 16);
+  digits.rest.store(o + 2);
   o += count > 1 ? count + 1 : 1;
+  const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
   o[0] = 'e';
   o[1] = exponent < 0 ? '-' : '+';
-  const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
   if (magnitude >= 100) {
     o[2] = static_cast<char>('0' + magnitude / 100);
-    write_2_digits(o + 3, magnitude % 100);
+    std::memcpy(o + 3, &detail::digit_pairs[magnitude % 100], 2);
     return o + 5;
   }
-  write_2_digits(o + 2, magnitude);
+  std::memcpy(o + 2, &detail::digit_pairs[magnitude], 2);
   return o + 4;
 }
 
-// ddd.ddd, 0.000ddd or ddd000: -4 <= exponent <= 16.
-char* write_fixed(char* o, const char* digits, int count, int exponent) {
+// ddd.ddd, 0.000ddd or ddd000, for -4 <= exponent <= 16 (an integer has at most 17 digits).
+char* write_fixed(char* o, std::uint64_t significand, int count, int exponent) {
+  const SeventeenDigits digits = SeventeenDigits::of(significand, count);
   if (exponent < 0) {
-    std::memcpy(o, "0.000", 5);
-    std::memcpy(o + 1 - exponent, digits, 17);
-    return o + 1 - exponent + count;
+    store(o, 0x3030303030302e30);  // "0.000000"
+    o += 1 - exponent;
+    o[0] = digits.first;
+    digits.rest.store(o + 1);
+    return o + count;
   }
-  std::memcpy(o, digits, 17);
+  o[0] = digits.first;
+  digits.rest.store(o + 1);
   if (count <= exponent + 1) {
-    return o + exponent + 1;
+    return o + exponent + 1;  // the padding zeros are the integer's own
   }
+  // The point after digit exponent + 1, and the digits after it moved one place on: the 16
+  // digits after the first shifted by `exponent` bytes.
+  const int shift = 8 * exponent;
+  const std::uint64_t first8 = digits.rest.first8();
+  const std::uint64_t last8 = digits.rest.last8();
   o[exponent + 1] = '.';
-  std::memcpy(o + exponent + 2, digits + exponent + 1, 16);
+  if (exponent < 8) {
+    store(o + exponent + 2, first8 >> shift | (last8 << (63 - shift)) << 1);
+    store(o + exponent + 10, last8 >> shift);
+  } else {
+    store(o + exponent + 2, last8 >> (shift - 64));
+  }
   return o + count + 1;
 }
 
@@ -126,36 +119,36 @@ char* write_special(char* out, double value) {
 
 // The shortest digits that read back to `value`, as std::to_chars(value) writes them: fixed
 // unless scientific is strictly shorter, and an integer beyond 2^53 with its exact digits.
-char* write_shortest(char* out, double value) {
+[[gnu::flatten]] char* write_shortest(char* out, double value) {
   const auto decimal = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
-  const SignificandDigits digits(decimal.significand);
-  const int count = digits.count();
+  const int count = digit_count(decimal.significand);
   const int exponent = decimal.exponent + count - 1;  // of the first digit
   const int scientific_size =
       count + (count > 1 ? 1 : 0) + 4 + (exponent >= 100 || exponent <= -100 ? 1 : 0);
   const int fixed_size =
       exponent >= 0 ? (count <= exponent + 1 ? exponent + 1 : count + 1) : 1 - exponent + count;
   if (scientific_size < fixed_size) {
-    return write_scientific(out, digits.digits(), count, exponent);
+    return write_scientific(out, decimal.significand, count, exponent);
   }
   // Below 2^53 an integer's shortest digits padded with zeros are its own; beyond, the shortest
   // digits may end in other digits than the value's.
   if (count <= exponent + 1 && std::fabs(value) >= 9007199254740992.0) {
     return detail::write_exact_integer(out, value);
   }
-  return write_fixed(out, digits.digits(), count, exponent);
+  return write_fixed(out, decimal.significand, count, exponent);
 }
 
 // `digits` significant digits as printf's %.{digits}g writes them.
-char* write_significant(char* out, double value, int digits) {
+[[gnu::noinline]] char* write_significant(char* out, double value, int digits) {
   const auto shortest = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
-  const int shortest_count = SignificandDigits(shortest.significand).count();
+  const int shortest_count = digit_count(shortest.significand);
+  const int shortest_exponent = shortest.exponent + shortest_count - 1;
   detail::Decimal rounded{shortest.significand, shortest.exponent};
   if (shortest_count > digits) {
     // The shortest digits round as the value does unless they end in the 5 of a tie: a rounding
     // boundary between the two would be a decimal as short and nearer to the value.
     if (shortest_count == digits + 1 && shortest.significand % 10 == 5) {
-      rounded = detail::round_exactly(value, digits);
+      rounded = detail::round_exactly(value, digits, shortest_exponent);
     } else {
       const std::uint64_t unit = powers_of_ten[shortest_count - digits];
       rounded.significand = shortest.significand / unit;
@@ -172,28 +165,28 @@ char* write_significant(char* out, double value, int digits) {
     // Up to 15 digits a normal double's half unit in the last place is below half a unit of
     // the last digit, and the shortest digits are the rounded ones; at 16 and 17 digits, and
     // for a subnormal, whose unit in the last place is larger, they need not be.
-    rounded = detail::round_exactly(value, digits);
+    rounded = detail::round_exactly(value, digits, shortest_exponent);
   }
-  const SignificandDigits text(rounded.significand);
-  const int count = text.count();
+  const int count = digit_count(rounded.significand);
   const int exponent = rounded.exponent + count - 1;
   if (exponent >= -4 && exponent < digits) {
-    return write_fixed(out, text.digits(), count, exponent);
+    return write_fixed(out, rounded.significand, count, exponent);
   }
-  return write_scientific(out, text.digits(), count, exponent);
+  return write_scientific(out, rounded.significand, count, exponent);
 }
 
 }  // namespace
 
 char* write_number(char* out, double value, int digits) {
-  if (!std::isfinite(value)) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  constexpr std::uint64_t exponent_bits = std::uint64_t{0x7ff} << 52;
+  if ((bits & exponent_bits) == exponent_bits) {
     return write_special(out, value);
   }
-  char* o = out;
-  if (std::signbit(value)) {
-    *o++ = '-';
-  }
-  if (value == 0.0) {
+  // The sign without a branch: half the numbers of a table may be negative, in no order.
+  *out = '-';
+  char* const o = out + (bits >> 63);
+  if (bits << 1 == 0) {
     *o = '0';
     return o + 1;
   }

@@ -15,8 +15,9 @@ struct Decimal {
 };
 
 // |value| (finite, not zero) rounded to `digits` significant digits (1 to 17), half to even on
-// its exact binary value, as printf's %.{digits}g rounds it.
-Decimal round_exactly(double value, int digits);
+// its exact binary value, as printf's %.{digits}g rounds it. `exponent` is the decimal exponent
+// of the first of its shortest digits.
+Decimal round_exactly(double value, int digits, int exponent);
 
 // The exact decimal digits of an integer-valued |value| (finite), as std::to_chars writes an
 // integer too large for its shortest digits to be its own. Returns the end of the text.

@@ -120,7 +120,17 @@ void exact_digits(double value, ExactDigits& digits) {
 
 }  // namespace
 
-Decimal round_exactly(double value, int digits) {
+namespace {
+
+Decimal strip_zeros(std::uint64_t significand, int exponent) {
+  while (significand % 10 == 0) {
+    significand /= 10;
+    ++exponent;
+  }
+  return {significand, exponent};
+}
+
+Decimal round_by_the_digits(double value, int digits) {
   ExactDigits exact;
   exact_digits(value, exact);
   const int kept = std::min(exact.count, digits);
@@ -128,7 +138,6 @@ Decimal round_exactly(double value, int digits) {
   for (int i = 0; i < kept; ++i) {
     significand = significand * 10 + static_cast<std::uint64_t>(exact.text[i] - '0');
   }
-  int exponent = exact.exponent - (kept - 1);
   if (exact.count > digits) {
     // The digits beyond the next one are not all zeros exactly when there are any.
     const char next = exact.text[digits];
@@ -137,11 +146,71 @@ Decimal round_exactly(double value, int digits) {
       ++significand;
     }
   }
-  while (significand % 10 == 0) {
-    significand /= 10;
-    ++exponent;
+  return strip_zeros(significand, exact.exponent - (kept - 1));
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 uint128;
+
+// round(|value| × 10^scale) exactly in 128 bits, for 0 <= scale <= 27: |value| = m × 2^e, and
+// m × 5^scale < 2^116 is shifted by e + scale. Zero when |value| × 10^scale is below `low` or
+// would not fit.
+std::uint64_t scaled_and_rounded(double value, int scale, std::uint64_t low) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (biased == 0) {
+    return 0;
   }
-  return {significand, exponent};
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
+                                                                                  << 52;
+  std::uint64_t power = 1;
+  for (int i = 0; i < scale; ++i) {
+    power *= 5;
+  }
+  const uint128 product = uint128{significand} * power;
+  const int shift = biased - 1075 + scale;
+  if (shift >= 0) {
+    const std::uint64_t integer = shift < 8 ? static_cast<std::uint64_t>(product << shift) : 0;
+    return integer >= low ? integer : 0;
+  }
+  if (shift <= -116) {
+    return 0;
+  }
+  const uint128 quotient = product >> -shift;
+  if (quotient < low) {
+    return 0;  // rounding up to `low` would hide that
+  }
+  const uint128 remainder = product - (quotient << -shift);
+  const uint128 half = uint128{1} << (-shift - 1);
+  const bool up = remainder > half || (remainder == half && (quotient & 1) == 1);
+  return static_cast<std::uint64_t>(quotient) + (up ? 1 : 0);
+}
+#endif
+
+}  // namespace
+
+Decimal round_exactly(double value, int digits, int exponent) {
+#if defined(__SIZEOF_INT128__)
+  // |value| < 10^(exponent + 1), and below 10^exponent only when its shortest digits are
+  // 10^exponent itself, which the exact digits settle.
+  const int scale = digits - 1 - exponent;
+  if (scale >= 0 && scale <= 27) {
+    const std::uint64_t low = [&] {
+      std::uint64_t power = 1;
+      for (int i = 1; i < digits; ++i) {
+        power *= 10;
+      }
+      return power;
+    }();
+    const std::uint64_t rounded = scaled_and_rounded(value, scale, low);
+    if (rounded != 0) {
+      return strip_zeros(rounded, -scale);
+    }
+  }
+#else
+  static_cast<void>(exponent);
+#endif
+  return round_by_the_digits(value, digits);
 }
 
 char* write_exact_integer(char* out, double value) {

@@ -30,10 +30,9 @@ double from_bits(std::uint64_t bits) {
 }
 
 // Doubles where a writer goes wrong: the limits, subnormals, powers of two (whose rounding
-// interval is lopsided) and of ten, the integers about 2^53 and up to 10^22 (where the shortest
-// digits stop being an integer's own), the edges of fixed against scientific, 17-digit values,
-// decimals of few digits (whose shortest digits end in a 5 of a tie), and random bit patterns
-// and values.
+// interval is lopsided) and of ten and their neighbours (whose shortest digits may be a power of
+// ten above them), the integers about 2^53 and up to 10^22 (where the shortest digits stop being
+// an integer's own), the edges of fixed against scientific, and 17-digit values.
 std::vector<double> edge_values() {
   constexpr double two_53 = 9007199254740992.0;
   std::vector<double> values = {0.0,
@@ -81,15 +80,21 @@ std::vector<double> edge_values() {
     values.push_back(-9.87654321 * power);
     values.push_back(1.25 * power);
   }
+  return values;
+}
+
+// Random doubles: integers from 2^53 to 10^22, subnormals of every length, decimals of few
+// digits (whose shortest digits end in the 5 of a tie: 0.35, 2.5, 1.125e-5, 0.0625), random bit
+// patterns and values of a table's range.
+std::vector<double> random_values() {
+  std::vector<double> values;
   std::mt19937_64 random(20251101);
   for (int i = 0; i < 2000; ++i) {
-    // Integers from 2^53 to 10^22, and every subnormal length.
     values.push_back(std::floor(std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000.0,
                                            53 + static_cast<int>(random() % 21))));
     values.push_back(from_bits(random() >> (12 + random() % 52)));
   }
   for (int i = 0; i < 20000; ++i) {
-    // A few digits and a point: 0.35, 2.5, 1.125e-5, 0.0625, ...
     const double digits = static_cast<double>(random() % 100000);
     values.push_back(digits / std::pow(10.0, static_cast<double>(random() % 12)));
     values.push_back(std::ldexp(digits, -static_cast<int>(random() % 20)));
@@ -101,6 +106,13 @@ std::vector<double> edge_values() {
     }
     values.push_back(std::uniform_real_distribution<double>(-200.0, 200.0)(random));
   }
+  return values;
+}
+
+std::vector<double> all_values() {
+  std::vector<double> values = edge_values();
+  const std::vector<double> more = random_values();
+  values.insert(values.end(), more.begin(), more.end());
   return values;
 }
 
@@ -117,7 +129,7 @@ std::string std_text(double value, int digits) {
 }
 
 TEST(NumberText, ShortestTextIsStdToCharsAndReadsBack) {
-  for (const double v : edge_values()) {
+  for (const double v : all_values()) {
     char text[number_text_size];
     char* end = write_number(text, v);
     ASSERT_EQ(std::string(text, end), std_text(v)) << std::hexfloat << v;
@@ -133,16 +145,21 @@ TEST(NumberText, ShortestTextIsStdToCharsAndReadsBack) {
 // Every digit count against std::to_chars: the shortest digits rounded, and the values whose
 // rounding needs their exact digits (16 and 17 digits, ties).
 TEST(NumberText, DigitsAsStdToChars) {
-  const std::vector<double> values = edge_values();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const int digits = static_cast<int>(i % max_digits) + 1;
-    ASSERT_EQ(number_text(values[i], digits), std_text(values[i], digits))
-        << std::hexfloat << values[i] << " " << digits;
-  }
-  for (std::size_t i = 0; i < values.size(); i += 97) {
+  const auto check = [](double v, int digits) {
+    ASSERT_EQ(number_text(v, digits), std_text(v, digits)) << std::hexfloat << v << " " << digits;
+  };
+  for (const double v : edge_values()) {
     for (int digits = 1; digits <= max_digits; ++digits) {
-      ASSERT_EQ(number_text(values[i], digits), std_text(values[i], digits))
-          << std::hexfloat << values[i] << " " << digits;
+      check(v, digits);
+    }
+  }
+  const std::vector<double> values = random_values();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    check(values[i], static_cast<int>(i % max_digits) + 1);
+    if (i % 97 == 0) {
+      for (int digits = 1; digits <= max_digits; ++digits) {
+        check(values[i], digits);
+      }
     }
   }
 }
@@ -210,7 +227,7 @@ TEST(NumberText, FastFloatReadsAsFromChars) {
           << std::string(first, last);
     }
   };
-  const std::vector<double> values = edge_values();
+  const std::vector<double> values = all_values();
   for (std::size_t i = 0; i < values.size(); ++i) {
     // Both the shortest text and a rounded one (DBL_MAX to 5 digits overflows in both).
     for (const int digits : {0, static_cast<int>(i % max_digits) + 1}) {
