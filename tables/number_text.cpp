@@ -178,7 +178,7 @@ char* write_special(char* out, double value) {
 }  // namespace
 
 char* write_number(char* out, double value, int digits) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = detail::bits_of(value);
   constexpr std::uint64_t exponent_bits = std::uint64_t{0x7ff} << 52;
   if ((bits & exponent_bits) == exponent_bits) {
     return write_special(out, value);

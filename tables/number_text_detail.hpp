@@ -3,10 +3,18 @@
 // The pieces behind number_text.hpp that the tests hold against the standard library.
 
 #include <cstdint>
+#include <cstring>
 
 #include "tables/number_text.hpp"
 
 namespace meltredox::tables::detail {
+
+// A double's bits (std::bit_cast, which Emscripten's libc++ lacks).
+inline std::uint64_t bits_of(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // A positive decimal: significand × 10^exponent, the significand without trailing zeros.
 struct Decimal {

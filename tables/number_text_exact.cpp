@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "tables/number_text_detail.hpp"
@@ -71,7 +70,7 @@ struct ExactDigits {
 };
 
 void exact_digits(double value, ExactDigits& digits) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bits_of(value);
   const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
   std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
   int exponent = -1074;
@@ -156,7 +155,7 @@ __extension__ typedef unsigned __int128 uint128;
 // m × 5^scale < 2^116 is shifted by e + scale. Zero when |value| × 10^scale is below `low` or
 // would not fit.
 std::uint64_t scaled_and_rounded(double value, int scale, std::uint64_t low) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bits_of(value);
   const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
   if (biased == 0) {
     return 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tables/number_text_detail.hpp"
+#include "tables/number_text_digits.hpp"
 
 namespace meltredox::tables {
 namespace {
@@ -181,6 +182,31 @@ TEST(NumberText, ExactIntegersAsStdToCharsFixed) {
   }
 }
 #endif
+
+// Both digit emitters, the table's (WebAssembly) and SSE2's (x86-64), on every group of four
+// digits in each place and on random numbers.
+TEST(NumberText, SixteenDigitsAsPrintf) {
+  std::mt19937 random(16);
+  for (std::uint32_t i = 0; i < 40000; ++i) {
+    const std::uint32_t group = i % 10000;
+    const std::uint32_t high = i < 10000 ? group * 10000 + (9999 - group) : random() % 100000000;
+    const std::uint32_t low = i < 10000 ? (9999 - group) * 10000 + group : random() % 100000000;
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "%08u%08u", high, low);
+    char text[16];
+    const std::uint64_t first = detail::eight_digits(high);
+    const std::uint64_t last = detail::eight_digits(low);
+    std::memcpy(text, &first, 8);
+    std::memcpy(text + 8, &last, 8);
+    ASSERT_EQ(std::string(text, 16), expected);
+    detail::SixteenDigits(high, low).store(text);
+    ASSERT_EQ(std::string(text, 16), expected);
+#if MELTREDOX_NUMBER_TEXT_SSE2
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), detail::sixteen_digits_sse2(high, low));
+    ASSERT_EQ(std::string(text, 16), expected);
+#endif
+  }
+}
 
 TEST(NumberText, DigitsAsPrintf) {
   for (const double v : {1.6191609804787046, 0.14812283539701052, 1e-7, 123456.0, 1e21, -0.0, 100.0,
