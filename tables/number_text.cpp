@@ -1,8 +1,8 @@
 // Writing numbers: Dragonbox's shortest round-trip digits, laid out as std::to_chars lays them
-// out. Each number is converted once and its digits written two at a time; a number's length
-// varies, so the text is moved into place with copies of a fixed size (the buffers have the
-// room) rather than loops over its characters, which would mispredict at every number. This is
-// most of a table row's cost.
+// out. Each number is converted once: its significand padded to 17 digits, written sixteen at a
+// time (number_text_digits.hpp), and stored in place with stores of a fixed size (the buffers
+// have the room) rather than loops over its characters, which would mispredict at every number.
+// This is most of a table row's cost.
 
 #include "tables/number_text.hpp"
 
@@ -138,34 +138,40 @@ char* write_special(char* out, double value) {
   return write_fixed(out, decimal.significand, count, exponent);
 }
 
-// `digits` significant digits as printf's %.{digits}g writes them.
-[[gnu::noinline]] char* write_significant(char* out, double value, int digits) {
+// Rounded by the shortest digits, for a normal value and up to 15 digits where the 128 bits do
+// not hold it (beyond about 10^17 and below 10^-11): up to 15 digits a normal double's half unit
+// in the last place is below half a unit of the last digit, so shortest digits no longer than
+// `digits` are the rounded ones, and longer ones round as the value does unless they end in the
+// 5 of a tie (a rounding boundary between the two would be a decimal as short as they and
+// nearer to the value). Anything else takes the value's exact digits.
+detail::Decimal round_by_the_shortest(double value, int digits) {
+  if (digits > 15 || std::fabs(value) < std::numeric_limits<double>::min()) {
+    return detail::round_exactly(value, digits);
+  }
   const auto shortest = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
-  const int shortest_count = digit_count(shortest.significand);
-  const int shortest_exponent = shortest.exponent + shortest_count - 1;
-  detail::Decimal rounded{shortest.significand, shortest.exponent};
-  if (shortest_count > digits) {
-    // The shortest digits round as the value does unless they end in the 5 of a tie: a rounding
-    // boundary between the two would be a decimal as short and nearer to the value.
-    if (shortest_count == digits + 1 && shortest.significand % 10 == 5) {
-      rounded = detail::round_exactly(value, digits, shortest_exponent);
-    } else {
-      const std::uint64_t unit = powers_of_ten[shortest_count - digits];
-      rounded.significand = shortest.significand / unit;
-      rounded.exponent += shortest_count - digits;
-      if (shortest.significand % unit >= unit / 2) {
-        ++rounded.significand;
-      }
-      while (rounded.significand % 10 == 0) {
-        rounded.significand /= 10;
-        ++rounded.exponent;
-      }
-    }
-  } else if (digits > 15 || std::fabs(value) < std::numeric_limits<double>::min()) {
-    // Up to 15 digits a normal double's half unit in the last place is below half a unit of
-    // the last digit, and the shortest digits are the rounded ones; at 16 and 17 digits, and
-    // for a subnormal, whose unit in the last place is larger, they need not be.
-    rounded = detail::round_exactly(value, digits, shortest_exponent);
+  const int count = digit_count(shortest.significand);
+  if (count <= digits) {
+    return {shortest.significand, shortest.exponent};
+  }
+  if (count == digits + 1 && shortest.significand % 10 == 5) {
+    return detail::round_exactly(value, digits);
+  }
+  const std::uint64_t unit = powers_of_ten[count - digits];
+  detail::Decimal rounded{shortest.significand / unit, shortest.exponent + count - digits};
+  rounded.significand += shortest.significand % unit >= unit / 2 ? 1 : 0;
+  while (rounded.significand % 10 == 0) {
+    rounded.significand /= 10;
+    ++rounded.exponent;
+  }
+  return rounded;
+}
+
+// `digits` significant digits as printf's %.{digits}g writes them: rounded exactly in 128 bits
+// where that holds the value scaled to the digits, which covers a table's numbers.
+[[gnu::noinline]] char* write_significant(char* out, double value, int digits) {
+  detail::Decimal rounded;
+  if (!detail::round_in_128_bits(value, digits, rounded)) {
+    rounded = round_by_the_shortest(value, digits);
   }
   const int count = digit_count(rounded.significand);
   const int exponent = rounded.exponent + count - 1;

@@ -23,9 +23,11 @@ struct Decimal {
 };
 
 // |value| (finite, not zero) rounded to `digits` significant digits (1 to 17), half to even on
-// its exact binary value, as printf's %.{digits}g rounds it. `exponent` is the decimal exponent
-// of the first of its shortest digits.
-Decimal round_exactly(double value, int digits, int exponent);
+// its exact binary value, as printf's %.{digits}g rounds it: in 128-bit integers, where they
+// hold |value| × 10^(digits - 1 - floor(log10 |value|)) (normal values from about 10^(digits -
+// 28) to 10^17; false elsewhere), and on its whole decimal expansion.
+bool round_in_128_bits(double value, int digits, Decimal& rounded);
+Decimal round_exactly(double value, int digits);
 
 // The exact decimal digits of an integer-valued |value| (finite), as std::to_chars writes an
 // integer too large for its shortest digits to be its own. Returns the end of the text.

@@ -1,6 +1,7 @@
-// The exact decimal value of a double, for the few texts the shortest digits do not give: an
-// integer beyond 2^53 written in full, and a digit count whose rounding the shortest digits
-// cannot decide.
+// The exact decimal value of a double, for the texts the shortest digits do not give: a value
+// rounded to a digit count (--digits), and an integer beyond 2^53 written in full. Rounding is
+// done in 128-bit integers where they hold the value scaled to the digit count, which covers a
+// table's numbers, and on the value's full decimal expansion elsewhere.
 
 #include <algorithm>
 #include <array>
@@ -117,10 +118,6 @@ void exact_digits(double value, ExactDigits& digits) {
   digits.count = length;
 }
 
-}  // namespace
-
-namespace {
-
 Decimal strip_zeros(std::uint64_t significand, int exponent) {
   while (significand % 10 == 0) {
     significand /= 10;
@@ -129,46 +126,38 @@ Decimal strip_zeros(std::uint64_t significand, int exponent) {
   return {significand, exponent};
 }
 
-Decimal round_by_the_digits(double value, int digits) {
-  ExactDigits exact;
-  exact_digits(value, exact);
-  const int kept = std::min(exact.count, digits);
-  std::uint64_t significand = 0;
-  for (int i = 0; i < kept; ++i) {
-    significand = significand * 10 + static_cast<std::uint64_t>(exact.text[i] - '0');
-  }
-  if (exact.count > digits) {
-    // The digits beyond the next one are not all zeros exactly when there are any.
-    const char next = exact.text[digits];
-    const bool beyond = exact.count > digits + 1;
-    if (next > '5' || (next == '5' && (beyond || significand % 2 == 1))) {
-      ++significand;
-    }
-  }
-  return strip_zeros(significand, exact.exponent - (kept - 1));
-}
-
 #if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 uint128;
 
-// round(|value| × 10^scale) exactly in 128 bits, for 0 <= scale <= 27: |value| = m × 2^e, and
-// m × 5^scale < 2^116 is shifted by e + scale. Zero when |value| × 10^scale is below `low` or
-// would not fit.
-std::uint64_t scaled_and_rounded(double value, int scale, std::uint64_t low) {
-  const auto bits = bits_of(value);
-  const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
-  if (biased == 0) {
-    return 0;
-  }
-  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
-                                                                                  << 52;
+constexpr int max_scale = 27;  // 5^27 < 2^63
+
+constexpr std::array<std::uint64_t, max_scale + 1> powers_of_five = [] {
+  std::array<std::uint64_t, max_scale + 1> powers{};
   std::uint64_t power = 1;
-  for (int i = 0; i < scale; ++i) {
+  for (auto& p : powers) {
+    p = power;
     power *= 5;
   }
-  const uint128 product = uint128{significand} * power;
-  const int shift = biased - 1075 + scale;
+  return powers;
+}();
+
+constexpr std::array<std::uint64_t, 18> powers_of_ten = [] {
+  std::array<std::uint64_t, 18> powers{};
+  std::uint64_t power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// round(m × 2^e × 10^scale), half to even, for 0 <= scale <= 27: m × 5^scale < 2^116 shifted by
+// e + scale, exact in 128 bits. Zero when m × 2^e × 10^scale is below `low`, before rounding.
+std::uint64_t scaled_and_rounded(std::uint64_t m, int e, int scale, std::uint64_t low) {
+  const uint128 product = uint128{m} * powers_of_five[static_cast<std::size_t>(scale)];
+  const int shift = e + scale;
   if (shift >= 0) {
+    // Only where the result is below 10^17 < 2^57 and so product < 2^57 too.
     const std::uint64_t integer = shift < 8 ? static_cast<std::uint64_t>(product << shift) : 0;
     return integer >= low ? integer : 0;
   }
@@ -188,28 +177,56 @@ std::uint64_t scaled_and_rounded(double value, int scale, std::uint64_t low) {
 
 }  // namespace
 
-Decimal round_exactly(double value, int digits, int exponent) {
+bool round_in_128_bits(double value, int digits, Decimal& rounded) {
 #if defined(__SIZEOF_INT128__)
-  // |value| < 10^(exponent + 1), and below 10^exponent only when its shortest digits are
-  // 10^exponent itself, which the exact digits settle.
-  const int scale = digits - 1 - exponent;
-  if (scale >= 0 && scale <= 27) {
-    const std::uint64_t low = [&] {
-      std::uint64_t power = 1;
-      for (int i = 1; i < digits; ++i) {
-        power *= 10;
-      }
-      return power;
-    }();
-    const std::uint64_t rounded = scaled_and_rounded(value, scale, low);
-    if (rounded != 0) {
-      return strip_zeros(rounded, -scale);
+  const auto bits = bits_of(value);
+  const auto biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (biased == 0) {
+    return false;
+  }
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int e = biased - 1075;
+  // 2^(e + 52) <= |value| < 2^(e + 53): floor(log10 |value|) is floor((e + 52) log10 2) or one
+  // more (315653 / 2^20 is log10 2 to the precision this range needs).
+  const int estimate = (e + 52) * 315653 >> 20;
+  const std::uint64_t low = powers_of_ten[static_cast<std::size_t>(digits - 1)];
+  for (const int exponent : {estimate + 1, estimate}) {
+    const int scale = digits - 1 - exponent;
+    if (scale < 0 || scale > max_scale) {
+      return false;
+    }
+    const std::uint64_t result = scaled_and_rounded(m, e, scale, low);
+    if (result != 0) {
+      rounded = strip_zeros(result, -scale);
+      return true;
     }
   }
+  return false;
 #else
-  static_cast<void>(exponent);
+  static_cast<void>(value);
+  static_cast<void>(digits);
+  static_cast<void>(rounded);
+  return false;
 #endif
-  return round_by_the_digits(value, digits);
+}
+
+Decimal round_exactly(double value, int digits) {
+  ExactDigits exact;
+  exact_digits(value, exact);
+  const int kept = std::min(exact.count, digits);
+  std::uint64_t significand = 0;
+  for (int i = 0; i < kept; ++i) {
+    significand = significand * 10 + static_cast<std::uint64_t>(exact.text[i] - '0');
+  }
+  if (exact.count > digits) {
+    // The digits beyond the next one are not all zeros exactly when there are any.
+    const char next = exact.text[digits];
+    const bool beyond = exact.count > digits + 1;
+    if (next > '5' || (next == '5' && (beyond || significand % 2 == 1))) {
+      ++significand;
+    }
+  }
+  return strip_zeros(significand, exact.exponent - (kept - 1));
 }
 
 char* write_exact_integer(char* out, double value) {
