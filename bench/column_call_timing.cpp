@@ -21,8 +21,8 @@
 
 int main(int argc, char** argv) {
   using namespace meltredox;
-  if (argc != 5 && !(argc == 6 && (std::strcmp(argv[5], "FMQ") == 0 ||
-                                     std::strcmp(argv[5], "NNO") == 0))) {
+  if (argc != 5 &&
+      !(argc == 6 && (std::strcmp(argv[5], "FMQ") == 0 || std::strcmp(argv[5], "NNO") == 0))) {
     std::fprintf(stderr, "usage: %s FILE ROWS THREADS RUNS [FMQ|NNO]\n", argv[0]);
     return 2;
   }
