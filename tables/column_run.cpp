@@ -19,7 +19,8 @@ struct ColumnChunk {
 }  // namespace
 
 void run_columns(const TableLayout& layout, const ChunkInput& table, const ChunkOptions& options,
-                 unsigned threads, const ChunkResults& computed, const ChunkResults& done) {
+                 unsigned threads, std::span<double* const> into, const ChunkResults& computed,
+                 const ChunkResults& done) {
   const std::size_t rows = rows_per_chunk(options.draws);
   const std::size_t chunks = std::max<std::size_t>(1, (table.rows + rows - 1) / rows);
   ChunkOptions per_thread = options;
@@ -28,8 +29,7 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
   const unsigned count = run_threads(threads, chunks, options.draws);
   check_draw_memory(count, options.draws);
   OrderedChunks<ColumnChunk, ChunkCalculator>::run(
-      count,
-      [&] { return std::make_unique<ChunkCalculator>(layout, per_thread); },
+      count, [&] { return std::make_unique<ChunkCalculator>(layout, per_thread); },
       [&](ColumnChunk& chunk) {
         chunk.begin = next;
         chunk.rows = std::min(rows, table.rows - next);
@@ -37,6 +37,10 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
         return next < table.rows;
       },
       [&](ChunkCalculator& calculator, ColumnChunk& chunk) {
+        chunk.results.into.clear();
+        for (double* column : into) {
+          chunk.results.into.push_back(column + chunk.begin);
+        }
         calculator.compute(table.part(chunk.begin, chunk.rows), chunk.results);
         if (computed) {
           computed(chunk.begin, chunk.results);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 
 #include "tables/chunk.hpp"
 #include "tables/table_layout.hpp"
@@ -15,8 +16,11 @@ namespace meltredox::tables {
 // `done(begin, results)` in row order on the calling thread; `begin` is the chunk's first row
 // within `table`. Either may throw to stop the run (an interrupt): the threads end their chunk
 // and are joined first. The results are the same bits for any number of threads.
+// With `into` (one array of table.rows values per number column of the output, in order), the
+// numbers are written straight into those arrays, and a chunk's results hold none of them.
 using ChunkResults = std::function<void(std::size_t begin, const ChunkOutput& results)>;
 void run_columns(const TableLayout& layout, const ChunkInput& table, const ChunkOptions& options,
-                 unsigned threads, const ChunkResults& computed, const ChunkResults& done);
+                 unsigned threads, std::span<double* const> into, const ChunkResults& computed,
+                 const ChunkResults& done);
 
 }  // namespace meltredox::tables

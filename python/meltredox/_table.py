@@ -97,6 +97,8 @@ def has_results(table):
 def _read_column(values, layout, column, refusals):
     """A DataFrame column as float64: numbers as they are, other cells read as every door reads
     a CSV cell; a cell that is not a number refuses its row (the first reason of a row is kept)."""
+    if values.dtype == np.float64:
+        return np.ascontiguousarray(values.to_numpy())  # the column's own numbers, not a copy
     if values.dtype.kind in "fiu":
         return np.ascontiguousarray(values.to_numpy(dtype=np.float64, na_value=np.nan))
     if values.dtype.kind == "b":
@@ -240,7 +242,7 @@ def calculate(
     table, layout, rows, given, spreads, refusals, models = prepared
     computed = _core.compute_table(layout, rows, given, refusals or None, _arrays.threads(jobs),
                                    models, spreads, draws, _seed(seed), _first_row(first_row))
-    return _result_frame(table, computed)
+    return _result_frame(table, computed, _arrays.threads(jobs))
 
 
 def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=None,
@@ -376,7 +378,7 @@ def _model_list(models):
     return ",".join(models)
 
 
-def _result_frame(table, computed):
+def _result_frame(table, computed, threads=0):
     texts = {name: computed[name] for name in ("solver", "warning", "error", "outside_calibration")}
     # The numbers come in the order of their names, the texts between them by name.
     numbers = iter(computed["numbers"])
@@ -384,7 +386,14 @@ def _result_frame(table, computed):
                for name in computed["names"]}
     # The table's own columns (copied, so that the result is a table of its own) and the results,
     # side by side without being gathered into blocks, which would copy every column once more.
-    columns = {k: table.iloc[:, k].copy() for k in range(table.shape[1])}
+    columns = {k: table.iloc[:, k] for k in range(table.shape[1])}
+    numeric = [k for k, column in columns.items()
+               if column.dtype == np.float64 and column.to_numpy().flags.c_contiguous]
+    copies = _core.copy_columns([columns[k].to_numpy() for k in numeric], threads)
+    for k, copy in zip(numeric, copies):
+        columns[k] = copy
+    for k in columns.keys() - set(numeric):
+        columns[k] = columns[k].copy()
     for name, values in results.items():
         columns[len(columns)] = values
     frame = pd.DataFrame(columns, index=table.index, copy=False)

@@ -6,16 +6,19 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "python/src/bindings.hpp"
 #include "python/src/table_input.hpp"
+#include "redox/thread_team.hpp"
 #include "tables/column_run.hpp"
 #include "tables/output_columns.hpp"
 #include "uncertainty/uncertainty.hpp"
@@ -140,12 +143,9 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
          [&](std::size_t i) { return std::string_view(out.outside_calibration[i]); });
   };
 
-  // The numbers are copied into place, and the texts sorted, by the thread that computed them;
-  // the texts, which are Python's, are made in row order on this one.
+  // The numbers are written in place and the texts sorted by the thread that computes them; the
+  // texts, which are Python's, are made in row order on this one.
   const auto computed = [&](std::size_t begin, const tables::ChunkOutput& out) {
-    for (std::size_t c = 0; c < number_data.size(); ++c) {
-      std::copy(out.numbers[c].begin(), out.numbers[c].end(), number_data[c] + begin);
-    }
     for (std::size_t i = 0; i < out.rows; ++i) {
       status_data[begin + i] = static_cast<std::uint8_t>(out.status[i]);
     }
@@ -162,7 +162,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   };
   try {
     const py::gil_scoped_release released;
-    tables::run_columns(layout, table.in, options, threads, computed, done);
+    tables::run_columns(layout, table.in, options, threads, number_data, computed, done);
   } catch (const Interrupted&) {
     throw py::error_already_set();
   }
@@ -245,9 +245,58 @@ py::dict draw_table_row(const tables::TableLayout& layout, std::size_t rows,
   return result;
 }
 
+// Copies of float64 arrays, made on the engine's threads with the GIL released: a result table
+// gets its own copy of the input's columns at the speed of the memory, not of one core.
+py::list copy_columns(const py::list& columns, unsigned threads) {
+  std::vector<py::array_t<double>> sources;
+  std::vector<py::array_t<double>> copies;
+  std::vector<std::pair<const double*, double*>> work;
+  std::size_t total = 0;
+  for (const py::handle& column : columns) {
+    auto& source = sources.emplace_back(py::cast<py::array_t<double>>(column));
+    if (source.ndim() != 1 || !(source.flags() & py::array::c_style)) {
+      throw py::value_error("copy_columns takes one-dimensional contiguous float64 arrays");
+    }
+    auto& copy = copies.emplace_back(source.size());
+    work.emplace_back(source.data(), copy.mutable_data());
+    total += static_cast<std::size_t>(source.size());
+  }
+  {
+    const py::gil_scoped_release released;
+    // Pieces of a quarter of a million numbers (2 MiB), handed out as threads are free.
+    constexpr std::size_t piece = std::size_t{1} << 18;
+    std::vector<std::tuple<const double*, double*, std::size_t>> pieces;
+    for (std::size_t c = 0; c < work.size(); ++c) {
+      const std::size_t n = static_cast<std::size_t>(sources[c].size());
+      for (std::size_t begin = 0; begin < n; begin += piece) {
+        pieces.emplace_back(work[c].first + begin, work[c].second + begin,
+                            std::min(piece, n - begin));
+      }
+    }
+    std::atomic<std::size_t> next{0};
+    redox::run_on_threads(
+        redox::thread_count(threads, pieces.size()),
+        [&](unsigned) {
+          for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+            const auto& [from, to, n] = pieces[k];
+            std::copy(from, from + n, to);
+          }
+        },
+        [&] { next = pieces.size(); });
+  }
+  py::list out;
+  for (auto& copy : copies) {
+    out.append(copy);
+  }
+  (void)total;
+  return out;
+}
+
 }  // namespace
 
 void bind_table_run(py::module_& m) {
+  m.def("copy_columns", &copy_columns, py::arg("columns"), py::arg("threads") = 0U,
+        "Copies of float64 arrays, made on threads");
   m.def("compute_table", &compute_table, py::arg("layout"), py::arg("rows"), py::arg("columns"),
         py::arg("refusals") = py::none(), py::arg("threads") = 0U, py::arg("models") = "",
         py::arg("spreads") = py::none(), py::arg("draws") = 0,
