@@ -1,7 +1,8 @@
 // Writing numbers: Dragonbox's shortest round-trip digits, laid out as std::to_chars lays them
-// out. Each number is converted once: its significand padded to 17 digits, written sixteen at a
-// time (number_text_digits.hpp), and stored in place with stores of a fixed size (the buffers
-// have the room) rather than loops over its characters, which would mispredict at every number.
+// out. Each number is converted once: its significand padded to 17 digits, its digits made eight
+// at a time in a word (number_text_digits.hpp), and stored in place with stores of a fixed size
+// (the buffers have the room) rather than loops over its characters, which would mispredict at
+// every number.
 // This is most of a table row's cost.
 
 #include "tables/number_text.hpp"

@@ -183,8 +183,7 @@ TEST(NumberText, ExactIntegersAsStdToCharsFixed) {
 }
 #endif
 
-// Both digit emitters, the table's (WebAssembly) and SSE2's (x86-64), on every group of four
-// digits in each place and on random numbers.
+// The digit emitter on every group of four digits in each place and on random numbers.
 TEST(NumberText, SixteenDigitsAsPrintf) {
   std::mt19937 random(16);
   for (std::uint32_t i = 0; i < 40000; ++i) {
@@ -201,10 +200,6 @@ TEST(NumberText, SixteenDigitsAsPrintf) {
     ASSERT_EQ(std::string(text, 16), expected);
     detail::SixteenDigits(high, low).store(text);
     ASSERT_EQ(std::string(text, 16), expected);
-#if MELTREDOX_NUMBER_TEXT_SSE2
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), detail::sixteen_digits_sse2(high, low));
-    ASSERT_EQ(std::string(text, 16), expected);
-#endif
   }
 }
 
