@@ -74,8 +74,11 @@ meltredox_status meltredox_iron_split(const meltredox_melt* melt, double feot_wt
   if (melt == nullptr || conditions == nullptr || result == nullptr) {
     return null_argument(result);
   }
-  // Read as its integer: the C side may hold any value of the enum's underlying type.
-  const auto code = static_cast<std::underlying_type_t<meltredox_buffer>>(buffer);
+  // Read as its bytes: the C side may pass any value of the enum's underlying type, which C++
+  // may not even load as the enum (its range is that of its enumerators).
+  std::underlying_type_t<meltredox_buffer> code;
+  static_assert(sizeof code == sizeof buffer);
+  std::memcpy(&code, &buffer, sizeof code);
   return store(iron_split(melt_of(*melt), feot_wt, conditions_of(*conditions),
                           {buffer_of(static_cast<long long>(code)), offset}),
                result);
