@@ -81,15 +81,25 @@ TEST(TableLayout, RefusesWhatCannotBeComputedSayingWhatItFoundAndAccepts) {
   }
 }
 
-TEST(TableLayout, AResultsFileReadAgainNamesTheColumnsThatWouldBeTwice) {
+TEST(TableLayout, AnInputWithAnOutputsNameIsRefusedNeverWrittenTwice) {
   const TableLayout layout = read_layout({"SiO2", "Al2O3", "MgO", "CaO", "Na2O", "FeOT", "T_K",
-                                          "P_kbar", "DNNO", "Fe2O3_calc", "logfo2", "error"});
-  ASSERT_TRUE(layout.ok());
-  const std::vector<std::string> clashes = output_name_clashes(layout, output_columns(layout));
-  ASSERT_EQ(clashes.size(), 3U);
-  EXPECT_EQ(clashes[0],
-            "column 10 (Fe2O3_calc) has the name of an output column: the output has two columns "
-            "Fe2O3_calc");
+                                          "P_kbar", "DNNO", "Fe2O3_calc", "k20", "error"});
+  ASSERT_EQ(layout.errors.size(), 4U) << all_errors(layout);
+  EXPECT_EQ(layout.errors[0],
+            "column 10 (Fe2O3_calc) has the name of an output column (a result): rename or drop "
+            "it (a results file read again? drop its result columns)");
+  // K20 is a constant of the model, and K2O with a zero for the O.
+  EXPECT_EQ(layout.errors[1],
+            "column 11 (k20) has the name of an output column (an equilibrium constant of the "
+            "model): did you mean K2O, with the letter O, not the digit 0? Rename it");
+  EXPECT_EQ(layout.errors[2],
+            "column 12 (error) has the name of an output column (the row's report): rename or "
+            "drop it (a results file read again? drop its result columns)");
+  // The columns of a published model clash only when it is asked for.
+  const std::vector<std::string> headers = {"SiO2", "Al2O3", "MgO",    "CaO",  "Na2O",
+                                            "FeOT", "T_K",   "P_kbar", "DNNO", "Fe3_FeT_KC91"};
+  EXPECT_TRUE(read_layout(headers).ok());
+  EXPECT_FALSE(read_layout(headers, {.models = {&models::redox_models()[0]}}).ok());
 }
 
 TEST(TableLayout, MissingAsZeroLetsTheRequiredOxidesBeAbsent) {
