@@ -73,6 +73,16 @@ void ChunkCalculator::explain_refusal(const ChunkInput& in, std::size_t row, Fie
         "value), and the row has nothing else to compute from: an offset, or Fe2O3 and FeO";
     return;
   }
+  if (problem.kind == ProblemKind::result_not_finite && input_.pressure_kbar != nullptr) {
+    // A pressure typed in the wrong unit is a likely cause.
+    const std::string pressure =
+        pressure_warning(in.column[index(Field::pressure)][row],
+                         layout_.unit_of[index(Field::pressure)], input_.pressure_kbar[row]);
+    if (!pressure.empty()) {
+      reason += " (" + pressure + ")";
+    }
+    return;
+  }
   if (problem.kind == ProblemKind::offset_out_of_range && converts_offsets()) {
     const Field column = offset_field(row);
     if (column == Field::log_fo2) {

@@ -75,6 +75,25 @@ Sequence utf8_sequence(const unsigned char* p, std::size_t size) {
   return Sequence::valid;
 }
 
+// The first byte above 127 in [p, p + size), or p + size: eight bytes at a time, since an
+// ASCII table is scanned to its end.
+const unsigned char* first_high_byte(const unsigned char* p, std::size_t size) {
+  const unsigned char* const end = p + size;
+  constexpr std::uint64_t high_bits = 0x8080808080808080U;
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & high_bits) != 0) {
+      break;
+    }
+    p += 8;
+  }
+  while (p < end && *p < 0x80) {
+    ++p;
+  }
+  return p;
+}
+
 }  // namespace
 
 DecodingReader::DecodingReader(ReadBytes raw) : raw_(std::move(raw)) {}
@@ -154,7 +173,7 @@ std::size_t DecodingReader::read(char* buffer, std::size_t capacity) {
 std::size_t DecodingReader::read_undecided(char* buffer, std::size_t capacity) {
   const std::size_t got = pull(buffer, capacity);
   const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-  const auto* high = std::find_if(bytes, bytes + got, [](unsigned char b) { return b >= 0x80; });
+  const unsigned char* const high = first_high_byte(bytes, got);
   if (high == bytes + got) {
     return got;
   }
