@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/columns_help.hpp"
 #include "batch/file_stream.hpp"
 #include "batch/stderr_report.hpp"
 #include "batch/whole_number_option.hpp"
@@ -34,33 +35,6 @@ constexpr const char* description =
     "Computes, for every melt (row) of a CSV table, the iron redox state at a given oxygen\n"
     "fugacity or the oxygen fugacity of a given iron redox state, with the ionic-polymerisation\n"
     "model of Moretti (2005), and writes the table with the results appended.";
-
-constexpr const char* columns_help =
-    "Input columns (any case; a unit in parentheses and a _Liq suffix are allowed):\n"
-    "  SiO2 Al2O3 MgO CaO Na2O      wt%, required (see --missing-as-zero)\n"
-    "  TiO2 MnO K2O P2O5 H2O        wt%, taken as 0 when absent\n"
-    "  FeOT (FeOt, FeO*, FeOtot...) wt%, all iron as FeO; or Fe2O3 and FeO\n"
-    "  Fe3_FeT (Fe3Fet_Liq)         measured molar Fe3+/ΣFe, with FeOT\n"
-    "  T_K or T_C                   temperature, K or °C (T (K), T (°C) ...)\n"
-    "  P_kbar, P_bar, P_MPa, P_GPa  pressure\n"
-    "  DNNO or DFMQ (DQFM)          log10 fO2 offset from the model's NNO or FMQ buffer\n"
-    "  DQFM_Frost91, DNNO_Frost91   the offset from Frost's (1991) QFM or NNO buffer\n"
-    "  logfO2 (logfO2_exp, log_fO2) log10 fO2 itself, in bar (one offset column per row)\n"
-    "  X_sd, X_1sd, X_std, X_Err    absolute standard deviation of input column X, X_sd_pct a\n"
-    "                               relative one, in % (SiO2_sd, FeOt_Liq_Err, T_C_sd ...), with\n"
-    "                               --draws\n"
-    "A row with an offset and FeOT gets its Fe2O3 and FeO; a row with Fe2O3 and FeO, or FeOT\n"
-    "and Fe3_FeT, and no offset gets its log fO2. Other columns pass through; a column the table\n"
-    "lacks may be given for every row with --set. Appended columns (logfO2, DQFM_Frost91 and\n"
-    "DNNO_Frost91 as <name>_calc when an input column has that name):\n"
-    "  Fe2O3_calc FeO_calc Fe3_FeT_calc DNNO_calc DFMQ_calc logfO2 DQFM_Frost91 DNNO_Frost91\n"
-    "  k_pol O_bridging O_nonbridging O_free OH structural_term K18 K19 K20 K21\n"
-    "  [Fe3_FeT_<model> logfO2_<model> DQFM_Frost91_<model>]\n"
-    "  [with --draws, for X in Fe3_FeT_calc Fe2O3_calc FeO_calc DNNO_calc DFMQ_calc logfO2:\n"
-    "   X_mean X_sd X_p2.5 X_p16 X_p50 X_p84 X_p97.5, then mc_failed] solver warning error\n"
-    "Every accepted spelling, the units, the warnings and the error bars: docs/batch.md.\n"
-    "Exit status: 0 every row computed, 1 some rows failed (see the error column), 2 the table\n"
-    "could not be processed.";
 
 void complain(const std::string& text) {
   std::fprintf(stderr, "meltredox-batch: %s\n", text.c_str());
@@ -104,6 +78,7 @@ struct Arguments {
   std::string draws;
   std::string seed;
   std::vector<std::string> constants;  // NAME=VALUE of --set
+  std::string first_row;
   bool missing_as_zero = false;
   bool force = false;
 };
@@ -270,12 +245,18 @@ int main(int argc, char** argv) {
       ->option_text("NAME=VALUE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  const CLI::Option* first_row_option =
+      app.add_option("--first-row", arguments.first_row,
+                     "The number, in the whole table, of this file's first data row (from 0), for "
+                     "a part of a larger table: its rows get the draws they have in the whole "
+                     "table (default: 0)")
+          ->option_text("N");
   app.add_option("--models", arguments.models,
                  "Published models to set beside this one: " +
                      meltredox::models::accepted_redox_model_names())
       ->option_text("LIST");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
-  app.footer(columns_help);
+  app.footer(meltredox::batch::columns_help());
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -291,7 +272,9 @@ int main(int argc, char** argv) {
       !read_whole_number(jobs_option, "-j/--jobs", arguments.jobs, 1, 1024, options.jobs) ||
       !read_whole_number(draws_option, "--draws", arguments.draws, 0,
                          meltredox::uncertainty::max_draws, options.draws) ||
-      !read_whole_number(seed_option, "--seed", arguments.seed, 0, UINT64_MAX, options.seed)) {
+      !read_whole_number(seed_option, "--seed", arguments.seed, 0, UINT64_MAX, options.seed) ||
+      !read_whole_number(first_row_option, "--first-row", arguments.first_row, 0, UINT64_MAX,
+                         options.first_row)) {
     return run_failed;
   }
   for (const auto& [text, target] :

@@ -7,7 +7,7 @@ program, on the same table, and prints the medians.
 The table is random melts across the model's range, every row an iron split of FeOT at an offset
 from FMQ. Timed: the library's column call (bench/column_call_timing.cpp, built with the tests),
 the array call meltredox.iron_split, meltredox.calculate on the DataFrame, and meltredox-batch on
-the table written as CSV (its output going to /dev/null), each on one thread and on every core. With --figures DIR it also draws the pictures of docs/python.md there.
+the table written as CSV (its output going to /dev/null), each on one thread and on every core.
 """
 
 import argparse
@@ -75,7 +75,6 @@ def main():
     parser.add_argument("--rows", type=int, default=1_000_000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build")
-    parser.add_argument("--figures", type=pathlib.Path, help="draw the documentation's pictures")
     args = parser.parse_args()
 
     table = melt_table(args.rows)
@@ -116,25 +115,6 @@ def main():
     print(f"per row on one thread: library {rows[0][1] * 1e9 / args.rows:.0f} ns, "
           f"array call {rows[0][2] * 1e9 / args.rows:.0f} ns, "
           f"calculate {rows[0][3] * 1e9 / args.rows:.0f} ns")
-
-    if args.figures:
-        draw_figures(args.figures)
-
-
-def draw_figures(folder):
-    """The pictures of docs/python.md, from the example table."""
-    import matplotlib
-
-    matplotlib.use("Agg")
-    import meltredox.plot
-
-    folder.mkdir(parents=True, exist_ok=True)
-    melts = meltredox.read_table(ROOT / "examples" / "melts.csv")
-    curves = meltredox.plot.ferric_curve(melts.iloc[:4])
-    curves.figure.savefig(folder / "python_ferric_curve.png", dpi=110)
-    species = meltredox.plot.oxygen_species(meltredox.calculate(melts))
-    species.figure.savefig(folder / "python_oxygen_species.png", dpi=110)
-    print(f"pictures written to {folder}")
 
 
 if __name__ == "__main__":

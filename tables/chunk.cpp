@@ -64,6 +64,10 @@ ChunkCalculator::ChunkCalculator(const TableLayout& layout, ChunkOptions options
     }
     number_columns_ += column.is_number() ? 1 : 0;
   }
+  calibrations_.push_back(&models::project_model_calibration());
+  for (const models::RedoxModel* model : options_.models) {
+    calibrations_.push_back(models::published_model_calibration(model->name));
+  }
 }
 
 void ChunkCalculator::prepare(const ChunkInput& in) {
@@ -125,6 +129,7 @@ void ChunkCalculator::compute(const ChunkInput& in, ChunkOutput& out) {
   if (options_.draws > 0) {
     monte_carlo_columns(in, out);
   }
+  calibration_columns(in, out);
 }
 
 void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
@@ -279,7 +284,8 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
     const double t = input_.temperature_k[i];
     if (t < lowest_melt_temperature_k) {
       const bool kelvin_column = layout_.unit_of[index(Field::temperature)] == Unit::kelvin;
-      append(warning, "T = " + number_text(t, 6) + " K is below 873 K" +
+      append(warning, "T = " + number_text(t, 6) + " K is below " +
+                          number_text(lowest_melt_temperature_k) + " K" +
                           (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
     }
     double total = 0.0;
@@ -294,8 +300,8 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       total += input_.fe2o3_wt[i] + input_.feo_wt[i];
     }
     if (!(total >= lowest_total_wt && total <= highest_total_wt)) {
-      append(warning,
-             "the oxides and water add up to " + number_text(total, 4) + " wt%, outside 90-102");
+      append(warning, "the oxides and water add up to " + number_text(total, 4) + " wt%, outside " +
+                          number_text(lowest_total_wt) + "-" + number_text(highest_total_wt));
     }
     for (const Field oxide : fields_of(Role::required_oxide)) {
       const double* column = in.column[index(oxide)];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "meltredox/meltredox.hpp"
+#include "models/calibration.hpp"
 #include "models/redox_models.hpp"
 #include "tables/output_columns.hpp"
 #include "tables/quantities.hpp"
@@ -50,14 +51,17 @@ struct ChunkOptions {
 };
 
 // The results of a chunk: one column of doubles per number column of `columns` (NaN where the
-// row has no such value), and per row the status and the texts of the solver, warning and error
-// columns.
+// row has no such value), and per row the status and the texts of the solver, warning, error and
+// outside_calibration columns.
 struct ChunkOutput {
   std::size_t rows = 0;
   std::vector<std::vector<double>> numbers;  // [number column][row], in the order of `columns`
   std::vector<Status> status;
   std::vector<std::string> warning;  // "" when the row is not doubtful
   std::vector<std::string> error;    // "" for a computed row
+  // "Moretti2005;KC91": the models computed whose calibration the row lies outside; "" when it
+  // lies inside them all, and for a row not computed.
+  std::vector<std::string> outside_calibration;
   // The rows whose Fe3+/ΣFe cell holds exactly 0, which is read as not given: the Python tools
   // write 0 where a table has no value. A table says once how many there were.
   std::size_t zero_fraction_rows = 0;
@@ -118,6 +122,9 @@ class ChunkCalculator {
   void monte_carlo_columns(const ChunkInput& input, ChunkOutput& output);
   void refuse_spread(const ChunkInput& input, std::size_t row,
                      const uncertainty::RowSummary& summary, ChunkOutput& output);
+  // The calibration flags and the models' spread (chunk_calibration.cpp), once the rows'
+  // results are final.
+  void calibration_columns(const ChunkInput& input, ChunkOutput& output);
 
   TableLayout layout_;
   ChunkOptions options_;
@@ -149,6 +156,9 @@ class ChunkCalculator {
   InputColumns drawn_input_;
   std::vector<uncertainty::RowSummary> summaries_;
   std::size_t first_monte_carlo_column_ = 0;
+
+  // The calibrations of the models computed: this model's first, then options.models'.
+  std::vector<const models::Calibration*> calibrations_;
 };
 
 // What a table says once about its rows with a Fe3+/ΣFe of 0 ("3 rows have ..."); `rows` > 0.

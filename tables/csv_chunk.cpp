@@ -158,7 +158,7 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
     reasons_[index] = std::move(reason);
   };
   if (row.fault != RecordFault::none) {
-    refuse(std::string(describe(row.fault)));
+    refuse(describe(row.fault));
     return;
   }
   const std::vector<std::string_view>& cells = cells_of(chunk, index);
@@ -211,6 +211,7 @@ void ChunkProcessor::process(RowChunk& chunk) {
 
   CsvWriter& writer = writer_;
   const std::size_t numbers = calculator_.number_columns();
+  const std::size_t leading = tables::numbers_before_texts(calculator_.columns());
   for (std::size_t i = 0; i < n; ++i) {
     const RowChunk::Row& row = chunk.rows[i];
     const bool copy_as_is = row.unquoted && row.fault == RecordFault::none && refused_[i] == 0 &&
@@ -228,13 +229,17 @@ void ChunkProcessor::process(RowChunk& chunk) {
         }
       }
     }
-    for (std::size_t k = 0; k < numbers; ++k) {
+    for (std::size_t k = 0; k < leading; ++k) {
       writer.number(results_.numbers[k][i]);
     }
     writer.text(results_.solver(i));
     writer.text(results_.warning[i]);
     const std::string& reason = refused_[i] != 0 ? reasons_[i] : results_.error[i];
     writer.text(reason);
+    writer.text(results_.outside_calibration[i]);
+    for (std::size_t k = leading; k < numbers; ++k) {
+      writer.number(results_.numbers[k][i]);
+    }
     writer.end_row();
     if (results_.failed(i)) {
       chunk.failures.emplace_back(row.line, reason);

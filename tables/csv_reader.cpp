@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace meltredox::tables {
@@ -17,7 +18,7 @@ bool is_line_end(char c) {
 
 }  // namespace
 
-std::string_view describe(RecordFault fault) {
+std::string describe(RecordFault fault) {
   switch (fault) {
     case RecordFault::none:
       return "";
@@ -27,10 +28,11 @@ std::string_view describe(RecordFault fault) {
     case RecordFault::text_after_quote:
       return "text follows the closing quote of a cell (a stray quote?); read on at the next line";
     case RecordFault::too_many_lines:
-      return "a quoted cell runs over more than 100 lines (a stray quote?); read on at the next "
-             "line";
+      return "a quoted cell runs over more than " + std::to_string(CsvReader::max_record_lines) +
+             " lines (a stray quote?); read on at the next line";
     case RecordFault::too_long:
-      return "the row is longer than the 1048576 bytes a row may have";
+      return "the row is longer than the " + std::to_string(CsvReader::max_record_bytes) +
+             " bytes a row may have";
   }
   return "";
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,7 @@ enum class RecordFault : std::uint8_t {
   too_long,          // the record is longer than a record may be
 };
 
-std::string_view describe(RecordFault fault);
+std::string describe(RecordFault fault);
 
 enum class RecordKind : std::uint8_t {
   row,      // cells, or a fault

@@ -13,6 +13,29 @@
 
 namespace meltredox::tables {
 
+void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary) {
+  for (;;) {
+    if (!reader.next(record)) {
+      throw TableError("the input is empty: the first line must name the columns");
+    }
+    summary.lines += record.lines;
+    if (record.kind == RecordKind::comment) {
+      ++summary.comment_lines;
+      continue;
+    }
+    if (record.kind == RecordKind::blank) {
+      summary.blank_lines += record.lines;
+      continue;
+    }
+    if (record.fault != RecordFault::none) {
+      throw TableError("line " + std::to_string(record.line) +
+                       ": the header cannot be read: " + describe(record.fault));
+    }
+    summary.header_lines = record.lines;
+    return;
+  }
+}
+
 CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     : decoder_(std::make_unique<DecodingReader>(std::move(read))),
       reader_([decoder = decoder_.get()](
@@ -23,26 +46,7 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
   if (const std::string refusal = workbook_refusal(decoder_->start()); !refusal.empty()) {
     throw TableError(refusal);
   }
-  for (;;) {
-    if (!reader_.next(record_)) {
-      throw TableError("the input is empty: the first line must name the columns");
-    }
-    summary_.lines += record_.lines;
-    if (record_.kind == RecordKind::comment) {
-      ++summary_.comment_lines;
-      continue;
-    }
-    if (record_.kind == RecordKind::blank) {
-      summary_.blank_lines += record_.lines;
-      continue;
-    }
-    if (record_.fault != RecordFault::none) {
-      throw TableError("line " + std::to_string(record_.line) +
-                       ": the header cannot be read: " + std::string(describe(record_.fault)));
-    }
-    summary_.header_lines = record_.lines;
-    break;
-  }
+  read_header_record(reader_, record_, summary_);
   const std::vector<std::string_view>& cells = record_.cells();
   std::vector<std::string> headers(cells.begin(), cells.end());
   for (const auto& constant : options_.constants) {
@@ -83,7 +87,7 @@ std::string CsvTable::encoding_news() {
 
 bool CsvTable::fill(RowChunk& chunk) {
   chunk.clear();
-  chunk.first_row = rows_read_;
+  chunk.first_row = options_.first_row + rows_read_;
   const std::size_t rows = rows_per_chunk(options_.draws, options_.chunk_rows);
   while (chunk.size() < rows && chunk.memory() < chunk_bytes) {
     if (!reader_.next(record_)) {

@@ -32,6 +32,9 @@ struct CsvTableOptions {
   // unread), and their seed.
   std::uint32_t draws = 0;
   std::uint64_t seed = uncertainty::default_seed;
+  // The number in the whole table of this input's first data row, for a part of a larger table:
+  // it chooses the rows' draws, which are then those of the whole table.
+  std::uint64_t first_row = 0;
   // Rows computed together; with draws, fewer, so that a chunk stays about as much work and
   // a table of a few thousand analyses still keeps every thread busy.
   std::size_t chunk_rows = default_chunk_rows;
@@ -70,6 +73,10 @@ class TableError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Reads on to the header, the first record that is neither a comment nor blank, counting the
+// lines before it; TableError when there is none or it cannot be read.
+void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary);
 
 // One table: its header is read on construction (TableError if the table cannot be computed,
 // or if the input is a spreadsheet workbook rather than text, before anything is written), then

@@ -103,6 +103,11 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
   columns.push_back({"solver", OutputQuantity::solver});
   columns.push_back({"warning", OutputQuantity::warning});
   columns.push_back({"error", OutputQuantity::error});
+  columns.push_back({"outside_calibration", OutputQuantity::outside_calibration});
+  if (!models.empty()) {
+    columns.push_back({"Fe3_FeT_spread", OutputQuantity::fe3_fet_spread});
+    columns.push_back({"DFMQ_spread", OutputQuantity::dfmq_spread});
+  }
   return columns;
 }
 
@@ -112,6 +117,14 @@ std::string output_name_refusal(const TableLayout& layout, std::size_t column,
          std::string(holds(output.quantity)) + "): " +
          (advice.empty() ? "rename or drop it (a results file read again? drop its result columns)"
                          : std::string(advice));
+}
+
+std::size_t numbers_before_texts(std::span<const OutputColumn> columns) {
+  std::size_t count = 0;
+  while (count < columns.size() && columns[count].is_number()) {
+    ++count;
+  }
+  return count;
 }
 
 std::vector<std::string> output_name_clashes(const TableLayout& layout,

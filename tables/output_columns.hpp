@@ -10,7 +10,8 @@
 
 namespace meltredox::tables {
 
-// What an output column holds. The numbers come first, the three texts last.
+// What an output column holds. The numbers come first, then the three texts; the columns added
+// since come after those, so that every earlier column keeps its place.
 enum class OutputQuantity : std::uint8_t {
   fe2o3_wt,           // Fe2O3_calc
   feo_wt,             // FeO_calc
@@ -38,6 +39,9 @@ enum class OutputQuantity : std::uint8_t {
   solver,                   // text: how the calculation ended, empty for a refused row
   warning,                  // text: why a computed row is doubtful, or empty
   error,                    // text: why the row was not computed, or empty
+  outside_calibration,      // text: the models whose calibration the row lies outside, or empty
+  fe3_fet_spread,  // Fe3_FeT_spread: max − min of the models' Fe3+/ΣFe (rows with an offset)
+  dfmq_spread,     // DFMQ_spread: max − min of the models' log fO2 (the other rows)
 };
 
 struct OutputColumn {
@@ -48,7 +52,9 @@ struct OutputColumn {
   uncertainty::Output mc_output = uncertainty::Output::fe3_fet;
   uncertainty::Statistic mc_statistic = uncertainty::Statistic::mean;
 
-  bool is_number() const { return quantity < OutputQuantity::solver; }
+  bool is_number() const {
+    return quantity < OutputQuantity::solver || quantity > OutputQuantity::outside_calibration;
+  }
 };
 
 // The columns a table's results have, in order, after its own columns: Fe2O3_calc, FeO_calc,
@@ -58,10 +64,15 @@ struct OutputColumn {
 // order given, Fe3_FeT_<name> when the table has an offset column and logfO2_<name>,
 // DQFM_Frost91_<name> when it has an iron state; with `monte_carlo`, for each of Fe3_FeT_calc,
 // Fe2O3_calc, FeO_calc, DNNO_calc, DFMQ_calc and logfO2 the statistics of its draws (X_mean,
-// X_sd, X_p2.5, X_p16, X_p50, X_p84, X_p97.5), then mc_failed; then solver, warning, error.
+// X_sd, X_p2.5, X_p16, X_p50, X_p84, X_p97.5), then mc_failed; then solver, warning, error; then
+// outside_calibration and, with models, Fe3_FeT_spread and DFMQ_spread.
 std::vector<OutputColumn> output_columns(const TableLayout& layout,
                                          std::span<const models::RedoxModel* const> models = {},
                                          bool monte_carlo = false);
+
+// How many number columns come before the texts (solver, warning, error, outside_calibration);
+// the others come after them.
+std::size_t numbers_before_texts(std::span<const OutputColumn> columns);
 
 // The names of the outputs whose draws are summarised, in uncertainty::Output order.
 inline constexpr std::array<std::string_view, uncertainty::output_count> monte_carlo_bases = {

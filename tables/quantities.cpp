@@ -65,11 +65,12 @@ constexpr std::span<const std::string_view> none{};
 constexpr QuantityInfo content(Field field, std::string_view name, Role role,
                                std::span<const std::string_view> spellings,
                                std::string_view accepted, Quantity quantity, Input input,
-                               std::span<const std::string_view> suggestions = {}) {
+                               std::span<const std::string_view> suggestions = {},
+                               std::string_view help = {}) {
   return {field,     name,          role,
           spellings, none,          suggestions.empty() ? spellings : suggestions,
           accepted,  content_units, false,
-          quantity,  input};
+          quantity,  input,         help};
 }
 
 constexpr std::array<QuantityInfo, field_count> registry = {{
@@ -81,11 +82,11 @@ constexpr std::array<QuantityInfo, field_count> registry = {{
             "Al2O3, Al2O3_Liq, Al2O3 (wt%)", Quantity::al2o3, Input::al2o3),
     content(Field::feot, "FeOT", Role::iron, feot_spellings,
             "FeOT, FeOt, FeO*, FeOtot, FeO_T, FeO(T), FeOt_Liq", Quantity::feot, Input::feot,
-            feot_suggestions),
+            feot_suggestions, "wt%, all iron as FeO; or Fe2O3 and FeO"),
     content(Field::fe2o3, "Fe2O3", Role::iron, fe2o3_spellings, "Fe2O3, Fe2O3_Liq, Fe2O3 (wt%)",
-            Quantity::fe2o3, Input::fe2o3),
+            Quantity::fe2o3, Input::fe2o3, {}, "wt%, an analysed split, with FeO"),
     content(Field::feo, "FeO", Role::iron, feo_spellings, "FeO, FeO_Liq, FeO (wt%)", Quantity::feo,
-            Input::feo),
+            Input::feo, {}, "wt%, an analysed split, with Fe2O3"),
     content(Field::mno, "MnO", Role::oxide, mno_spellings, "MnO, MnO_Liq, MnO (wt%)", Quantity::mno,
             Input::mno),
     content(Field::mgo, "MgO", Role::required_oxide, mgo_spellings, "MgO, MgO_Liq, MgO (wt%)",
@@ -102,25 +103,27 @@ constexpr std::array<QuantityInfo, field_count> registry = {{
             Input::h2o, h2o_suggestions),
     {Field::fe3_fet, "Fe3_FeT", Role::iron, fe3_spellings, none, fe3_suggestions,
      "Fe3_FeT, Fe3FeT, Fe3Fet_Liq, Fe3+/ΣFe", fraction_units, false, Quantity::fe3_fet,
-     Input::fe3_fet},
+     Input::fe3_fet, "measured molar Fe3+/ΣFe, with FeOT"},
     {Field::temperature, "T", Role::condition, none, temperature_stems, temperature_suggestions,
      "T_K, T_C, T (K), T (°C), Temperature (C), ...", temperature_units, true,
-     Quantity::temperature, Input::temperature},
+     Quantity::temperature, Input::temperature, "temperature, K or °C"},
     {Field::pressure, "P", Role::condition, none, pressure_stems, pressure_suggestions,
      "P_kbar, P_bar, P_MPa, P_GPa, P (MPa), ...", pressure_units, true, Quantity::pressure,
-     Input::pressure},
+     Input::pressure, "pressure, kbar, bar, MPa or GPa"},
     {Field::dnno, "DNNO", Role::offset, dnno_spellings, none, dnno_suggestions, "DNNO, delta_NNO",
-     log_units, false, Quantity::offset, Input::offset},
+     log_units, false, Quantity::offset, Input::offset, "log10 fO2 above the NNO buffer"},
     {Field::dfmq, "DFMQ", Role::offset, dfmq_spellings, none, dfmq_suggestions,
-     "DFMQ, DQFM, delta_FMQ, delta_QFM", log_units, false, Quantity::offset, Input::offset},
+     "DFMQ, DQFM, delta_FMQ, delta_QFM", log_units, false, Quantity::offset, Input::offset,
+     "log10 fO2 above the FMQ buffer"},
     {Field::dqfm_frost91, "DQFM_Frost91", Role::offset, dqfm_frost91_spellings, none,
      dqfm_frost91_suggestions, "DQFM_Frost91, DFMQ_Frost91, DeltaQFM_Frost1991", log_units, false,
-     Quantity::offset, Input::offset},
+     Quantity::offset, Input::offset, "log10 fO2 above Frost's (1991) QFM"},
     {Field::dnno_frost91, "DNNO_Frost91", Role::offset, dnno_frost91_spellings, none,
      dnno_frost91_suggestions, "DNNO_Frost91, DeltaNNO_Frost1991", log_units, false,
-     Quantity::offset, Input::offset},
+     Quantity::offset, Input::offset, "log10 fO2 above Frost's (1991) NNO"},
     {Field::log_fo2, "logfO2", Role::offset, log_fo2_spellings, none, log_fo2_suggestions,
-     "logfO2, log_fO2, logfO2_exp, logfO2_in", log_units, false, Quantity::offset, Input::offset},
+     "logfO2, log_fO2, logfO2_exp, logfO2_in", log_units, false, Quantity::offset, Input::offset,
+     "log10 fO2 itself (bar)"},
 }};
 
 constexpr bool in_field_order() {

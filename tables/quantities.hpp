@@ -96,6 +96,8 @@ struct QuantityInfo {
   // the random stream of its Monte Carlo draws (the offsets all fill the one offset).
   Quantity quantity;
   uncertainty::Input input;
+  // What a column of it holds, for the batch program's help; "" where its name and role say it.
+  std::string_view help = {};
 };
 
 // The registry: every input quantity, in Field order.

@@ -1,46 +1,20 @@
 #include "uncertainty/input_spreads.hpp"
 
+#include "redox/column_members.hpp"
+
 namespace meltredox::uncertainty {
 
-// The member of the input columns that holds each input.
+// The streams are numbered in the order of the library's input columns.
+static_assert(redox::input_members.size() == input_count);
+static_assert(redox::input_members[static_cast<std::size_t>(Input::feot)].member ==
+              &InputColumns::feot_wt);
+static_assert(redox::input_members[static_cast<std::size_t>(Input::temperature)].member ==
+              &InputColumns::temperature_k);
+static_assert(redox::input_members[static_cast<std::size_t>(Input::offset)].member ==
+              &InputColumns::offset);
+
 const double* InputColumns::*input_column(Input input) {
-  switch (input) {
-    case Input::sio2:
-      return &InputColumns::sio2_wt;
-    case Input::tio2:
-      return &InputColumns::tio2_wt;
-    case Input::al2o3:
-      return &InputColumns::al2o3_wt;
-    case Input::mno:
-      return &InputColumns::mno_wt;
-    case Input::mgo:
-      return &InputColumns::mgo_wt;
-    case Input::cao:
-      return &InputColumns::cao_wt;
-    case Input::na2o:
-      return &InputColumns::na2o_wt;
-    case Input::k2o:
-      return &InputColumns::k2o_wt;
-    case Input::p2o5:
-      return &InputColumns::p2o5_wt;
-    case Input::h2o:
-      return &InputColumns::h2o_wt;
-    case Input::feot:
-      return &InputColumns::feot_wt;
-    case Input::fe2o3:
-      return &InputColumns::fe2o3_wt;
-    case Input::feo:
-      return &InputColumns::feo_wt;
-    case Input::fe3_fet:
-      return &InputColumns::fe3_fet;
-    case Input::temperature:
-      return &InputColumns::temperature_k;
-    case Input::pressure:
-      return &InputColumns::pressure_kbar;
-    case Input::offset:
-      break;
-  }
-  return &InputColumns::offset;
+  return redox::input_members[static_cast<std::size_t>(input)].member;
 }
 
 std::string_view input_name(Input input) {

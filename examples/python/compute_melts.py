@@ -29,6 +29,7 @@ print(results[["sample", "Fe2O3_calc", "FeO_calc", "Fe3_FeT_calc", "DFMQ_calc", 
 # The melts that give their iron as FeOT, each split from FMQ-3 to FMQ+3.
 with_feot = melts[melts["FeOT"].notna()]
 ax = meltredox.plot.ferric_curve(with_feot)
-ax.set_title("meltredox: Fe³⁺/ΣFe of the example melts")
+# Above the legend, which sits above the axes.
+ax.figure.suptitle("Fe³⁺/ΣFe of the example melts", fontsize=9)
 ax.figure.savefig(output / "ferric_curve.png", dpi=120)
 print(f"wrote {output / 'melts_results.csv'} and {output / 'ferric_curve.png'}")

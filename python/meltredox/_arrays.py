@@ -16,20 +16,13 @@ import numpy as np
 
 from . import _core
 
-# The keywords of the array calls, by chemical formula, and the library's name of each column.
-OXIDE_KEYWORDS = {
-    "SiO2": "sio2_wt",
-    "TiO2": "tio2_wt",
-    "Al2O3": "al2o3_wt",
-    "MnO": "mno_wt",
-    "MgO": "mgo_wt",
-    "CaO": "cao_wt",
-    "Na2O": "na2o_wt",
-    "K2O": "k2o_wt",
-    "P2O5": "p2o5_wt",
-    "H2O": "h2o_wt",
-}
-IRON_KEYWORDS = {"FeOT": "feot_wt", "Fe2O3": "fe2o3_wt", "FeO": "feo_wt", "Fe3Fet": "fe3_fet"}
+# The keywords of the array calls, by chemical formula (the names of the library's registry of
+# quantities), and the library's name of each column. Fe3+/ΣFe, T and P carry the Python tools'
+# spellings with their units.
+OXIDE_KEYWORDS = {name: column for name, column, role in _core.quantities
+                  if role in ("required_oxide", "oxide")}
+IRON_KEYWORDS = {**{name: column for name, column, role in _core.quantities
+                    if role == "iron" and column.endswith("_wt")}, "Fe3Fet": "fe3_fet"}
 CONDITION_KEYWORDS = {"T_K": "temperature_k", "P_kbar": "pressure_kbar", "offset": "offset"}
 
 # The library's result quantities, in the order of its Result record.

@@ -7,8 +7,6 @@ library's table layer (through meltredox._core); this module only moves DataFram
 out.
 """
 
-import csv
-import io
 import pathlib
 import warnings
 
@@ -20,7 +18,6 @@ from . import _arrays, _core
 # The fields whose columns state a melt's redox state rather than the melt itself.
 _REDOX_FIELDS = {"Fe2O3", "FeO", "Fe3_FeT", "DNNO", "DFMQ"}
 _OFFSET_FIELD = {"FMQ": "DFMQ", "NNO": "DNNO"}
-_BLANKS = " \t\u00a0"
 
 
 class TableNotice(UserWarning):
@@ -97,19 +94,18 @@ def has_results(table):
     return all(name in table.columns for name in _RESULT_COLUMNS.values())
 
 
-def _read_column(values, label, refused, errors):
-    """A DataFrame column as float64: numbers as they are, text cells read as the batch program
-    reads them; a cell that is not a number refuses its row with the reason."""
+def _read_column(values, layout, column, refusals):
+    """A DataFrame column as float64: numbers as they are, other cells read as every door reads
+    a CSV cell; a cell that is not a number refuses its row (the first reason of a row is kept)."""
     if values.dtype.kind in "fiu":
         return np.ascontiguousarray(values.to_numpy(dtype=np.float64, na_value=np.nan))
-    cells = values.to_numpy(dtype=object, na_value=None)
-    numbers, ok = _core.parse_cells(cells)
-    for row in np.flatnonzero(~ok):
-        refused[row] = 1
-        if not errors[row]:
-            cell = cells[row]
-            shown = f'"{cell}"' if isinstance(cell, str) else repr(cell)
-            errors[row] = f"{label}: {shown} is not a number"
+    if values.dtype.kind == "b":
+        cells = values.to_numpy(dtype=object)
+    else:
+        cells = values.to_numpy(dtype=object, na_value=None)
+    numbers, refused = _core.read_cells(layout, column, cells)
+    for row, reason in refused.items():
+        refusals.setdefault(row, reason)
     return numbers
 
 
@@ -199,6 +195,7 @@ def calculate(
     draws=0,
     seed=None,
     sd=None,
+    first_row=0,
     **columns,
 ):
     """Every melt of a table, as the batch program computes the same table.
@@ -229,7 +226,10 @@ def calculate(
     result columns (``Fe2O3_calc``, ``FeO_calc``, ``Fe3_FeT_calc``, ``DNNO_calc``, ``DFMQ_calc``,
     ``logfO2``, ... ``K21``), with draws the statistics of Fe3_FeT_calc, Fe2O3_calc, FeO_calc,
     DNNO_calc, DFMQ_calc and logfO2 (``X_mean``, ``X_sd``, ``X_p2.5``, ``X_p16``, ``X_p50``,
-    ``X_p84``, ``X_p97.5``) and ``mc_failed``, and ``solver``, ``warning``, ``error``. A row that
+    ``X_p84``, ``X_p97.5``) and ``mc_failed``, ``solver``, ``warning``, ``error``, then
+    ``outside_calibration`` (the models, ``;``-separated, whose calibration the row lies outside:
+    ``Moretti2005`` for this one) and, with ``models``, ``Fe3_FeT_spread`` and ``DFMQ_spread``
+    (max − min over the models computed, this one included). A row that
     cannot be computed has NaN results and its reason in ``error``; it never raises. A table
     that cannot be read (a required column missing, a quantity given twice) raises ValueError
     saying what was found and what is accepted. What is taken as 0 is said once as a
@@ -237,15 +237,14 @@ def calculate(
     """
     prepared = _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns,
                         "calculate")
-    table, layout, rows, given, spreads, refused, errors, models = prepared
-    computed = _core.compute_table(layout, rows, given, refused if refused.any() else None,
-                                   _arrays.threads(jobs), models, spreads, draws,
-                                   _seed(seed))
-    return _result_frame(table, computed, errors if refused.any() else None)
+    table, layout, rows, given, spreads, refusals, models = prepared
+    computed = _core.compute_table(layout, rows, given, refusals or None, _arrays.threads(jobs),
+                                   models, spreads, draws, _seed(seed), _first_row(first_row))
+    return _result_frame(table, computed)
 
 
 def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=None,
-          missing_as_zero=False, **columns):
+          missing_as_zero=False, first_row=0, **columns):
     """The Monte Carlo draws behind one row of ``calculate(table, draws=..., seed=..., sd=...)``,
     for a histogram: a DataFrame of ``draws`` rows (the draw's number as index) holding each
     input the row gives as it was drawn, in the library's units (``SiO2`` ... ``H2O``, ``FeOT``,
@@ -257,20 +256,24 @@ def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=Non
     it. The other arguments are calculate's. Raises ValueError with the row's reason when the
     row cannot be computed or one of its uncertainties is refused.
     """
+    seed = _seed(seed)
+    first_row = _first_row(first_row)
     prepared = _prepare(table, buffer, offset, None, missing_as_zero, draws, sd, columns,
                         "draws")
-    table, layout, rows, given, spreads, refused, errors, _ = prepared
-    position = table.index.get_loc(row)
+    table, layout, rows, given, spreads, refusals, _ = prepared
+    try:
+        position = table.index.get_loc(row)
+    except KeyError:
+        raise KeyError(f"row {row!r} is not in the table's index") from None
     if not isinstance(position, (int, np.integer)):
         raise ValueError(f"row {row!r} is not one row of the table's index")
-    if errors[position]:
-        raise ValueError(f"row {row!r} is not computed: {errors[position]}")
+    if position in refusals:
+        raise ValueError(f"row {row!r} is not computed: {refusals[position]}")
     try:
-        drawn = _core.draw_table_row(layout, rows, given, refused if refused.any() else None,
-                                     spreads, int(position), draws, _seed(seed))
+        drawn = _core.draw_table_row(layout, rows, given, refusals or None, spreads,
+                                     int(position), draws, seed, first_row)
     except ValueError as error:
-        reason = str(error).split(": ", 1)[-1]
-        raise ValueError(f"row {row!r} is not computed: {reason}") from None
+        raise ValueError(f"row {row!r} is not computed: {error}") from None
     frame = pd.DataFrame({**drawn["inputs"], **drawn["outputs"]})
     frame["status"] = _arrays.status_names(drawn["status"])
     frame.index.name = "draw"
@@ -286,6 +289,15 @@ def _seed(seed):
     if not 0 <= seed < 2**64:
         raise ValueError(f"seed must be between 0 and 2**64 - 1, not {seed}")
     return seed
+
+
+def _first_row(first_row):
+    if isinstance(first_row, bool) or not isinstance(first_row, (int, np.integer)):
+        raise TypeError(f"first_row must be a whole number, not {first_row!r}")
+    first_row = int(first_row)
+    if not 0 <= first_row < 2**64:
+        raise ValueError(f"first_row must be between 0 and 2**64 - 1, not {first_row}")
+    return first_row
 
 
 def _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns, function):
@@ -313,16 +325,16 @@ def _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns,
     if layout.notices and layout.taken_as_zero:
         warnings.warn("; ".join(layout.notices), TableNotice, stacklevel=3)
 
-    refused = np.zeros(rows, dtype=np.uint8)
-    errors = [""] * rows
+    # The rows read_table could not read, with the batch program's reasons: they come first.
+    refusals = _row_errors(table)
     width = len(table.columns)
 
     def read(column):
         if column < width:
-            return _read_column(table.iloc[:, column], layout.label(column), refused, errors)
+            return _read_column(table.iloc[:, column], layout, column, refusals)
         values = extra[headers[column]]
         if isinstance(values, pd.Series):
-            return _read_column(values, layout.label(column), refused, errors)
+            return _read_column(values, layout, column, refusals)
         return values
 
     given = {}
@@ -335,7 +347,25 @@ def _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns,
     if monte_carlo:
         for column, field, kind in layout.spread_columns:
             spreads[(field, kind)] = read(column)
-    return table, layout, rows, given, spreads, refused, errors, models
+    return table, layout, rows, given, spreads, refusals, models
+
+
+# read_table's rows that cannot be read, {index label: reason}, in the frame's attrs.
+_ROW_ERRORS = "meltredox.row_errors"
+
+
+def _row_errors(table):
+    """{position: reason} of the rows of ``table`` that read_table could not read."""
+    errors = table.attrs.get(_ROW_ERRORS)
+    if not errors:
+        return {}
+    positions = {}
+    for label, reason in errors.items():
+        if label in table.index:
+            position = table.index.get_loc(label)
+            if isinstance(position, (int, np.integer)):
+                positions[int(position)] = reason
+    return positions
 
 
 def _model_list(models):
@@ -346,121 +376,54 @@ def _model_list(models):
     return ",".join(models)
 
 
-def _result_frame(table, computed, cell_errors):
-    names = computed["names"]
-    results = dict(zip(names, computed["numbers"]))
-    error = computed["error"]
-    if cell_errors is not None:
-        error = np.where(np.array([bool(e) for e in cell_errors]),
-                         np.array(cell_errors, dtype=object), error)
-    texts = {"solver": computed["solver"], "warning": computed["warning"], "error": error}
-    for name in names[len(computed["numbers"]):]:
-        results[name] = texts[name]
+def _result_frame(table, computed):
+    texts = {name: computed[name] for name in ("solver", "warning", "error", "outside_calibration")}
+    # The numbers come in the order of their names, the texts between them by name.
+    numbers = iter(computed["numbers"])
+    results = {name: texts[name] if name in texts else next(numbers)
+               for name in computed["names"]}
     frame = pd.DataFrame(results, index=table.index, copy=False)
-    return pd.concat([table, frame], axis=1)
+    return pd.concat([table, frame], axis=1, copy=False)
 
 
 def read_table(path, sheet=None):
     """A table of melts from a CSV file or an Excel workbook, its columns as they are.
 
-    ``.xlsx``/``.xlsm`` (and ``.xls`` where xlrd is installed) are read with pandas, ``sheet`` a
-    name or an index (default: the first sheet). Any other file is text, read as the batch
-    program reads it: the separator (comma, semicolon or tab) is found from the header line,
-    with a semicolon or a tab a decimal comma reads as a point, lines whose first character is
-    ``#`` and blank lines are skipped, only empty cells are empty (``NA`` is text), and numbers
-    are rounded exactly as the batch program rounds them. Columns of numbers come out as float64.
+    ``.xlsx``/``.xlsm`` (and ``.xls`` where xlrd is installed, ``.ods`` where odfpy is) are read
+    with pandas, ``sheet`` a name or an index (default: the first sheet). Any other file is a
+    text table, read by the batch program's own reader with its rules: the separator (comma,
+    semicolon or tab) is found from the header line; with a semicolon or a tab a decimal comma
+    reads as a point; lines whose first character is ``#`` and blank lines are skipped; only
+    empty cells are empty (``NA`` is text); numbers are rounded exactly as the batch program
+    rounds them. Columns whose every cell is a number (or empty) come out as float64, the others
+    as objects (numbers as floats, the rest as text), and the headers as written, a repeated one
+    included. A row the batch program could not read (a stray quote, more or fewer cells than the
+    header) keeps its cells and is refused by :func:`calculate` with the batch program's reason.
     """
     path = pathlib.Path(path)
     if path.suffix.lower() in (".xlsx", ".xlsm", ".xls", ".ods"):
-        return pd.read_excel(path, sheet_name=0 if sheet is None else sheet)
+        return _read_workbook(path, sheet)
     if sheet is not None:
         raise ValueError(f"{path.name} is a text table: it has no sheets")
-    text = path.read_text(encoding="utf-8-sig")
-    all_lines = text.splitlines()
-    kept = [number for number, line in enumerate(all_lines)
-            if (line and line[0] not in _SKIPPED_STARTS) or _is_row(line)]
-    if not kept:
-        raise ValueError(f"{path} has no header line")
-    lines = all_lines if len(kept) == len(all_lines) else [all_lines[k] for k in kept]
-    separator = _separator(lines[0])
-    decimal_comma = separator in ";\t"
-    _check_widths(path, lines, kept, separator)
-    body = io.StringIO("\n".join(lines))
-    options = dict(sep=separator, quotechar='"', keep_default_na=False, na_values=[""])
-    # pandas' own number parsing, correctly rounded (round_trip) as the batch program rounds;
-    # the columns it cannot read as numbers are read cell by cell below.
-    table = pd.read_csv(body, decimal="," if decimal_comma else ".",
-                        float_precision="round_trip", **options)
-    for name in table.columns:
-        column = table[name]
-        if column.dtype.kind in "iu":
-            table[name] = column.astype(np.float64)
-        elif column.dtype.kind == "f" and np.isinf(column.to_numpy()).any():
-            # pandas reads inf and Infinity, and 1e400 as inf; the batch program takes none
-            # of them for a number: read the column again as text.
-            body.seek(0)
-            text_column = pd.read_csv(body, usecols=[name], dtype=str, **options)[name]
-            table[name] = _number_column(text_column, decimal_comma)
-        elif column.dtype == object:
-            table[name] = _number_column(column.fillna(""), decimal_comma)
-    return table
+    read = _core.read_csv(str(path))
+    headers = read["headers"]
+    # Built by position, without consolidating the columns into one block (no copy).
+    frame = pd.DataFrame(dict(enumerate(read["columns"])), index=pd.RangeIndex(read["rows"]),
+                         copy=False)
+    frame.columns = pd.Index(headers, dtype=object) if headers else frame.columns
+    if read["row_errors"]:
+        frame.attrs[_ROW_ERRORS] = dict(read["row_errors"])
+    return frame
 
 
-# A line that starts with one of these may be a comment or blank line.
-_SKIPPED_STARTS = "#" + _BLANKS
-
-
-def _is_row(line):
-    """Whether a line is read: neither blank nor a comment (# first)."""
-    return bool(line.strip(_BLANKS)) and not line.lstrip(_BLANKS).startswith("#")
-
-
-def _check_widths(path, lines, numbers, separator):
-    """Refuses a line with more or fewer cells than the header: a short one must not read as
-    empty cells, and so as oxides of 0."""
-    width = len(next(csv.reader([lines[0]], delimiter=separator, quotechar='"')))
-    suspects = [k for k, line in enumerate(lines)
-                if line.count(separator) != width - 1 or '"' in line]
-    if any(lines[k].count('"') % 2 for k in suspects):
-        # A quoted cell runs over several lines: only a reader of records can tell.
-        records = csv.reader(io.StringIO("\n".join(lines)), delimiter=separator, quotechar='"')
-        for record in records:
-            if len(record) != width:
-                _refuse_width(path, numbers[records.line_num - 1], len(record), width)
-        return
-    for k in suspects:
-        cells = len(next(csv.reader([lines[k]], delimiter=separator, quotechar='"')))
-        if cells != width:
-            _refuse_width(path, numbers[k], cells, width)
-
-
-def _refuse_width(path, index, cells, width):
-    raise ValueError(f"{path}: the table cannot be read: line {index + 1} has {cells} cells, "
-                     f"the header {width}")
-
-
-def _separator(header):
-    """The separator of a header line, as the batch program finds it: the one of comma,
-    semicolon and tab that the line holds most of outside quotes, comma on a tie."""
-    counts = {",": 0, ";": 0, "\t": 0}
-    quoted = False
-    for character in header:
-        if character == '"':
-            quoted = not quoted
-        elif not quoted and character in counts:
-            counts[character] += 1
-    best = max(counts.values())
-    return "," if counts[","] == best else (";" if counts[";"] == best else "\t")
-
-
-def _number_column(cells, decimal_comma):
-    """Text cells as float64 where every cell is a number or empty. Otherwise the cells that are
-    numbers become floats and the others stay text, for calculate to refuse their rows."""
-    numbers, ok = _core.parse_cells(cells.to_numpy(dtype=object), decimal_comma)
-    if ok.all():
-        return pd.Series(numbers, index=cells.index, name=cells.name)
-    if not ok.any():
-        return cells
-    mixed = cells.to_numpy(dtype=object).copy()
-    mixed[ok] = numbers[ok]
-    return pd.Series(mixed, index=cells.index, name=cells.name, dtype=object)
+def _read_workbook(path, sheet):
+    try:
+        return pd.read_excel(path, sheet_name=0 if sheet is None else sheet)
+    except (IndexError, KeyError, ValueError) as error:
+        raise ValueError(f"{path}: {error}") from None
+    except Exception as error:
+        # pandas reports a workbook without sheets, or a file that is no workbook, in its own
+        # terms (OptionError, BadZipFile, ...): say which file.
+        if isinstance(error, (OSError, ImportError)):
+            raise
+        raise ValueError(f"{path}: cannot be read as a workbook: {error}") from None

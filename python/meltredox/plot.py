@@ -1,17 +1,27 @@
-"""Plots of the model's results with matplotlib (imported only when this module is).
+"""Figures of the model's results with matplotlib (imported only when this module is), in a style
+a paper can use: a journal's column width, colour-blind-safe colours, one colour and one marker
+per model, the unit and the buffer on every axis, a legend that never squeezes the axes.
 
-Both functions draw into the Axes given as ``ax`` (a new figure's otherwise), return it, and work
-headless: save with ``ax.figure.savefig("curve.png")`` or ``.svg``. They take melts in the
-spellings and units of :func:`meltredox.calculate`.
+Each function draws into the Axes given as ``ax`` (a new figure's otherwise), returns it (or,
+for the validation's panels, the Figure), and works headless: save with
+``ax.figure.savefig("figure.png", dpi=300)`` or ``.svg``/``.pdf``. They take melts and result
+frames in the spellings and units of :func:`meltredox.calculate`. Points outside a model's
+calibration, when a frame's ``outside_calibration`` column says so, are drawn open.
 """
 
-import matplotlib.pyplot as plt
+from dataclasses import dataclass, field
+
 import numpy as np
 import pandas as pd
+from matplotlib.patches import Patch
 
 from . import _core, _table
+from . import _plot_columns as _columns
+from . import _plot_style as _style
+from ._plot_validation import validation
 
-_BUFFER_LABEL = {"FMQ": "ΔFMQ", "NNO": "ΔNNO"}
+__all__ = ["ferric_curve", "models", "oxygen_species", "results", "validation"]
+
 # What oxygen_species draws: the result columns and how the legend names them.
 _SPECIES = [
     ("o_bridging", "O⁰ (bridging)"),
@@ -19,6 +29,13 @@ _SPECIES = [
     ("o_free", "O²⁻ (free)"),
     ("hydroxyl", "OH⁻"),
 ]
+# Text columns of a result frame, which cannot be the melts' names.
+_RESULT_TEXT = ["solver", "warning", "error", _columns.OUTSIDE_COLUMN]
+# A measured value beside the computed one, in a colour no model has.
+_MEASURED_COLOUR = _style.VERMILLION
+_BAR_WIDTH = 0.7
+# The height (in) of a row of level tick labels, which the figure's height already allows for.
+_PLAIN_TICKS = 0.15
 
 
 def _as_table(melts):
@@ -30,20 +47,74 @@ def _as_table(melts):
     return pd.DataFrame([dict(melts)])
 
 
+def _names_column(table):
+    return _table.sample_column(table.drop(columns=_RESULT_TEXT, errors="ignore"))
+
+
 def _labels(table, labels):
     if labels is not None:
         labels = list(labels)
         if len(labels) != len(table):
             raise ValueError(f"{len(labels)} labels for {len(table)} melts")
-        return labels
-    name = _table.sample_column(table)
+        return [str(label) for label in labels]
+    name = _names_column(table)
     return [str(x) for x in (table[name] if name is not None else table.index)]
 
 
-def _axes(ax, width=6.4):
-    if ax is None:
-        _, ax = plt.subplots(figsize=(width, 4.4), layout="constrained")
-    return ax
+def _results_of(frame, jobs, conditions, **keywords):
+    """``frame`` when it is a result of calculate; else its melts computed, with ``conditions``."""
+    table = _as_table(frame)
+    if _table.has_results(table):
+        if conditions:
+            raise TypeError("the frame is already a result of calculate: "
+                            + ", ".join(conditions) + " would compute it again")
+        return table
+    return _table.calculate(table, jobs=jobs, **{**keywords, **conditions})
+
+
+def _points(ax, x, y, xerr, yerr, colour, marker, open_rows, zorder=3, face=None, **keywords):
+    """The points where x and y are numbers, with their error bars, filled, or open where
+    ``open_rows``."""
+    drawn = np.isfinite(x) & np.isfinite(y)
+    for chosen, fill in ((drawn & ~open_rows, face or colour), (drawn & open_rows, "white")):
+        if not chosen.any():
+            continue
+        ax.errorbar(x[chosen], y[chosen], xerr=_bars(xerr, chosen), yerr=_bars(yerr, chosen),
+                    linestyle="none", marker=marker, color=colour, markerfacecolor=fill,
+                    markeredgecolor=colour, markeredgewidth=0.8, ecolor=colour,
+                    elinewidth=_BAR_WIDTH, capsize=1.5, zorder=zorder, **keywords)
+
+
+def _bars(distances, chosen):
+    """The error bars of the chosen points, none for a point without (NaN); None if no point
+    has one."""
+    if distances is None:
+        return None
+    picked = distances[:, chosen]
+    if not np.isfinite(picked).any():
+        return None
+    return np.where(np.isfinite(picked), picked, 0.0)
+
+
+def _analysis_axis(ax, names, table, owned):
+    """One position per analysis along x, named; an analysis without results says so. A new
+    figure grows by what long slanted names take, so that the axes keep their height."""
+    errors = table["error"].fillna("").astype(str).to_numpy() if "error" in table else None
+    shown = [name + (" (not computed)" if errors is not None and errors[k] else "")
+             for k, name in enumerate(names)]
+    slanted = len(shown) > 3 or max((len(s) for s in shown), default=0) > 12
+    ax.set_xticks(np.arange(len(shown)), shown, rotation=35 if slanted else 0,
+                  ha="right" if slanted else "center", rotation_mode="anchor")
+    ax.set_xlim(-0.6, len(shown) - 0.4)
+    if owned and shown:
+        renderer = ax.figure.canvas.get_renderer()
+        tallest = max(label.get_window_extent(renderer).height for label in ax.get_xticklabels())
+        ax.figure.set_figheight(ax.figure.get_figheight()
+                                + max(0.0, tallest / ax.figure.dpi - _PLAIN_TICKS))
+
+
+def _analysis_width(count):
+    return max(_style.COLUMN_WIDTH, 1.0 + 0.32 * count)
 
 
 def ferric_curve(
@@ -54,46 +125,215 @@ def ferric_curve(
     measured=None,
     labels=None,
     models=None,
+    errors="p16-p84",
     ax=None,
     jobs=None,
     **conditions,
 ):
-    """Fe3+/ΣFe against the offset from ``buffer`` ("FMQ" or "NNO"), one curve per melt.
+    """Fe3+/ΣFe against the offset from this model's ``buffer`` ("FMQ" or "NNO"), one curve per
+    melt.
 
     ``melts`` is one melt (a mapping or a Series) or a DataFrame of melts, in the spellings of
     :func:`meltredox.calculate`, with FeOT; what it lacks (``T_K=``, ``P_kbar=``, ``H2O=``, ...)
     may be given as keywords, as for calculate. Any offset or iron state of the melts is set
     aside: each melt's FeOT is split at every one of ``offsets`` (default -3 to +3 in 0.05 log
-    units). ``measured`` adds points: a pair of arrays (offsets, Fe3+/ΣFe), or a DataFrame with
-    an offset column for this buffer (``DFMQ``/``DNNO``) and a ``Fe3Fet`` column. ``models``
-    ("KC91,Borisov18", a list of names, or "all") draws each published model's curve beside this
-    model's, dashed in the melt's colour, at the same log fO2 (the offset above this model's
-    buffer). Returns the Axes; each curve is a Line2D whose data are the offsets and the
-    computed Fe3+/ΣFe, labelled "<melt>" for this model and "<melt>, <model>" for the others.
+    units).
+
+    ``models`` ("KC91,Borisov18", a list of names, or "all") draws each published model's curve
+    beside this model's at the same log fO2 (the offset above this model's buffer). Without
+    models each melt has a colour of its own; with them each model has a colour and each melt a
+    line style.
+
+    ``measured`` adds points: a result of calculate (its ``DFMQ_calc``/``DNNO_calc`` against the
+    measured Fe3+/ΣFe where the row has one, else its ``Fe3_FeT_calc``, with the draws'
+    ``errors`` as bars), a DataFrame of an offset column for this buffer (``DFMQ``/``DNNO``) and
+    a Fe3+/ΣFe column (their ``_sd`` columns as bars), or arrays ``(offsets, fe3_fet)`` or
+    ``(offsets, fe3_fet, offset_sd, fe3_fet_sd)``. A point whose row names a melt drawn (its
+    first text column, or the same index as ``melts``) takes that melt's colour or marker.
+
+    Returns the Axes; each curve is a Line2D whose data are the offsets and the computed
+    Fe3+/ΣFe, labelled "<melt>" for this model and "<melt>, <model>" for the others.
     """
     buffer = _table.buffer_name(buffer)
     offsets = np.linspace(-3.0, 3.0, 121) if offsets is None else np.asarray(offsets, float)
-    table = _table.without_redox_columns(_as_table(melts))
+    source = _as_table(melts)
+    table = _table.without_redox_columns(source)
     names = _labels(table, labels)
-    ax = _axes(ax)
-    rows = len(offsets)
     model_names = _model_names(models)
-    for position, name in enumerate(names):
-        repeated = table.iloc[[position] * rows].reset_index(drop=True)
-        results = _table.calculate(repeated, buffer=buffer, offset=offsets, jobs=jobs,
-                                   models=model_names or None, **conditions)
-        (line,) = ax.plot(offsets, results[_table.result_column("fe3_fet")].to_numpy(),
-                          label=name)
-        for model in model_names:
-            ax.plot(offsets, results[f"Fe3_FeT_{model}"].to_numpy(), linestyle="--",
-                    color=line.get_color(), label=f"{name}, {model}")
-    if measured is not None:
-        x, y = _measured_points(measured, buffer)
-        ax.plot(x, y, linestyle="none", marker="o", color="black", label="measured")
-    ax.set_xlabel(f"{_BUFFER_LABEL[buffer]} (log units)")
-    ax.set_ylabel("Fe³⁺/ΣFe")
-    ax.legend(frameon=False)
+    ax, owned = _style.new_axes(ax)
+    with _style.figure_style(owned):
+        curves = _curves(table, buffer, offsets, model_names, jobs, conditions)
+        styles = []
+        for position, name in enumerate(names):
+            if model_names:
+                colour = _style.model_colour(_style.THIS_MODEL)
+                linestyle, marker = (_style.melt_line_style(position),
+                                     _style.MARKERS[position % len(_style.MARKERS)])
+            else:
+                colour, linestyle, marker = _style.melt_style(position)
+            styles.append((colour, linestyle, marker))
+            ax.plot(offsets, curves[position][_table.result_column("fe3_fet")], color=colour,
+                    linestyle=linestyle, label=name)
+            for model in model_names:
+                ax.plot(offsets, curves[position][f"Fe3_FeT_{model}"],
+                        color=_style.model_colour(model), linestyle=linestyle,
+                        label=f"{name}, {model}")
+        points = _MeasuredPoints()
+        if measured is not None:
+            points = _draw_measured(ax, measured, buffer, errors, source, names, styles,
+                                    bool(model_names))
+    ax.set_xlabel(_columns.result_label(f"D{buffer}_calc"))
+    ax.set_ylabel(_columns.FE3_LABEL)
+    handles, title = _curve_legend(names, styles, model_names, points)
+    _style.legend(ax, handles, owned, title=title)
     return ax
+
+
+def _curves(table, buffer, offsets, model_names, jobs, conditions):
+    """Each melt split at every offset, in one call: a DataFrame per melt."""
+    rows = len(offsets)
+    repeated = table.iloc[np.repeat(np.arange(len(table)), rows)].reset_index(drop=True)
+    results = _table.calculate(repeated, buffer=buffer, offset=np.tile(offsets, len(table)),
+                               jobs=jobs, models=model_names or None, **conditions)
+    return [results.iloc[k * rows:(k + 1) * rows] for k in range(len(table))]
+
+
+@dataclass
+class _MeasuredPoints:
+    """What the measured points of a curve figure came to, for its legend."""
+
+    melts: set = field(default_factory=set)  # the positions of the melts that have points
+    unnamed: bool = False  # points of no melt drawn
+    outside: bool = False  # points outside this model's calibration, drawn open
+    bars: object = None  # what the error bars are
+
+
+def _curve_legend(names, styles, model_names, points):
+    handles = []
+    many = len(names) > 1
+    if model_names:
+        # One entry per model and one per melt rather than one per curve.
+        for model in [_style.THIS_MODEL] + model_names:
+            handles.append(_style.proxy(_style.model_colour(model), "-",
+                                        label=_style.model_label(model)))
+        if many:
+            for position, name in enumerate(names):
+                _, linestyle, marker = styles[position]
+                handles.append(_style.proxy(_style.GREY, linestyle,
+                                            marker if position in points.melts else None,
+                                            label=name))
+        elif points.melts:
+            handles.append(_style.proxy(_style.BLACK, marker=styles[0][2], label="measured",
+                                        face=_style.GREY))
+    else:
+        for position, name in enumerate(names):
+            colour, linestyle, marker = styles[position]
+            handles.append(_style.proxy(colour, linestyle,
+                                        marker if position in points.melts else None,
+                                        label=name))
+    if points.unnamed:
+        handles.append(_style.proxy(_style.BLACK, marker="o", label="measured"))
+    if points.outside:
+        handles.append(_style.outside_proxy())
+    title_lines = []
+    if not many and model_names:
+        title_lines.append(names[0])
+    if points.bars:
+        title_lines.append(f"points: bars {points.bars}")
+    return handles, "\n".join(title_lines) or None
+
+
+def _draw_measured(ax, measured, buffer, errors, melts, names, styles, colours_are_models):
+    """The measured points, each in its melt's style."""
+    x, y, xerr, yerr, bars, labels, open_rows = _measured_points(measured, buffer, errors)
+    owner = _owners(measured, labels, len(x), melts, names)
+    drawn = _MeasuredPoints(outside=bool(open_rows.any()), bars=bars)
+    for position in np.unique(owner):
+        rows = owner == position
+        if position < 0:
+            colour, marker, face = _style.BLACK, "o", None
+            drawn.unnamed = True
+        else:
+            drawn.melts.add(int(position))
+            if colours_are_models:
+                colour, marker, face = _style.BLACK, styles[position][2], _style.GREY
+            else:
+                colour, _, marker = styles[position]
+                face = None
+        _points(ax, x[rows], y[rows], None if xerr is None else xerr[:, rows],
+                None if yerr is None else yerr[:, rows], colour, marker, open_rows[rows],
+                zorder=4, face=face)
+    return drawn
+
+
+def _owners(measured, labels, count, melts, names):
+    """For each of the ``count`` measured points the position of its melt among ``names``, -1
+    for none: by name, else by the index the melts and the points share."""
+    if labels is not None:
+        where = {name: k for k, name in enumerate(names)}
+        owner = np.array([where.get(label, -1) for label in labels], dtype=int)
+        if (owner >= 0).any():
+            return owner
+    if isinstance(measured, pd.DataFrame) and measured.index.equals(melts.index):
+        return np.arange(count)
+    return np.full(count, -1, dtype=int)
+
+
+def _measured_points(measured, buffer, errors):
+    """x, y, their error bars (or None), what the bars are, each point's name (or None) and
+    which points lie outside this model's calibration."""
+    if isinstance(measured, pd.DataFrame):
+        name = _names_column(measured)
+        labels = [str(v) for v in measured[name]] if name is not None else None
+        open_rows = _columns.outside(measured)
+        if _table.has_results(measured):
+            return (*_computed_points(measured, buffer, errors), labels, open_rows)
+        offset = _table.offset_column(measured, buffer)
+        fraction = _table.fraction_column(measured)
+        x = _columns.values(measured, offset)
+        y = _columns.values(measured, fraction)
+        xsd = _columns.given_sd(measured, f"D{buffer}", x)
+        ysd = _columns.given_sd(measured, "Fe3_FeT", y)
+        bars = "±1σ as given" if xsd is not None or ysd is not None else None
+        return (x, y, _symmetric(xsd), _symmetric(ysd), bars, labels, open_rows)
+    arrays = [None if a is None else np.asarray(a, float) for a in measured]
+    if len(arrays) not in (2, 4):
+        raise ValueError("measured= takes (offsets, fe3_fet) or (offsets, fe3_fet, offset_sd, "
+                         f"fe3_fet_sd), not {len(arrays)} arrays")
+    x, y = arrays[0], arrays[1]
+    if x.shape != y.shape:
+        raise ValueError(f"measured=: {x.size} offsets for {y.size} Fe3+/ΣFe")
+    xsd, ysd = (arrays[2], arrays[3]) if len(arrays) == 4 else (None, None)
+    xsd = None if xsd is None else np.broadcast_to(xsd, x.shape)
+    ysd = None if ysd is None else np.broadcast_to(ysd, x.shape)
+    bars = "±1σ as given" if xsd is not None or ysd is not None else None
+    return x, y, _symmetric(xsd), _symmetric(ysd), bars, None, np.zeros(x.shape, dtype=bool)
+
+
+def _computed_points(frame, buffer, errors):
+    """A result frame's offsets against its measured Fe3+/ΣFe, or the computed one where the
+    row has none; bars from the draws, else from the given uncertainties."""
+    xq = _columns.quantity(frame, f"D{buffer}_calc")
+    computed = _columns.quantity(frame, "Fe3_FeT_calc")
+    x = _columns.values(frame, xq.column)
+    y = _columns.values(frame, computed.column)
+    if computed.measured is not None:
+        given = _columns.values(frame, computed.measured)
+        y = np.where(np.isnan(given), y, given)
+    xerr, xbars = _columns.interval(frame, xq, errors)
+    yerr, ybars = _columns.interval(frame, computed, errors)
+    if xerr is None and yerr is None:
+        # No draws: the uncertainties the table gives with its measurements.
+        xsd = _columns.given_sd(frame, f"D{buffer}", x)
+        ysd = (_columns.given_sd(frame, "Fe3_FeT", y) if computed.measured is not None
+               else None)
+        xerr, yerr = _symmetric(xsd), _symmetric(ysd)
+        xbars = "±1σ as given" if xerr is not None or yerr is not None else None
+    return x, y, xerr, yerr, xbars or ybars
+
+
+def _symmetric(sd):
+    return None if sd is None else np.vstack([sd, sd])
 
 
 def _model_names(models):
@@ -114,13 +354,169 @@ def _model_names(models):
     return names
 
 
-def _measured_points(measured, buffer):
-    if isinstance(measured, pd.DataFrame):
-        offset = _table.offset_column(measured, buffer)
-        fraction = _table.fraction_column(measured)
-        return measured[offset].to_numpy(float), measured[fraction].to_numpy(float)
-    x, y = measured
-    return np.asarray(x, float), np.asarray(y, float)
+def results(frame, *, y="DFMQ", x=None, errors="p16-p84", measured=True, labels=None, ax=None,
+            jobs=None, **conditions):
+    """One point per analysis of a result frame, with its Monte Carlo error bars.
+
+    ``frame`` is a result of :func:`meltredox.calculate`, with or without draws (melts are
+    computed first, the keywords as for calculate: ``draws=1000``, ``T_C=``, ...). ``y`` is the
+    quantity drawn: "DFMQ" (this model's ΔFMQ, the default), "DNNO", "Fe3_FeT", "Fe2O3",
+    "FeO" stand for the computed columns; any other column ("logfO2", "DQFM_Frost91",
+    "Fe3_FeT_KC91") is drawn as it is. ``x`` is None for one position per analysis, named by
+    the frame's first text column (or ``labels``), or a column to draw ``y`` against ("MgO",
+    "H2O", "T_C", "Fe3_FeT", ...).
+
+    ``errors`` chooses the bars from the draws' statistics: "p16-p84" (the default),
+    "p2.5-p97.5", "sd" (±1 sd), or None; an input drawn on ``x`` takes its given uncertainty
+    (``MgO_sd``). The legend says which. ``measured`` overlays the frame's measured values of
+    ``y`` (its ``Fe3_FeT`` column, or a given ``DFMQ``) with their given 1σ. Rows outside this
+    model's calibration (``outside_calibration``) are drawn open. Returns the Axes.
+    """
+    table = _results_of(frame, jobs, conditions)
+    yq = _columns.quantity(table, y)
+    xq = None if x is None else _columns.quantity(table, x)
+    names = _labels(table, labels)
+    width = _analysis_width(len(table)) if xq is None else _style.COLUMN_WIDTH
+    ax, owned = _style.new_axes(ax, width=width)
+    with _style.figure_style(owned):
+        positions = (np.arange(len(table), dtype=float) if xq is None
+                     else _columns.values(table, xq.column))
+        xerr, xbars = (None, None) if xq is None else _columns.interval(table, xq, errors)
+        ys = _columns.values(table, yq.column)
+        yerr, ybars = _columns.interval(table, yq, errors)
+        open_rows = (_columns.outside(table, yq.model) if yq.result
+                     else np.zeros(len(table), dtype=bool))
+        colour = _style.model_colour(yq.model)
+        _points(ax, positions, ys, xerr, yerr, colour, _style.model_marker(yq.model), open_rows)
+        what = "calculated" if yq.model == _style.THIS_MODEL else _style.model_label(yq.model)
+        handles = [_style.proxy(colour, marker=_style.model_marker(yq.model),
+                                label=_said(what, ybars))]
+        if measured and yq.result and yq.measured is not None:
+            given = _columns.values(table, yq.measured)
+            sd = _columns.given_sd(table, yq.field, given)
+            shift = 0.22 if xq is None else 0.0
+            present = ~np.isnan(given)
+            if present.any():
+                _points(ax, positions[present] + shift, given[present], None,
+                        None if sd is None else _symmetric(sd[present]), _MEASURED_COLOUR, "D",
+                        np.zeros(int(present.sum()), dtype=bool), zorder=4)
+                handles.append(_style.proxy(_MEASURED_COLOUR, marker="D",
+                                            label="measured" + (" ±1σ" if sd is not None
+                                                                else "")))
+        if open_rows.any():
+            handles.append(_style.outside_proxy())
+        if xq is None:
+            _analysis_axis(ax, names, table, owned)
+        else:
+            ax.set_xlabel(xq.label)
+        ax.set_ylabel(yq.label)
+    title = f"x bars: {xbars}" if xbars and xbars != ybars else None
+    _style.legend(ax, handles, owned, title=title)
+    return ax
+
+
+def _said(what, bars):
+    return f"{what}, {bars}" if bars else what
+
+
+# What models() compares: this model's column and each published model's column of it.
+_COMPARED = {
+    "Fe3_FeT": ("Fe3_FeT_calc", "Fe3_FeT_{}"),
+    "DQFM_Frost91": ("DQFM_Frost91", "DQFM_Frost91_{}"),
+    "logfO2": ("logfO2", "logfO2_{}"),
+}
+
+
+def models(frame, *, y=None, errors="p16-p84", labels=None, ax=None, jobs=None, **conditions):
+    """For each analysis, this model's and the published models' Fe3+/ΣFe (or ΔQFM, or log fO2)
+    side by side, each model in its colour and marker, a grey bar spanning them.
+
+    ``frame`` is a result of ``calculate(table, models="all")`` (melts are computed so first,
+    the keywords as for calculate). A row given an oxygen fugacity has each model's Fe3+/ΣFe;
+    a row given its iron state has each model's log fO2, compared as ΔQFM against Frost's
+    (1991) buffer, the one every model's offset can be taken from. ``y`` ("Fe3_FeT",
+    "DQFM_Frost91" (also "DFMQ"), "logfO2") chooses; by default the one most rows have.
+    This model's points carry the draws' ``errors`` where the frame has them; the measured
+    Fe3+/ΣFe of a row is a short line across its group; points outside a model's calibration
+    (``outside_calibration``) are open. Returns the Axes.
+    """
+    table = _results_of(frame, jobs, conditions, models="all")
+    published = [m for m in _columns.published_models()
+                 if any(pattern.format(m) in table.columns for _, pattern in _COMPARED.values())]
+    if not published:
+        raise ValueError("the frame has no published models' columns: compute it with "
+                         "meltredox.calculate(table, models=\"all\")")
+    kind = _compared_kind(table, y, published)
+    own, pattern = _COMPARED[kind]
+    everyone = [_style.THIS_MODEL] + published
+    columns = [own] + [pattern.format(m) for m in published]
+    names = _labels(table, labels)
+    rows = len(table)
+    ax, owned = _style.new_axes(ax, width=max(_style.COLUMN_WIDTH, 1.0 + 0.45 * rows))
+    with _style.figure_style(owned):
+        grid = np.vstack([_columns.values(table, c) if c in table.columns
+                          else np.full(rows, np.nan) for c in columns])
+        centre = np.arange(rows, dtype=float)
+        spread = 0.6 / max(len(everyone) - 1, 1)
+        shifts = (np.arange(len(everyone)) - (len(everyone) - 1) / 2) * spread
+        span = np.isfinite(grid).sum(axis=0) > 1
+        if span.any():
+            low = np.nanmin(grid[:, span], axis=0)
+            ranges = ax.bar(centre[span], np.nanmax(grid[:, span], axis=0) - low, bottom=low,
+                          width=0.8, color=_style.GREY, alpha=0.25, linewidth=0, zorder=1)
+            for patch in ranges:
+                # A range is data like the points: the axis leaves a margin around it too.
+                patch.sticky_edges.y.clear()
+        handles, any_open = [], False
+        for k, model in enumerate(everyone):
+            q = _columns.quantity(table, columns[k]) if columns[k] in table.columns else None
+            yerr, said = (None, None) if q is None or k else _columns.interval(table, q, errors)
+            open_rows = _columns.outside(table, model)
+            any_open = any_open or bool((open_rows & np.isfinite(grid[k])).any())
+            _points(ax, centre + shifts[k], grid[k], None, yerr, _style.model_colour(model),
+                    _style.model_marker(model), open_rows)
+            label = _style.model_label(model)
+            handles.append(_style.proxy(_style.model_colour(model),
+                                        marker=_style.model_marker(model),
+                                        label=_said(label, said) if k == 0 else label))
+        if span.any():
+            handles.append(Patch(facecolor=_style.GREY, alpha=0.25, linewidth=0,
+                                 label="range of the models"))
+        measured = _columns.input_column(table, "Fe3_FeT") if kind == "Fe3_FeT" else None
+        given = (_columns.values(table, measured) if measured is not None
+                 else np.full(rows, np.nan))
+        if np.isfinite(given).any():
+            present = np.isfinite(given)
+            ax.hlines(given[present], centre[present] - 0.4, centre[present] + 0.4,
+                      color=_MEASURED_COLOUR, linewidth=1.2, zorder=2)
+            handles.append(_style.proxy(_MEASURED_COLOUR, "-", label="measured"))
+        if any_open:
+            handles.append(_style.outside_proxy())
+        _analysis_axis(ax, names, table, owned)
+        ax.set_ylabel(_columns.result_label(own))
+    _style.legend(ax, handles, owned)
+    return ax
+
+
+def _compared_kind(table, y, published):
+    if y is not None:
+        name = str(y)
+        meaning = _core.read_header(name)
+        field = meaning[0] if meaning is not None else None
+        if field == "Fe3_FeT" or name == "Fe3_FeT_calc":
+            return "Fe3_FeT"
+        if field == "DFMQ" or name == "DQFM_Frost91":
+            return "DQFM_Frost91"
+        if name == "logfO2":
+            return "logfO2"
+        raise ValueError(f"y={y!r}: models() compares Fe3_FeT, DQFM_Frost91 or logfO2")
+
+    def count(pattern):
+        return sum(int(np.isfinite(_columns.values(table, pattern.format(m))).sum())
+                   for m in published if pattern.format(m) in table.columns)
+
+    return ("Fe3_FeT" if count(_COMPARED["Fe3_FeT"][1]) >= count(_COMPARED["logfO2"][1])
+            else "DQFM_Frost91")
 
 
 def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **conditions):
@@ -136,17 +532,21 @@ def oxygen_species(table, *, labels=None, log=True, ax=None, jobs=None, **condit
     if not _table.has_results(table):
         table = _table.calculate(table, jobs=jobs, **conditions)
     names = _labels(table, labels)
-    ax = _axes(ax, width=max(6.4, 0.9 * len(names)))
-    positions = np.arange(len(names))
-    width = 0.8 / len(_SPECIES)
-    for k, (name, label) in enumerate(_SPECIES):
-        values = table[_table.result_column(name)].to_numpy(float)
-        ax.bar(positions + (k - (len(_SPECIES) - 1) / 2) * width, values, width, label=label)
-    ax.set_xticks(positions, names, rotation=30 if len(names) > 4 else 0, ha="right"
-                  if len(names) > 4 else "center")
-    if log:
-        ax.set_yscale("log")
-    ax.set_ylabel("mol per mol of melt")
-    # Above the axes, where no bar can be.
-    ax.legend(frameon=False, ncols=len(_SPECIES), loc="lower center", bbox_to_anchor=(0.5, 1.0))
+    ax, owned = _style.new_axes(ax, width=_analysis_width(len(names)))
+    colours = [_style.BLUE, _style.ORANGE, _style.GREEN, _style.PURPLE]
+    with _style.figure_style(owned):
+        positions = np.arange(len(names))
+        width = 0.8 / len(_SPECIES)
+        for k, (name, label) in enumerate(_SPECIES):
+            heights = table[_table.result_column(name)].to_numpy(float)
+            ax.bar(positions + (k - (len(_SPECIES) - 1) / 2) * width, heights, width,
+                   label=label, color=colours[k])
+        _analysis_axis(ax, names, table, owned)
+        heights = table[[_table.result_column(name) for name, _ in _SPECIES]].to_numpy(float)
+        # A log axis needs a positive bar to place its decades.
+        if log and (heights > 0).any():
+            ax.set_yscale("log")
+        ax.set_ylabel("mol per mol of melt")
+    handles = [Patch(facecolor=colours[k], label=label) for k, (_, label) in enumerate(_SPECIES)]
+    _style.legend(ax, handles, owned)
     return ax

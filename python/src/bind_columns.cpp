@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "meltredox/columns.hpp"
 #include "python/src/bindings.hpp"
+#include "redox/column_members.hpp"
 
 namespace py = pybind11;
 
@@ -21,61 +23,8 @@ namespace {
 using InColumn = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using BufferColumn = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>;
 
-struct InputField {
-  const char* name;
-  const double* InputColumns::*member;
-};
-
-// The keys are the library's own names for the columns.
-constexpr std::array<InputField, 17> input_fields = {{
-    {"sio2_wt", &InputColumns::sio2_wt},
-    {"tio2_wt", &InputColumns::tio2_wt},
-    {"al2o3_wt", &InputColumns::al2o3_wt},
-    {"mno_wt", &InputColumns::mno_wt},
-    {"mgo_wt", &InputColumns::mgo_wt},
-    {"cao_wt", &InputColumns::cao_wt},
-    {"na2o_wt", &InputColumns::na2o_wt},
-    {"k2o_wt", &InputColumns::k2o_wt},
-    {"p2o5_wt", &InputColumns::p2o5_wt},
-    {"h2o_wt", &InputColumns::h2o_wt},
-    {"feot_wt", &InputColumns::feot_wt},
-    {"fe2o3_wt", &InputColumns::fe2o3_wt},
-    {"feo_wt", &InputColumns::feo_wt},
-    {"fe3_fet", &InputColumns::fe3_fet},
-    {"temperature_k", &InputColumns::temperature_k},
-    {"pressure_kbar", &InputColumns::pressure_kbar},
-    {"offset", &InputColumns::offset},
-}};
-
-struct OutputField {
-  const char* name;
-  double* ResultColumns::*member;
-};
-
-constexpr std::array<OutputField, 19> output_fields = {{
-    {"fe2o3_wt", &ResultColumns::fe2o3_wt},
-    {"feo_wt", &ResultColumns::feo_wt},
-    {"fe3_fet", &ResultColumns::fe3_fet},
-    {"ferrous_ferric_ratio", &ResultColumns::ferrous_ferric_ratio},
-    {"log_fo2", &ResultColumns::log_fo2},
-    {"log_fo2_nno", &ResultColumns::log_fo2_nno},
-    {"log_fo2_fmq", &ResultColumns::log_fo2_fmq},
-    {"delta_nno", &ResultColumns::delta_nno},
-    {"delta_fmq", &ResultColumns::delta_fmq},
-    {"k_pol", &ResultColumns::k_pol},
-    {"o_bridging", &ResultColumns::o_bridging},
-    {"o_non_bridging", &ResultColumns::o_non_bridging},
-    {"o_free", &ResultColumns::o_free},
-    {"hydroxyl", &ResultColumns::hydroxyl},
-    {"structural_term", &ResultColumns::structural_term},
-    {"k18", &ResultColumns::k18},
-    {"k19", &ResultColumns::k19},
-    {"k20", &ResultColumns::k20},
-    {"k21", &ResultColumns::k21},
-}};
-
-const InputField& input_field(const std::string& name) {
-  for (const auto& field : input_fields) {
+const redox::InputMember& input_field(const std::string& name) {
+  for (const auto& field : redox::input_members) {
     if (name == field.name) {
       return field;
     }
@@ -91,9 +40,9 @@ void require_rows(const py::array& column, std::size_t rows, const std::string& 
 }
 
 template <typename T>
-T* output(py::dict& results, const char* name, std::size_t rows) {
+T* output(py::dict& results, std::string_view name, std::size_t rows) {
   py::array_t<T> column(static_cast<py::ssize_t>(rows));
-  results[name] = column;
+  results[py::str(name.data(), name.size())] = column;
   return column.mutable_data();
 }
 
@@ -110,7 +59,7 @@ py::dict calculate_columns(std::size_t rows, const py::dict& columns, const py::
   kept.reserve(columns.size());
   for (const auto& [key, value] : columns) {
     const auto name = py::cast<std::string>(key);
-    const InputField& field = input_field(name);
+    const redox::InputMember& field = input_field(name);
     auto& column = kept.emplace_back(InColumn::ensure(value));
     if (!column) {
       throw py::type_error("column '" + name + "' cannot be read as float64");
@@ -148,7 +97,7 @@ py::dict calculate_columns(std::size_t rows, const py::dict& columns, const py::
   out.problem_kind =
       reinterpret_cast<ProblemKind*>(output<std::uint8_t>(results, "problem_kind", rows));
   out.newton_steps = output<std::int32_t>(results, "newton_steps", rows);
-  for (const auto& field : output_fields) {
+  for (const auto& field : redox::result_members) {
     out.*field.member = output<double>(results, field.name, rows);
   }
 
@@ -170,11 +119,11 @@ void bind_columns(py::module_& m) {
   m.def("default_threads", &default_threads, "The number of threads that threads=0 stands for");
 
   std::vector<std::string> inputs;
-  for (const auto& field : input_fields) {
+  for (const auto& field : redox::input_members) {
     inputs.emplace_back(field.name);
   }
   std::vector<std::string> outputs;
-  for (const auto& field : output_fields) {
+  for (const auto& field : redox::result_members) {
     outputs.emplace_back(field.name);
   }
   m.attr("input_names") = py::tuple(py::cast(inputs));

@@ -11,6 +11,18 @@ void bind_columns(pybind11::module_& module);
 // computes them.
 void bind_tables(pybind11::module_& module);
 
+// Whole tables computed through the engine's run, and one row's draws.
+void bind_table_run(pybind11::module_& module);
+
+// Cells of DataFrame columns read as the engine reads them.
+void bind_cells(pybind11::module_& module);
+
+// CSV files read by the engine's reader into columns.
+void bind_csv(pybind11::module_& module);
+
+// Each model's calibration limits, as the outside_calibration column applies them.
+void bind_calibration(pybind11::module_& module);
+
 // The codes of the result columns (status, problem) and their words.
 void bind_status(pybind11::module_& module);
 

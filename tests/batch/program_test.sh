@@ -34,7 +34,7 @@ contains() { grep -q -- "$2" "$1"; }
 # Help and version, and (fault 6) a failure to write them.
 run --help
 check "--help exits 0" test "$status" -eq 0
-check "--help names the columns" contains "$work/out" "DNNO or DFMQ"
+check "--help names the columns" contains "$work/out" "DFMQ, DQFM, delta_FMQ"
 run --version
 check "--version" grep -qE '^meltredox-batch [0-9]+\.[0-9]+\.[0-9]+$' "$work/out"
 if [ -w /dev/full ]; then

@@ -76,7 +76,8 @@ def test_calculate_with_draws_gives_the_batch_programs_bits(batch_program, tmp_p
     ours = meltredox.calculate(table, draws=400, seed=7)
     theirs, source = batch_results(batch_program, table, tmp_path, "--draws", "400", "--seed", "7")
     assert list(theirs.columns) == list(ours.columns)
-    assert list(ours.columns[-46:]) == monte_carlo_columns() + ["solver", "warning", "error"]
+    assert list(ours.columns[-47:]) == monte_carlo_columns() + ["solver", "warning", "error",
+                                                                 "outside_calibration"]
     assert (ours["solver"] == "converged").sum() > 110
     for column in ours.columns[len(table.columns):]:
         if ours[column].dtype == np.float64:

@@ -22,7 +22,8 @@ LIQ = pd.DataFrame(
 )
 RESULTS = ["Fe2O3_calc", "FeO_calc", "Fe3_FeT_calc", "DNNO_calc", "DFMQ_calc", "logfO2",
            "DQFM_Frost91", "DNNO_Frost91", "k_pol", "O_bridging", "O_nonbridging", "O_free",
-           "OH", "structural_term", "K18", "K19", "K20", "K21", "solver", "warning", "error"]
+           "OH", "structural_term", "K18", "K19", "K20", "K21", "solver", "warning", "error",
+           "outside_calibration"]
 OXIDES = ["SiO2", "TiO2", "Al2O3", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O"]
 
 
@@ -189,12 +190,16 @@ def test_read_table_csv_semicolons_and_excel(tmp_path, examples):
     assert '"NA" is not a number' in meltredox.calculate(table)["error"].iloc[1]
     with pytest.raises(ValueError, match="no sheets"):
         meltredox.read_table(with_words, sheet="x")
-    for bad_line, words in (("50,15,8,11,2.5,10,1473.15,1\n", "line 5 has 8 cells, the header 9"),
-                            ("50,15,8,11,2.5,10,1473.15,1,0,7\n", "line 5 has 10 cells")):
+    # A row of the wrong width keeps its place and its cells, and is refused as the batch
+    # program refuses it; the rows around it are computed.
+    for bad_line, words in (("50,15,8,11,2.5,10,1473.15,1\n", "the row has 8 cells, the header 9"),
+                            ("50,15,8,11,2.5,10,1473.15,1,0,7\n", "the row has 10 cells")):
         broken = tmp_path / "broken.csv"
         broken.write_text(with_words.read_text() + "# note\n" + bad_line)
-        with pytest.raises(ValueError, match=words):
-            meltredox.read_table(broken)
+        computed = meltredox.calculate(meltredox.read_table(broken))
+        assert len(computed) == 3 and computed["error"].iloc[2] == words + (
+            "" if "header" in words else ", the header 9")
+        assert computed["solver"].iloc[0] == "converged"
 
 
 def test_any_number_of_threads_gives_the_same_table():

@@ -130,7 +130,7 @@ TEST(ChunkMonteCarlo, ColumnsComeAfterTheNumbersAndModelsBeforeTheTexts) {
   options.draws = 0;
   const ChunkCalculator without(table.layout, options);
   ASSERT_EQ(columns.size(), without.columns().size() + 43);
-  const std::size_t first = without.number_columns();
+  const std::size_t first = numbers_before_texts(without.columns());
   for (std::size_t c = 0; c < first; ++c) {
     EXPECT_EQ(columns[c].name, without.columns()[c].name);
   }
@@ -142,7 +142,7 @@ TEST(ChunkMonteCarlo, ColumnsComeAfterTheNumbersAndModelsBeforeTheTexts) {
   EXPECT_EQ(columns[first + 41].name, "logfO2_p97.5");
   EXPECT_EQ(columns[first + 42].name, "mc_failed");
   EXPECT_EQ(columns[first + 43].name, "solver");
-  EXPECT_EQ(with.number_columns(), first + 43);
+  EXPECT_EQ(with.number_columns(), without.number_columns() + 43);
 }
 
 TEST(ChunkMonteCarlo, WithoutDrawsNothingChangesAndWithThemTheCentralValuesStay) {
@@ -309,6 +309,8 @@ TEST(ChunkMonteCarlo, ARefusedUncertaintyIsARowErrorNamingItsColumns) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(out.error[i], expected[i]) << i;
     EXPECT_EQ(out.failed(i), !expected[i].empty()) << i;
+    // Dry at 1 kbar: outside this model's measured domain, unless refused.
+    EXPECT_EQ(out.outside_calibration[i], out.failed(i) ? "" : "Moretti2005") << i;
     if (out.failed(i)) {
       for (const std::vector<double>& column : out.numbers) {
         EXPECT_TRUE(std::isnan(column[i])) << i;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models/frost_1991_buffers.hpp"
@@ -71,6 +73,20 @@ std::size_t column_index(const ChunkCalculator& calculator, const std::string& n
     if (calculator.columns()[c].name == name) {
       return c;
     }
+  }
+  ADD_FAILURE() << "no column " << name;
+  return 0;
+}
+
+// The place of a number column among ChunkOutput::numbers, which skips the text columns.
+std::size_t number_index(const ChunkCalculator& calculator, const std::string& name) {
+  std::size_t k = 0;
+  for (const OutputColumn& column : calculator.columns()) {
+    if (column.name == name) {
+      EXPECT_TRUE(column.is_number()) << name;
+      return k;
+    }
+    k += column.is_number() ? 1 : 0;
   }
   ADD_FAILURE() << "no column " << name;
   return 0;
@@ -237,6 +253,80 @@ TEST(Chunk, PublishedModelsInBothDirections) {
         << name;
     EXPECT_EQ(out.numbers[fo2][2], model->log_fo2(split, t, p, 0.15)) << name;
   }
+}
+
+// Rows chosen so that each limit decides: the iron-state rows' fO2 is the one this model
+// computes, and their FeO* is formed from Fe2O3 and FeO.
+TEST(Chunk, OutsideCalibrationNamesTheModelsWhoseLimitsTheRowExceeds) {
+  const TableLayout layout = read_layout(headers);
+  const std::map<std::string, double> dry = with(basalt(), {{"H2O", 0.0}, {"P_kbar", 0.001}});
+  Chunk chunk(headers);
+  chunk.row(with(dry, {{"FeOT", 10.0}, {"DNNO", 0.0}}));
+  chunk.row(with(dry, {{"FeOT", 10.0}, {"DNNO", 3.0}}));
+  chunk.row(with(dry, {{"FeOT", 10.0}, {"DFMQ", 0.5}}));
+  chunk.row(with(dry, {{"Fe2O3", 1.0}, {"FeO", 9.0}}));
+  chunk.row(with(dry, {{"Fe2O3", 6.0}, {"FeO", 4.0}}));        // oxidised: above NNO+2
+  chunk.row(with(basalt(), {{"FeOT", 10.0}, {"DNNO", 0.0}}));  // 1 wt% H2O at 1 kbar
+  chunk.row(with(dry, {{"SiO2", 10.0}, {"Al2O3", 0.0}, {"Fe2O3", 10.0}, {"FeO", 60.0}}));
+  chunk.row(with(dry, {{"FeOT", 10.0}, {"DNNO", 0.0}, {"T_K", none}}));
+  const std::vector<std::string> with_all = {"",
+                                             "Moretti2005",
+                                             "",
+                                             "",
+                                             "Moretti2005",
+                                             "Moretti2005;KC91;Borisov18;ONeill18;Putirka16",
+                                             "Moretti2005;KC91;Borisov18;ONeill18;Putirka16",
+                                             ""};
+  const std::vector<std::string> alone = {
+      "", "Moretti2005", "", "", "Moretti2005", "Moretti2005", "Moretti2005", ""};
+  for (const auto& [list, expected] : {std::pair{"all", with_all}, std::pair{"", alone}}) {
+    ChunkOptions options;
+    options.models = models::select_redox_models(list).models;
+    ChunkCalculator calculator(layout, options);
+    ChunkOutput out;
+    calculator.compute(chunk.input(layout), out);
+    EXPECT_EQ(out.outside_calibration, expected) << list;
+    EXPECT_GT(out.numbers[number_index(calculator, "DNNO_calc")][4], 2.0);
+    EXPECT_TRUE(out.failed(7));
+  }
+}
+
+TEST(Chunk, SpreadIsTheRangeOverTheModelsThisOneIncluded) {
+  const TableLayout layout = read_layout(headers);
+  Chunk chunk(headers);
+  chunk.row(with(basalt(), {{"FeOT", 10.0}, {"DFMQ", 0.5}}));
+  chunk.row(with(basalt(), {{"Fe2O3", 1.6}, {"FeO", 8.4}}));
+  chunk.row(with(basalt(), {{"FeOT", 10.0}, {"Fe3_FeT", 0.15}}));
+  // No SiO2 nor Al2O3: Putirka16's Al/(Al + Si) is 0/0, and a spread without it would be narrower.
+  chunk.row(with(basalt(), {{"SiO2", 0.0}, {"Al2O3", 0.0}, {"FeOT", 10.0}, {"DNNO", 0.0}}));
+  const ChunkOptions options{1, models::select_redox_models("all").models};
+  ChunkCalculator calculator(layout, options);
+  ChunkOutput out;
+  calculator.compute(chunk.input(layout), out);
+  const auto range = [&](const std::string& ours, const std::string& prefix, std::size_t row) {
+    double low = out.numbers[number_index(calculator, ours)][row];
+    double high = low;
+    for (const models::RedoxModel* model : options.models) {
+      const double value =
+          out.numbers[number_index(calculator, prefix + std::string(model->name))][row];
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    return high - low;
+  };
+  const std::vector<double>& fraction = out.numbers[number_index(calculator, "Fe3_FeT_spread")];
+  const std::vector<double>& log_fo2 = out.numbers[number_index(calculator, "DFMQ_spread")];
+  EXPECT_EQ(fraction[0], range("Fe3_FeT_calc", "Fe3_FeT_", 0));
+  EXPECT_GT(fraction[0], 0.01);
+  EXPECT_TRUE(std::isnan(log_fo2[0]));  // the row gives the fO2: every model shares it
+  for (const std::size_t row : {1, 2}) {
+    EXPECT_TRUE(std::isnan(fraction[row]));
+    EXPECT_EQ(log_fo2[row], range("logfO2", "logfO2_", row)) << row;
+    EXPECT_GT(log_fo2[row], 0.1) << row;
+  }
+  EXPECT_TRUE(std::isnan(out.numbers[number_index(calculator, "Fe3_FeT_Putirka16")][3]));
+  EXPECT_FALSE(std::isnan(out.numbers[number_index(calculator, "Fe3_FeT_KC91")][3]));
+  EXPECT_TRUE(std::isnan(fraction[3]));
 }
 
 TEST(Chunk, TheThreadCountChangesNoBit) {

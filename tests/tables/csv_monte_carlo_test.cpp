@@ -90,7 +90,7 @@ TEST(BatchMonteCarlo, TheSameSeedGivesTheSameBytesForAnyThreadsChunksAndCommentL
   ASSERT_EQ(reference.summary.failed_rows, 0U);
   const auto output = records_of(reference.output);
   ASSERT_EQ(output.size(), rows.size() + 1);
-  EXPECT_EQ(output[0][output[0].size() - 4], "mc_failed");
+  EXPECT_EQ(output[0][column(output[0], "solver") - 1], "mc_failed");
   EXPECT_EQ(output[0][27], "Fe2O3_calc");
   EXPECT_EQ(output[0][27 + 18], "Fe3_FeT_calc_mean");
   for (const unsigned jobs : {1U, 3U, 15U}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <random>
@@ -30,11 +31,41 @@ const std::string header =
     "sample,SiO2,TiO2,Al2O3,FeOT,Fe2O3,FeO,MnO,MgO,CaO,Na2O,K2O,P2O5,H2O,T_K,P_kbar,DNNO,DFMQ";
 constexpr std::size_t input_columns = 18;
 
-const std::vector<std::string> result_header = {
-    "Fe2O3_calc",   "FeO_calc",        "Fe3_FeT_calc", "DNNO_calc",  "DFMQ_calc",     "logfO2",
-    "DQFM_Frost91", "DNNO_Frost91",    "k_pol",        "O_bridging", "O_nonbridging", "O_free",
-    "OH",           "structural_term", "K18",          "K19",        "K20",           "K21",
-    "solver",       "warning",         "error"};
+const std::vector<std::string> result_header = {"Fe2O3_calc",
+                                                "FeO_calc",
+                                                "Fe3_FeT_calc",
+                                                "DNNO_calc",
+                                                "DFMQ_calc",
+                                                "logfO2",
+                                                "DQFM_Frost91",
+                                                "DNNO_Frost91",
+                                                "k_pol",
+                                                "O_bridging",
+                                                "O_nonbridging",
+                                                "O_free",
+                                                "OH",
+                                                "structural_term",
+                                                "K18",
+                                                "K19",
+                                                "K20",
+                                                "K21",
+                                                "solver",
+                                                "warning",
+                                                "error",
+                                                "outside_calibration"};
+
+// The place of a column in a header; a failure when it has none.
+std::size_t column(const std::vector<std::string>& header, const std::string& name) {
+  const auto found = std::find(header.begin(), header.end(), name);
+  EXPECT_NE(found, header.end()) << "no column " << name;
+  return static_cast<std::size_t>(found - header.begin());
+}
+
+// Row `row`'s cell in the column named `name` of the first record.
+const std::string& cell(const std::vector<std::vector<std::string>>& records, std::size_t row,
+                        const std::string& name) {
+  return records.at(row).at(column(records[0], name));
+}
 
 // Rows of both directions and both buffers, on melts from basalt to wet rhyolite.
 const std::vector<std::string> good_rows = {
@@ -108,13 +139,12 @@ TEST(CsvTable, ResultsAreTheLibrarysBitsAndInputsPassThrough) {
     EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + input_columns), input);
     const Result r = library_result(input);
     EXPECT_EQ(model_cells(row, input_columns), library_cells(r)) << good_rows[i];
-    EXPECT_EQ(row.back(), "");
+    EXPECT_EQ(cell(output, i + 1, "error"), "");
   }
   // The worked example, to the digit.
   EXPECT_EQ(output[1][input_columns], "1.6191609804787046");
   // A wet rhyolite's oxides and water add up to 102.83 wt%.
-  EXPECT_EQ(output[4][output[4].size() - 2],
-            "the oxides and water add up to 102.8 wt%, outside 90-102");
+  EXPECT_EQ(cell(output, 4, "warning"), "the oxides and water add up to 102.8 wt%, outside 90-102");
 }
 
 // Many generated rows, unquoted and quoted, each held to the library's bits for the melt its
@@ -218,7 +248,7 @@ TEST(CsvTable, EverySpellingGivesTheResultsOfTheCanonicalNames) {
       "58.5,0.9,17.0,6.5,0.15,3.5,7.0,3.5,1.5,0.2,2.0,1100.5,250,1.5\n";
   const auto reference = computed_cells(run_table(canonical).output, ',', 14);
   ASSERT_EQ(reference.size(), 3U);
-  ASSERT_EQ(reference[1].back(), "");
+  ASSERT_EQ(reference[1][column(result_header, "error")], "");
   const std::vector<std::pair<std::string, char>> spellings = {
       {"SiO2_Liq,TiO2_Liq,Al2O3_Liq,FeOt_Liq,MnO_Liq,MgO_Liq,CaO_Liq,Na2O_Liq,K2O_Liq,"
        "P2O5_Liq,H2O_Liq,T_C,P_MPa,DNNO\n"
@@ -300,10 +330,13 @@ TEST(CsvTable, FailedRowsKeepTheirPlaceTheirCellsAndTheGoodRowsAroundThem) {
   EXPECT_EQ(output[3], good_output[2]);
   for (const std::size_t failed : {2U, 4U, 5U, 6U}) {
     ASSERT_EQ(output[failed].size(), output[0].size());
-    for (std::size_t c = input_columns; c + 1 < output[failed].size(); ++c) {
-      EXPECT_EQ(output[failed][c], "") << "row " << failed << ", column " << c;
+    const std::size_t error = column(output[0], "error");
+    for (std::size_t c = input_columns; c < output[failed].size(); ++c) {
+      if (c != error) {
+        EXPECT_EQ(output[failed][c], "") << "row " << failed << ", column " << c;
+      }
     }
-    EXPECT_EQ(output[failed].back(), errors[failed == 2 ? 0 : failed - 3].second);
+    EXPECT_EQ(output[failed][error], errors[failed == 2 ? 0 : failed - 3].second);
   }
   // The cells of a failed row stay, cut or padded to the header; a broken quote's too.
   EXPECT_EQ(output[2][0], "typo");
@@ -384,12 +417,13 @@ TEST(CsvTable, RowsWithoutFiniteResultsAreErrorsNeverConverged) {
   EXPECT_EQ(run.summary.failed_rows, 3U);
   const auto output = records_of(run.output);
   for (std::size_t row = 1; row <= 3; ++row) {
-    EXPECT_EQ(output[row][output[row].size() - 3], "") << "no solver for row " << row;
-    EXPECT_NE(output[row].back(), "");
+    EXPECT_EQ(cell(output, row, "solver"), "") << "no solver for row " << row;
+    EXPECT_NE(cell(output, row, "error"), "");
+    EXPECT_EQ(cell(output, row, "outside_calibration"), "");
   }
-  EXPECT_EQ(output[1].back(), "column 15 (T_K): the temperature must be above 0 K");
-  EXPECT_EQ(output[2].back(), "the composition is empty: every oxide and the water are 0");
-  EXPECT_EQ(output[4][output[4].size() - 3], "converged");  // 1e-400 is 0, as at the console
+  EXPECT_EQ(cell(output, 1, "error"), "column 15 (T_K): the temperature must be above 0 K");
+  EXPECT_EQ(cell(output, 2, "error"), "the composition is empty: every oxide and the water are 0");
+  EXPECT_EQ(cell(output, 4, "solver"), "converged");  // 1e-400 is 0, as at the console
 }
 
 TEST(CsvTable, MissingOptionalColumnsAreNamedOnceAndCountAsZero) {
@@ -426,14 +460,26 @@ TEST(CsvTable, DigitsAndModels) {
   options.models = models::select_redox_models("KC91,ONeill18").models;
   const auto output = records_of(run_table(table_of({good_rows[0], good_rows[1]}), options).output);
   EXPECT_EQ(output[1][input_columns], "1.61916");
-  const std::vector<std::string> model_header(output[0].end() - 9, output[0].end() - 3);
-  EXPECT_EQ(model_header, (std::vector<std::string>{"Fe3_FeT_KC91", "logfO2_KC91",
-                                                    "DQFM_Frost91_KC91", "Fe3_FeT_ONeill18",
-                                                    "logfO2_ONeill18", "DQFM_Frost91_ONeill18"}));
-  EXPECT_NE(output[1][output[1].size() - 9], "");  // the split row has a model Fe3+/ΣFe
-  EXPECT_EQ(output[1][output[1].size() - 8], "");
-  EXPECT_EQ(output[2][output[2].size() - 9], "");
-  EXPECT_NE(output[2][output[2].size() - 8], "");  // the measured row a model log fO2
+  const auto solver = output[0].begin() + static_cast<std::ptrdiff_t>(column(output[0], "solver"));
+  EXPECT_EQ(
+      std::vector<std::string>(solver - 6, solver),
+      (std::vector<std::string>{"Fe3_FeT_KC91", "logfO2_KC91", "DQFM_Frost91_KC91",
+                                "Fe3_FeT_ONeill18", "logfO2_ONeill18", "DQFM_Frost91_ONeill18"}));
+  // The columns added since come after every earlier one.
+  EXPECT_EQ(std::vector<std::string>(solver, output[0].end()),
+            (std::vector<std::string>{"solver", "warning", "error", "outside_calibration",
+                                      "Fe3_FeT_spread", "DFMQ_spread"}));
+  EXPECT_NE(cell(output, 1, "Fe3_FeT_KC91"), "");  // the split row has a model Fe3+/ΣFe
+  EXPECT_EQ(cell(output, 1, "logfO2_KC91"), "");
+  EXPECT_NE(cell(output, 1, "Fe3_FeT_spread"), "");
+  EXPECT_EQ(cell(output, 1, "DFMQ_spread"), "");
+  EXPECT_EQ(cell(output, 2, "Fe3_FeT_KC91"), "");
+  EXPECT_NE(cell(output, 2, "logfO2_KC91"), "");  // the measured row a model log fO2
+  EXPECT_EQ(cell(output, 2, "Fe3_FeT_spread"), "");
+  EXPECT_NE(cell(output, 2, "DFMQ_spread"), "");
+  // The worked basalt holds 1 wt% H2O at 1 kbar: beyond this model's measured domain and the
+  // anhydrous calibrations.
+  EXPECT_EQ(cell(output, 1, "outside_calibration"), "Moretti2005;KC91;ONeill18");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { loadWasmModule, root } from './wasm_module.mjs';
 import { meltTable, tableColumns } from './melt_table.mjs';
-import { calculateColumns, statusNames } from '../../web/page/columns.js';
+import { calculateColumns, libraryNames } from '../../web/page/columns.js';
 import { twoDecimals } from '../../web/page/format.js';
 
 const batch = process.env.MELTREDOX_BATCH ?? path.join(root, 'build/batch/meltredox-batch');
@@ -70,6 +70,7 @@ test('the WebAssembly module computes what the native batch program computes', {
   const library = await loadWasmModule();
   const { columns } = tableColumns(csv);
   const wasm = calculateColumns(library, rows, columns);
+  const { statusNames } = libraryNames(library);
 
   const solver = native.column('solver');
   let differing = 0;

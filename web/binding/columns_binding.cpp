@@ -1,11 +1,16 @@
 // The column call from JavaScript: the caller lays each column out in the module's memory and
-// passes the addresses by name ({sio2_wt: address, ...}); an absent name is an absent column.
+// passes the addresses by name ({sio2_wt: address, ...}); an absent name is an absent column. The
+// names, and those the page shows, come from the library's own lists (names()).
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <string>
 
 #include "meltredox/columns.hpp"
+#include "meltredox/published_models.hpp"
+#include "redox/column_members.hpp"
+#include "tables/quantities.hpp"
 
 namespace meltredox::web {
 
@@ -14,8 +19,8 @@ using emscripten::val;
 namespace {
 
 template <typename T>
-T* address_at(const val& addresses, const char* key) {
-  const val value = addresses[key];
+T* address_at(const val& addresses, std::string_view key) {
+  const val value = addresses[std::string(key)];
   return value.isNumber() ? reinterpret_cast<T*>(value.as<std::uintptr_t>()) : nullptr;
 }
 
@@ -23,23 +28,9 @@ T* address_at(const val& addresses, const char* key) {
 void calculate_columns_at(double rows, const val& in, const val& out) {
   InputColumns input;
   input.rows = static_cast<std::size_t>(rows);
-  input.sio2_wt = address_at<const double>(in, "sio2_wt");
-  input.tio2_wt = address_at<const double>(in, "tio2_wt");
-  input.al2o3_wt = address_at<const double>(in, "al2o3_wt");
-  input.mno_wt = address_at<const double>(in, "mno_wt");
-  input.mgo_wt = address_at<const double>(in, "mgo_wt");
-  input.cao_wt = address_at<const double>(in, "cao_wt");
-  input.na2o_wt = address_at<const double>(in, "na2o_wt");
-  input.k2o_wt = address_at<const double>(in, "k2o_wt");
-  input.p2o5_wt = address_at<const double>(in, "p2o5_wt");
-  input.h2o_wt = address_at<const double>(in, "h2o_wt");
-  input.feot_wt = address_at<const double>(in, "feot_wt");
-  input.fe2o3_wt = address_at<const double>(in, "fe2o3_wt");
-  input.feo_wt = address_at<const double>(in, "feo_wt");
-  input.fe3_fet = address_at<const double>(in, "fe3_fet");
-  input.temperature_k = address_at<const double>(in, "temperature_k");
-  input.pressure_kbar = address_at<const double>(in, "pressure_kbar");
-  input.offset = address_at<const double>(in, "offset");
+  for (const redox::InputMember& column : redox::input_members) {
+    input.*column.member = address_at<const double>(in, column.name);
+  }
   input.buffers = address_at<const Buffer>(in, "buffers");
 
   ResultColumns output;
@@ -47,34 +38,61 @@ void calculate_columns_at(double rows, const val& in, const val& out) {
   output.problem_quantity = address_at<Quantity>(out, "problem_quantity");
   output.problem_kind = address_at<ProblemKind>(out, "problem_kind");
   output.newton_steps = address_at<std::int32_t>(out, "newton_steps");
-  output.fe2o3_wt = address_at<double>(out, "fe2o3_wt");
-  output.feo_wt = address_at<double>(out, "feo_wt");
-  output.fe3_fet = address_at<double>(out, "fe3_fet");
-  output.ferrous_ferric_ratio = address_at<double>(out, "ferrous_ferric_ratio");
-  output.log_fo2 = address_at<double>(out, "log_fo2");
-  output.log_fo2_nno = address_at<double>(out, "log_fo2_nno");
-  output.log_fo2_fmq = address_at<double>(out, "log_fo2_fmq");
-  output.delta_nno = address_at<double>(out, "delta_nno");
-  output.delta_fmq = address_at<double>(out, "delta_fmq");
-  output.k_pol = address_at<double>(out, "k_pol");
-  output.o_bridging = address_at<double>(out, "o_bridging");
-  output.o_non_bridging = address_at<double>(out, "o_non_bridging");
-  output.o_free = address_at<double>(out, "o_free");
-  output.hydroxyl = address_at<double>(out, "hydroxyl");
-  output.structural_term = address_at<double>(out, "structural_term");
-  output.k18 = address_at<double>(out, "k18");
-  output.k19 = address_at<double>(out, "k19");
-  output.k20 = address_at<double>(out, "k20");
-  output.k21 = address_at<double>(out, "k21");
+  for (const redox::ResultMember& column : redox::result_members) {
+    output.*column.member = address_at<double>(out, column.name);
+  }
 
   // One thread: the module is built without threads; the page spreads tables over workers.
   calculate_columns(input, output, 1);
+}
+
+val text_array(auto&& texts) {
+  val out = val::array();
+  for (const auto& text : texts) {
+    out.call<void>("push", std::string(text));
+  }
+  return out;
+}
+
+// The names the page works with: {inputColumns, resultColumns, statusNames, publishedModels,
+// quantities: [{name: "SiO2", problem: "SiO2", library: "sio2_wt", content: true}]} (problem:
+// the quantity as the library's problems name it; content: an oxide or the water of the melt).
+val names() {
+  val out = val::object();
+  std::vector<std::string_view> inputs;
+  for (const redox::InputMember& column : redox::input_members) {
+    inputs.push_back(column.name);
+  }
+  std::vector<std::string_view> results;
+  for (const redox::ResultMember& column : redox::result_members) {
+    results.push_back(column.name);
+  }
+  std::vector<std::string_view> statuses;
+  for (int s = 0; s <= static_cast<int>(Status::invalid_input); ++s) {
+    statuses.push_back(to_string(static_cast<Status>(s)));
+  }
+  out.set("inputColumns", text_array(inputs));
+  out.set("resultColumns", text_array(results));
+  out.set("statusNames", text_array(statuses));
+  out.set("publishedModels", text_array(published_model_names()));
+  val quantities = val::array();
+  for (const tables::QuantityInfo& q : tables::quantities()) {
+    val entry = val::object();
+    entry.set("name", std::string(q.name));
+    entry.set("problem", std::string(to_string(q.quantity)));
+    entry.set("library", std::string(redox::input_members[static_cast<std::size_t>(q.input)].name));
+    entry.set("content", q.role == tables::Role::required_oxide || q.role == tables::Role::oxide);
+    quantities.call<void>("push", entry);
+  }
+  out.set("quantities", quantities);
+  return out;
 }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(meltredox_columns) {
   emscripten::function("calculateColumns", &calculate_columns_at);
+  emscripten::function("names", &names);
 }
 
 }  // namespace meltredox::web

@@ -66,7 +66,8 @@ Row melt_row(const MeltInput& in) {
   return row;
 }
 
-// {numbers: {column name: value}, solver, warning, error}, with every published model beside.
+// {numbers: {column name: value}, solver, warning, error, outsideCalibration}, with every
+// published model beside.
 val table_row(const val& input) {
   const MeltInput in = read_melt_input(input);
   const Row row = melt_row(in);
@@ -98,6 +99,7 @@ val table_row(const val& input) {
   out.set("solver", std::string(result.solver(0)));
   out.set("warning", result.warning[0]);
   out.set("error", result.error[0]);
+  out.set("outsideCalibration", result.outside_calibration[0]);
   return out;
 }
 

@@ -1,11 +1,15 @@
 // The page: the one-melt calculator and the table mode, over the library in WebAssembly.
 import { twoDecimals, readable, withSuperscript } from './format.js';
-import { readForm, markProblems, fieldProblems, fillForm, showIronFields, oxideTotal, workedExample } from './form.js';
-import { resultGroups, publishedModels } from './quantities.js';
+import { readForm, markProblems, fieldProblems, fillForm, showIronFields, oxideTotal, workedExample, learnQuantities } from './form.js';
+import { resultGroups, modelCitations } from './quantities.js';
+import { libraryNames } from './columns.js';
 import { drawPlot } from './plot.js';
 import { ferricCurves, speciesCurves } from './curves.js';
 import { loadLibrary } from './library.js';
 import { setUpTableMode } from './table.js';
+
+// The published models set beside this one, [suffix, paper], as the library lists them.
+let publishedModels = [];
 
 const element = (id) => document.getElementById(id);
 const fieldName = (id) => document.querySelector(`label[for="${id}"]`).firstChild.textContent.trim();
@@ -182,6 +186,9 @@ async function main() {
   setUpTabs();
   setUpTableMode();
   const library = await loadLibrary();
+  const names = libraryNames(library);
+  learnQuantities(names);
+  publishedModels = names.publishedModels.map((suffix) => [suffix, modelCitations[suffix] ?? suffix]);
   element('version').textContent = library.version();
   element('load-status').textContent = '';
   element('load-status').hidden = true;

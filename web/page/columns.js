@@ -1,26 +1,17 @@
 // The library's column call on JavaScript arrays: each given input column (a Float64Array, NaN
 // for "not given") is copied into the module's memory, every result column is copied out.
 
-export const inputColumns = [
-  'sio2_wt', 'tio2_wt', 'al2o3_wt', 'mno_wt', 'mgo_wt', 'cao_wt', 'na2o_wt', 'k2o_wt', 'p2o5_wt',
-  'h2o_wt', 'feot_wt', 'fe2o3_wt', 'feo_wt', 'fe3_fet', 'temperature_k', 'pressure_kbar', 'offset',
-];
+// The column names and status codes, from the library itself (its one list of them).
+export function libraryNames(library) {
+  library.cachedNames ??= library.names();
+  return library.cachedNames;
+}
 
-export const resultColumns = [
-  'fe2o3_wt', 'feo_wt', 'fe3_fet', 'ferrous_ferric_ratio', 'log_fo2', 'log_fo2_nno', 'log_fo2_fmq',
-  'delta_nno', 'delta_fmq', 'k_pol', 'o_bridging', 'o_non_bridging', 'o_free', 'hydroxyl',
-  'structural_term', 'k18', 'k19', 'k20', 'k21',
-];
-
-// The status codes of the library's Status enumeration, in its order.
-export const statusNames = [
-  'not_computed', 'converged', 'step_limit', 'vanishing_derivative', 'not_finite', 'invalid_input',
-];
-
-// columns: {name: Float64Array(rows)} of inputColumns, and `buffers`, a Uint8Array of 0 (NNO)
-// or 1 (FMQ) per row. Returns {name: Float64Array} of resultColumns, `status` (Uint8Array) and
+// columns: {name: Float64Array(rows)} of the library's input columns, and `buffers`, a Uint8Array of 0 (NNO)
+// or 1 (FMQ) per row. Returns {name: Float64Array} of its result columns, `status` (Uint8Array) and
 // `newton_steps` (Int32Array).
 export function calculateColumns(library, rows, columns) {
+  const { inputColumns, resultColumns } = libraryNames(library);
   const allocations = [];
   const allocate = (bytes) => {
     const address = library._malloc(Math.max(8, bytes));

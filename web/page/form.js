@@ -1,39 +1,22 @@
 // The one-melt form: reads its fields into the library's input, and marks the fields that the
 // input's problems concern.
 
-const oxides = [
-  ['sio2', 'sio2_wt'],
-  ['tio2', 'tio2_wt'],
-  ['al2o3', 'al2o3_wt'],
-  ['mno', 'mno_wt'],
-  ['mgo', 'mgo_wt'],
-  ['cao', 'cao_wt'],
-  ['na2o', 'na2o_wt'],
-  ['k2o', 'k2o_wt'],
-  ['p2o5', 'p2o5_wt'],
-  ['h2o', 'h2o_wt'],
-];
+// The form's field of each of the library's quantities: the field ids are the library's
+// column names without their unit (sio2_wt: sio2, temperature_k: temperature).
+const fieldId = (library) => library.replace(/_(wt|k|kbar)$/, '');
 
-// The library's names of the quantities (to_string(Quantity)), and the field of each.
-const fieldOfQuantity = {
-  SiO2: 'sio2',
-  TiO2: 'tio2',
-  Al2O3: 'al2o3',
-  FeOT: 'feot',
-  Fe2O3: 'fe2o3',
-  FeO: 'feo',
-  MnO: 'mno',
-  MgO: 'mgo',
-  CaO: 'cao',
-  Na2O: 'na2o',
-  K2O: 'k2o',
-  P2O5: 'p2o5',
-  H2O: 'h2o',
-  'Fe3+/ΣFe': 'fe3_fet',
-  temperature: 'temperature',
-  pressure: 'pressure',
-  offset: 'offset',
-};
+// The oxides of the melt record (by their library names), and the field of each quantity the
+// library's problems name; both from the library's registry of quantities.
+let oxides = [];
+let fieldOfQuantity = {};
+
+export function learnQuantities(names) {
+  const contents = names.quantities.filter((q) => q.content);
+  oxides = contents.map((q) => [fieldId(q.library), q.library]);
+  fieldOfQuantity = Object.fromEntries(
+    names.quantities.map((q) => [q.problem, fieldId(q.library)]),
+  );
+}
 
 export const workedExample = {
   sio2: '50', tio2: '1.5', al2o3: '15', mno: '0.2', mgo: '8', cao: '11', na2o: '2.5', k2o: '0.5',

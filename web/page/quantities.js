@@ -46,10 +46,11 @@ export const resultGroups = [
   },
 ];
 
-// The published models the batch program sets beside this one (--models), by its column suffix.
-export const publishedModels = [
-  ['KC91', 'Kress & Carmichael 1991'],
-  ['Borisov18', 'Borisov et al. 2018'],
-  ['ONeill18', "O'Neill et al. 2018"],
-  ['Putirka16', 'Putirka 2016'],
-];
+// The papers of the published models the batch program sets beside this one (--models), by its
+// column suffix; which models there are, and in what order, the library says (names()).
+export const modelCitations = {
+  KC91: 'Kress & Carmichael 1991',
+  Borisov18: 'Borisov et al. 2018',
+  ONeill18: "O'Neill et al. 2018",
+  Putirka16: 'Putirka 2016',
+};

@@ -1,0 +1,99 @@
+"""Validation of this model and of the published models against experiments.
+
+    python -m meltredox.validate FILE.csv --out DIR [--figures DIR] [--markdown FILE.md]
+
+FILE.csv holds experiments in the columns of validation/experiments.csv: the oxides SiO2 ...
+P2O5 and FeOT (wt%), H2O (wt%), the measured iron as Fe3_FeT_meas (molar Fe3+/ΣFe) or
+Fe2O3_meas and FeO_meas (wt%), T_K, P_bar, logfO2_exp (the imposed log10 fO2, bar), and
+optionally set and sample. Every model runs both ways through the table engine; the program
+writes DIR/residuals.csv (one row per experiment and model), DIR/summary.csv (bias and sd per
+model and set, and over every row as set "all") and PNG figures, and with --markdown the page
+docs/validation.md is made of.
+
+Exit status: 0 written; 2 the table cannot be read or lacks a column, or a file cannot be
+written (nothing half-written is left).
+"""
+
+import argparse
+import os
+import sys
+
+import pandas as pd
+
+from . import _validation
+
+
+def _write_text(path, text):
+    """Written beside its final name and moved there, so that no half-written file is left."""
+    partial = f"{path}.partial"
+    try:
+        with open(partial, "w", encoding="utf-8", newline="\n") as out:
+            out.write(text)
+        os.replace(partial, path)
+    finally:
+        if os.path.exists(partial):
+            os.remove(partial)
+
+
+def _csv_text(frame):
+    # Shortest round-trip digits, so that the numbers read back as the same doubles.
+    return frame.to_csv(index=False, lineterminator="\n", float_format=None)
+
+
+def validate(path, out, figures=None, markdown=None, jobs=None):
+    """Runs the validation of the experiments in `path` and writes its files; returns
+    (residuals, summary) as DataFrames."""
+    table = pd.read_csv(path, float_precision="round_trip")
+    experiments = _validation.experiments_from(table)
+    residuals = _validation.residuals(experiments, jobs=jobs)
+    summary = _validation.summary(residuals)
+    os.makedirs(out, exist_ok=True)
+    _write_text(os.path.join(out, "residuals.csv"), _csv_text(residuals))
+    _write_text(os.path.join(out, "summary.csv"), _csv_text(summary))
+    from . import _validation_figures  # matplotlib only here
+
+    figure_folder = figures if figures is not None else out
+    os.makedirs(figure_folder, exist_ok=True)
+    paths = _validation_figures.write_figures(residuals, figure_folder)
+    if markdown is not None:
+        from . import _validation_report
+
+        folder = os.path.dirname(os.path.abspath(markdown))
+        os.makedirs(folder, exist_ok=True)
+        _write_text(markdown, _validation_report.report(residuals, summary, paths, markdown, path,
+                                                        jobs=jobs))
+    return residuals, summary
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        prog="python -m meltredox.validate",
+        description="Residuals of this model (Moretti2005) and of the published models (KC91, "
+                    "Borisov18, ONeill18, Putirka16) against experiments with a measured "
+                    "Fe3+/Fe2+, run through the table engine both ways.",
+        epilog="Columns: SiO2 TiO2 Al2O3 FeOT MnO MgO CaO Na2O K2O P2O5 (wt%, absent ones 0), "
+               "H2O (wt%), Fe3_FeT_meas or Fe2O3_meas and FeO_meas, T_K, P_bar, logfO2_exp; "
+               "set and sample optional. See docs/validation.md.")
+    parser.add_argument("file", help="the experiments, CSV")
+    parser.add_argument("--out", required=True, help="folder for residuals.csv, summary.csv "
+                        "and (without --figures) the figures")
+    parser.add_argument("--figures", help="folder for the PNG figures (default: --out)")
+    parser.add_argument("--markdown", help="also write the report as Markdown to this file")
+    parser.add_argument("-j", "--jobs", type=int, default=None,
+                        help="threads (default: every core)")
+    args = parser.parse_args(argv)
+    try:
+        residuals, summary = validate(args.file, args.out, args.figures, args.markdown,
+                                      args.jobs)
+    except (OSError, ValueError, pd.errors.ParserError) as error:
+        print(f"meltredox.validate: {args.file}: {error}", file=sys.stderr)
+        return 2
+    computed = int(summary[summary["set"] == _validation.ALL_ROWS]["n"].min())
+    rows = int(residuals["row"].max()) + 1 if len(residuals) else 0
+    print(f"{rows} experiments, every model computed for at least {computed}; wrote "
+          f"{os.path.join(args.out, 'summary.csv')} and residuals.csv", file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
