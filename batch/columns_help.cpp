@@ -74,9 +74,9 @@ std::string columns_help() {
       text += entry(q.accepted, q.help);
     }
   }
-  text +=
-      entry("X_sd, X_1sd, X_std, X_Err", "absolute standard deviation of input column X; X_sd_pct");
-  text += entry("", "a relative one, in % (SiO2_sd, FeOt_Liq_Err, T_C_sd ...), with --draws");
+  text += entry("X_sd, X_1sd, X_std, X_Err",
+                "absolute standard deviation of input column X, with --draws");
+  text += entry("X_sd_pct", "relative, in % (SiO2_sd, FeOt_Liq_Err, T_C_sd, H2O_sd_pct)");
   text +=
       "A row with one offset (DNNO, DFMQ, DQFM_Frost91, DNNO_Frost91 or logfO2) and FeOT gets its\n"
       "Fe2O3 and FeO; a row with Fe2O3 and FeO, or FeOT and Fe3_FeT, and no offset gets its log\n"
