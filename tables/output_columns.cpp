@@ -33,10 +33,12 @@ std::string_view holds(OutputQuantity quantity) {
   }
 }
 
+// Among the table's own columns: values given for every row are not written back.
 bool has_input_named(const TableLayout& layout, std::string_view name) {
-  return std::any_of(
-      layout.headers.begin(), layout.headers.end(),
-      [name](const std::string& header) { return same_ignoring_case(header, name); });
+  const auto end = layout.headers.begin() + static_cast<std::ptrdiff_t>(layout.table_columns());
+  return std::any_of(layout.headers.begin(), end, [name](const std::string& header) {
+    return same_ignoring_case(header, name);
+  });
 }
 
 }  // namespace

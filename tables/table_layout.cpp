@@ -264,6 +264,13 @@ std::vector<std::string> layout_notices(const TableLayout& layout) {
     }
     notices.push_back(std::move(text));
   }
+  const std::vector<std::string> hints = layout_hints(layout);
+  notices.insert(notices.end(), hints.begin(), hints.end());
+  return notices;
+}
+
+std::vector<std::string> layout_hints(const TableLayout& layout) {
+  std::vector<std::string> notices;
   for (const NearMiss& miss : layout.near_misses) {
     const std::string name(field_name(miss.field));
     // The uncertainty's name as its header spells its quantity: T_C_2sd -> T_C_sd.

@@ -106,6 +106,10 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
 // an absent quantity's name; with draws, that the table gives no uncertainty to draw.
 std::vector<std::string> layout_notices(const TableLayout& layout);
 
+// Of those, the ones that point at a probable mistake: the "did you mean"s and, with draws, a
+// table without uncertainties. A front end that keeps quiet about the rest says these.
+std::vector<std::string> layout_hints(const TableLayout& layout);
+
 // "column 3 (SiO2 (wt%))": a column as messages name it, from 0; "T_C (for every row)" for an
 // extra one.
 std::string column_label(const TableLayout& layout, std::size_t column);

@@ -283,13 +283,11 @@ std::string encoding_notice(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::windows_1252:
       return "the input is not UTF-8: read as Windows-1252 (cp1252, in which Excel on Windows "
-             "saves a CSV file) and written as UTF-8";
+             "saves a CSV file)";
     case TextEncoding::utf16_le:
-      return "the input is UTF-16 (little-endian, with a byte-order mark): read as such and "
-             "written as UTF-8";
+      return "the input is UTF-16 (little-endian, with a byte-order mark): read as such";
     case TextEncoding::utf16_be:
-      return "the input is UTF-16 (big-endian, with a byte-order mark): read as such and written "
-             "as UTF-8";
+      return "the input is UTF-16 (big-endian, with a byte-order mark): read as such";
     default:
       return {};
   }

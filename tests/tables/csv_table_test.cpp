@@ -514,7 +514,7 @@ TEST(CsvTable, AWindowsExportIsReadInItsEncodingAndAWorkbookRefused) {
     EXPECT_EQ(run.output, reference.output);
     EXPECT_EQ(run.notices.front(),
               "the input is not UTF-8: read as Windows-1252 (cp1252, in which Excel on Windows "
-              "saves a CSV file) and written as UTF-8");
+              "saves a CSV file)");
   }
   const testing::TableRun wide = run_table(utf16_le(utf8));
   EXPECT_EQ(wide.output, reference.output);
@@ -527,7 +527,7 @@ TEST(CsvTable, AWindowsExportIsReadInItsEncodingAndAWorkbookRefused) {
   const testing::TableRun run = run_table(late, small);
   EXPECT_EQ(std::count(run.notices.begin(), run.notices.end(),
                        "the input is not UTF-8: read as Windows-1252 (cp1252, in which Excel on "
-                       "Windows saves a CSV file) and written as UTF-8"),
+                       "Windows saves a CSV file)"),
             1);
   EXPECT_NE(run.output.find("café"), std::string::npos);
 
