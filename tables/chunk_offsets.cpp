@@ -6,36 +6,14 @@
 #include <cmath>
 #include <limits>
 
-#include "model/buffers.hpp"
-#include "models/frost_1991_buffers.hpp"
 #include "tables/chunk.hpp"
+#include "tables/fugacity_offsets.hpp"
 
 namespace meltredox::tables {
 
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-struct LibraryOffset {
-  double offset;
-  Buffer buffer;
-};
-
-// The fugacity `value` of an offset column, above the model's buffer at t (K) and p (kbar).
-LibraryOffset library_offset(Field field, double value, double t, double p) {
-  switch (field) {
-    case Field::dnno:
-      return {value, Buffer::NNO};
-    case Field::dqfm_frost91:
-      return {value + models::log_fo2_qfm_frost91(t, p) - model::log_fo2_fmq(t, p), Buffer::FMQ};
-    case Field::dnno_frost91:
-      return {value + models::log_fo2_nno_frost91(t, p) - model::log_fo2_nno(t, p), Buffer::NNO};
-    case Field::log_fo2:
-      return {value - model::log_fo2_fmq(t, p), Buffer::FMQ};
-    default:
-      return {value, Buffer::FMQ};
-  }
-}
 
 std::string list_names(const std::vector<Field>& fields) {
   std::string text = fields.size() == 2 ? "both " : "";
