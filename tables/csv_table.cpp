@@ -77,8 +77,11 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
 }
 
 std::string CsvTable::encoding_news() {
+  // Told once the records read so far reach the byte that decided it, not when the reader
+  // happened to read that far ahead: the same place in the messages for any sizes of reads.
   const TextEncoding encoding = decoder_->encoding();
-  if (encoding_told_ || encoding == TextEncoding::undecided || encoding == TextEncoding::utf8) {
+  if (encoding_told_ || encoding == TextEncoding::undecided || encoding == TextEncoding::utf8 ||
+      decoder_->decided_at() >= reader_.bytes_consumed()) {
     return {};
   }
   encoding_told_ = true;

@@ -152,6 +152,9 @@ InputKind DecodingReader::start() {
   } else if (starts("\xEF\xBB\xBF")) {
     encoding_ = TextEncoding::utf8;  // the reader drops the mark
   }
+  if (encoding_ != TextEncoding::undecided) {
+    decided_at_ = 0;
+  }
   unread(head + skip, size - skip);
   return kind_;
 }
@@ -160,6 +163,12 @@ std::size_t DecodingReader::read(char* buffer, std::size_t capacity) {
   if (start() != InputKind::text || capacity == 0) {
     return 0;
   }
+  const std::size_t got = read_text(buffer, capacity);
+  delivered_ += got;
+  return got;
+}
+
+std::size_t DecodingReader::read_text(char* buffer, std::size_t capacity) {
   switch (encoding_) {
     case TextEncoding::utf8:
       return pull(buffer, capacity);
@@ -203,10 +212,11 @@ std::size_t DecodingReader::read_undecided(char* buffer, std::size_t capacity) {
     unread(buffer + at, got - at);
   }
   encoding_ = sequence == Sequence::valid ? TextEncoding::utf8 : TextEncoding::windows_1252;
+  decided_at_ = delivered_ + at;
   if (at > 0) {
     return at;  // the ASCII before it; the rest comes on the next read
   }
-  return read(buffer, capacity);
+  return read_text(buffer, capacity);
 }
 
 std::size_t DecodingReader::read_converted(char* buffer, std::size_t capacity) {

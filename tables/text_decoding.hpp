@@ -41,10 +41,16 @@ class DecodingReader {
   // Fills `buffer` with the next UTF-8 bytes; 0 at the end of the input.
   std::size_t read(char* buffer, std::size_t capacity);
   TextEncoding encoding() const { return encoding_; }
+  // Where in the UTF-8 bytes read the encoding was decided (0 for a byte-order mark; the first
+  // byte above 127 otherwise), or none while undecided: the same whatever the sizes of the reads,
+  // so that a caller can say so at the same place of its output every time.
+  std::uint64_t decided_at() const { return decided_at_; }
+  static constexpr std::uint64_t undecided_yet = UINT64_MAX;
 
  private:
   std::size_t pull(char* buffer, std::size_t capacity);
   void unread(const char* bytes, std::size_t size);
+  std::size_t read_text(char* buffer, std::size_t capacity);
   std::size_t read_undecided(char* buffer, std::size_t capacity);
   std::size_t read_converted(char* buffer, std::size_t capacity);
   void convert(const char* bytes, std::size_t size, bool last);
@@ -60,6 +66,8 @@ class DecodingReader {
   std::size_t converted_position_ = 0;
   std::string carry_;  // an odd byte or a high surrogate of UTF-16 awaiting the rest
   bool raw_ended_ = false;
+  std::uint64_t delivered_ = 0;  // UTF-8 bytes handed on
+  std::uint64_t decided_at_ = undecided_yet;
 };
 
 // "the input is not UTF-8: ..." for an input read in another encoding; "" for UTF-8 and ASCII.

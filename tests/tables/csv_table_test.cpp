@@ -525,6 +525,8 @@ TEST(CsvTable, AWindowsExportIsReadInItsEncodingAndAWorkbookRefused) {
   CsvTableOptions small;
   small.chunk_rows = 1;
   const testing::TableRun run = run_table(late, small);
+  // In the same place among the messages whatever the sizes of the reads.
+  EXPECT_EQ(run_table(late, small, 1).notices, run.notices);
   EXPECT_EQ(std::count(run.notices.begin(), run.notices.end(),
                        "the input is not UTF-8: read as Windows-1252 (cp1252, in which Excel on "
                        "Windows saves a CSV file)"),
