@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
 
   try {
     return run(arguments, std::move(options));
+  } catch (const std::bad_alloc&) {
+    complain("out of memory: fewer threads (-j) or draws (--draws) may do");
   } catch (const std::exception& error) {
     complain(error.what());
   }

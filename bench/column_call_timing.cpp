@@ -2,15 +2,17 @@
 // columns, timed without any front end. The Python benchmark writes the table and compares the
 // package's calls with this figure.
 //
-// Usage: column_call_timing FILE ROWS THREADS RUNS
+// Usage: column_call_timing FILE ROWS THREADS RUNS [BUFFER]
 //   FILE holds 17 columns of ROWS native doubles, one after the other, in the order of `order`
-//   below (NaN: not given in that row); every row's buffer is FMQ. Prints the median of RUNS
-//   timed calls, each writing its results into newly allocated columns, in seconds and per row.
+//   below (NaN: not given in that row); every row's buffer is BUFFER (FMQ, the default, or NNO).
+//   Prints the median of RUNS timed calls, each writing its results into newly allocated
+//   columns, in seconds and per row.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -19,8 +21,9 @@
 
 int main(int argc, char** argv) {
   using namespace meltredox;
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s FILE ROWS THREADS RUNS\n", argv[0]);
+  if (argc != 5 &&
+      !(argc == 6 && (std::strcmp(argv[5], "FMQ") == 0 || std::strcmp(argv[5], "NNO") == 0))) {
+    std::fprintf(stderr, "usage: %s FILE ROWS THREADS RUNS [FMQ|NNO]\n", argv[0]);
     return 2;
   }
   const std::size_t rows = std::strtoull(argv[2], nullptr, 10);
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
   }
   InputColumns in;
   in.rows = rows;
+  in.buffer = argc == 6 && std::strcmp(argv[5], "NNO") == 0 ? Buffer::NNO : Buffer::FMQ;
   for (std::size_t k = 0; k < order.size(); ++k) {
     in.*order[k] = table.data() + k * rows;
   }

@@ -29,9 +29,9 @@ void ThreadTeam::start(std::function<void()> body) {
       stop_();
     }
     join();
-    throw ThreadStartError("cannot start a thread beside the " +
-                           std::to_string(threads_.size() + 1) + " running: " + error.what() +
-                           " (fewer threads, -j or jobs=, may do)");
+    throw ThreadStartError("cannot start a thread (" + std::to_string(threads_.size() + 1) +
+                           " running already): " + error.what() +
+                           "; fewer threads (-j N, jobs=N) may do");
   }
 }
 

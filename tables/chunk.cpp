@@ -1,5 +1,6 @@
 #include "tables/chunk.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -136,9 +137,15 @@ void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
   const std::size_t n = in.rows;
   prepare(in);
   out.rows = n;
-  out.numbers.resize(number_columns_);
-  for (std::vector<double>& column : out.numbers) {
-    column.assign(n, nan);
+  if (out.into.empty()) {
+    out.numbers.resize(number_columns_);
+    for (std::vector<double>& column : out.numbers) {
+      column.assign(n, nan);
+    }
+  } else {
+    for (double* column : out.into) {
+      std::fill(column, column + n, nan);
+    }
   }
   out.status.resize(n);
   out.warning.resize(n);
@@ -153,7 +160,7 @@ void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
   results.problem_kind = problem_kind_.data();
   results.newton_steps = steps_.data();
   for (std::size_t c = 0; c < number_columns_; ++c) {
-    double* column = out.numbers[c].data();
+    double* column = out.column(c);
     switch (columns_[c].quantity) {
       case OutputQuantity::fe2o3_wt:
         results.fe2o3_wt = column;
@@ -221,8 +228,8 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
   const auto refuse = [&](std::size_t row, std::string reason) {
     out.status[row] = Status::invalid_input;
     out.error[row] = std::move(reason);
-    for (std::vector<double>& column : out.numbers) {
-      column[row] = nan;
+    for (std::size_t c = 0; c < number_columns_; ++c) {
+      out.column(c)[row] = nan;
     }
   };
 
@@ -321,7 +328,7 @@ void ChunkCalculator::model_columns(const ChunkInput& in, ChunkOutput& out) {
   const double* log_fo2 = nullptr;
   for (std::size_t k = 0; k < number_columns_; ++k) {
     if (columns_[k].quantity == OutputQuantity::log_fo2) {
-      log_fo2 = out.numbers[k].data();
+      log_fo2 = out.column(k);
     }
   }
   const auto content = [&](Field field, std::size_t row) {
@@ -331,7 +338,7 @@ void ChunkCalculator::model_columns(const ChunkInput& in, ChunkOutput& out) {
     if (!column.is_number()) {
       break;
     }
-    double* values = out.numbers[c++].data();
+    double* values = out.column(c++);
     const OutputQuantity q = column.quantity;
     if (q != OutputQuantity::delta_qfm_frost91 && q != OutputQuantity::delta_nno_frost91 &&
         q != OutputQuantity::model_fe3_fet && q != OutputQuantity::model_log_fo2 &&

@@ -56,6 +56,10 @@ struct ChunkOptions {
 struct ChunkOutput {
   std::size_t rows = 0;
   std::vector<std::vector<double>> numbers;  // [number column][row], in the order of `columns`
+  // Set by the caller (one pointer per number column), the numbers go to the caller's arrays
+  // instead, at this chunk's place, and `numbers` stays empty: a whole-table run then writes
+  // each number once.
+  std::vector<double*> into;
   std::vector<Status> status;
   std::vector<std::string> warning;  // "" when the row is not doubtful
   std::vector<std::string> error;    // "" for a computed row
@@ -71,6 +75,9 @@ struct ChunkOutput {
     return has_results(status[row]) ? to_string(status[row]) : std::string_view{};
   }
   bool failed(std::size_t row) const { return !has_results(status[row]); }
+
+  double* column(std::size_t c) { return into.empty() ? numbers[c].data() : into[c]; }
+  const double* column(std::size_t c) const { return into.empty() ? numbers[c].data() : into[c]; }
 };
 
 // Computes chunks of one table: converts units, checks each row, calls the library's column

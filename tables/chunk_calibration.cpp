@@ -44,7 +44,7 @@ void ChunkCalculator::calibration_columns(const ChunkInput& in, ChunkOutput& out
     if (!column.is_number()) {
       continue;
     }
-    double* values = out.numbers[c++].data();
+    double* values = out.column(c++);
     switch (column.quantity) {
       case OutputQuantity::delta_nno:
         delta_nno = values;

@@ -175,7 +175,7 @@ void ChunkCalculator::monte_carlo_columns(const ChunkInput& in, ChunkOutput& out
     }
     const auto cells = uncertainty::summary_cells(summary);
     for (std::size_t k = 0; k < cells.size(); ++k) {
-      out.numbers[first_monte_carlo_column_ + k][i] = cells[k];
+      out.column(first_monte_carlo_column_ + k)[i] = cells[k];
     }
     if (summary.failed > 0) {
       std::string& warning = out.warning[i];
@@ -227,8 +227,8 @@ void ChunkCalculator::refuse_spread(const ChunkInput& in, std::size_t row,
   out.status[row] = Status::invalid_input;
   out.error[row] = std::move(reason);
   out.warning[row].clear();
-  for (std::vector<double>& column : out.numbers) {
-    column[row] = nan;
+  for (std::size_t c = 0; c < number_columns_; ++c) {
+    out.column(c)[row] = nan;
   }
 }
 

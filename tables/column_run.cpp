@@ -19,16 +19,17 @@ struct ColumnChunk {
 }  // namespace
 
 void run_columns(const TableLayout& layout, const ChunkInput& table, const ChunkOptions& options,
-                 unsigned threads,
-                 const std::function<void(std::size_t begin, const ChunkOutput& results)>& done) {
+                 unsigned threads, std::span<double* const> into, const ChunkResults& computed,
+                 const ChunkResults& done) {
   const std::size_t rows = rows_per_chunk(options.draws);
   const std::size_t chunks = std::max<std::size_t>(1, (table.rows + rows - 1) / rows);
   ChunkOptions per_thread = options;
   per_thread.threads = 1;  // the threads are the chunks'
   std::size_t next = 0;
+  const unsigned count = run_threads(threads, chunks, options.draws);
+  check_draw_memory(count, options.draws);
   OrderedChunks<ColumnChunk, ChunkCalculator>::run(
-      run_threads(threads, chunks, options.draws),
-      [&] { return std::make_unique<ChunkCalculator>(layout, per_thread); },
+      count, [&] { return std::make_unique<ChunkCalculator>(layout, per_thread); },
       [&](ColumnChunk& chunk) {
         chunk.begin = next;
         chunk.rows = std::min(rows, table.rows - next);
@@ -36,9 +37,20 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
         return next < table.rows;
       },
       [&](ChunkCalculator& calculator, ColumnChunk& chunk) {
+        chunk.results.into.clear();
+        for (double* column : into) {
+          chunk.results.into.push_back(column + chunk.begin);
+        }
         calculator.compute(table.part(chunk.begin, chunk.rows), chunk.results);
+        if (computed) {
+          computed(chunk.begin, chunk.results);
+        }
       },
-      [&](ColumnChunk& chunk) { done(chunk.begin, chunk.results); });
+      [&](ColumnChunk& chunk) {
+        if (done) {
+          done(chunk.begin, chunk.results);
+        }
+      });
 }
 
 }  // namespace meltredox::tables

@@ -164,6 +164,7 @@ TableSummary CsvTable::run(WriteBytes write) {
 
   // The length of a stream is not known in advance: every core asked for may get work.
   const unsigned jobs = run_threads(options_.jobs, SIZE_MAX, options_.draws);
+  check_draw_memory(jobs, options_.draws);
   OrderedChunks<RowChunk, ChunkProcessor>::run(
       jobs, make_processor, [this](RowChunk& chunk) { return fill(chunk); },
       [](ChunkProcessor& processor, RowChunk& chunk) { processor.process(chunk); },

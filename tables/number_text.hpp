@@ -5,9 +5,9 @@
 
 namespace meltredox::tables {
 
-// Numbers as text, the same in every build: with std::to_chars and std::from_chars where the
-// standard library has them for double, and with fmt's public API and fast_float where it does
-// not (emscripten's libc++), which give the same characters.
+// Numbers as text, the same characters in every build: written from Dragonbox's shortest
+// digits in std::to_chars's layout, read with std::from_chars where the standard library has it
+// for double and with fast_float where it has not (Emscripten's libc++).
 
 // The room write_number needs after `out`.
 inline constexpr std::size_t number_text_size = 48;

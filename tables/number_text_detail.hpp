@@ -1,30 +1,44 @@
 #pragma once
 
-// Both implementations behind number_text.hpp, where the build has them, so that the tests can
-// hold one against the other.
+// The pieces behind number_text.hpp that the tests hold against the standard library.
 
 #include <cstdint>
+#include <cstring>
 
 #include "tables/number_text.hpp"
 
 namespace meltredox::tables::detail {
 
-#if MELTREDOX_NUMBER_TEXT_STD
-char* write_number_std(char* out, double value, int digits);
+// A double's bits (std::bit_cast, which Emscripten's libc++ lacks).
+inline std::uint64_t bits_of(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// A positive decimal: significand × 10^exponent, the significand without trailing zeros.
+struct Decimal {
+  std::uint64_t significand;
+  int exponent;
+};
+
+// |value| (finite, not zero) rounded to `digits` significant digits (1 to 17), half to even on
+// its exact binary value, as printf's %.{digits}g rounds it: in 128-bit integers, where they
+// hold |value| × 10^(digits - 1 - floor(log10 |value|)) (normal values from about 10^(digits -
+// 28) to 10^17; false elsewhere), and on its whole decimal expansion.
+bool round_in_128_bits(double value, int digits, Decimal& rounded);
+Decimal round_exactly(double value, int digits);
+
+// The exact decimal digits of an integer-valued |value| (finite), as std::to_chars writes an
+// integer too large for its shortest digits to be its own. Returns the end of the text.
+char* write_exact_integer(char* out, double value);
+
+#if MELTREDOX_NUMBER_READ_STD
 NumberParse parse_number_std(const char* first, const char* last, double& value);
 #endif
-#if MELTREDOX_NUMBER_TEXT_DRAGONBOX
-char* write_number_dragonbox(char* out, double value, int digits);
+#if MELTREDOX_NUMBER_READ_FAST_FLOAT
+NumberParse parse_number_fast_float(const char* first, const char* last, double& value);
 #endif
-#if MELTREDOX_NUMBER_TEXT_FMT
-char* write_number_fmt(char* out, double value, int digits);
-NumberParse parse_number_fmt(const char* first, const char* last, double& value);
-#endif
-
-// |value| = d.ddd × 10^exponent with the `count` digits, the shortest decimal that reads back to
-// it, laid out as std::to_chars(value) lays it out: fixed unless scientific is strictly shorter,
-// an integer beyond its shortest digits with its exact digits.
-char* layout_shortest(char* out, double value, const char* digits, int count, int exponent);
 
 // Whether the decimal number in [first, end) is below 1 in magnitude and not zero: what tells
 // an underflow from an overflow.

@@ -103,6 +103,8 @@ def has_results(table):
 def _read_column(values, layout, column, refusals):
     """A DataFrame column as float64: numbers as they are, other cells read as every door reads
     a CSV cell; a cell that is not a number refuses its row (the first reason of a row is kept)."""
+    if values.dtype == np.float64:
+        return np.ascontiguousarray(values.to_numpy())  # the column's own numbers, not a copy
     if values.dtype.kind in "fiu":
         return np.ascontiguousarray(values.to_numpy(dtype=np.float64, na_value=np.nan))
     if values.dtype.kind == "b":
@@ -284,7 +286,7 @@ def calculate(
                                    models, spreads, draws, _seed(seed), _first_row(first_row))
     for notice in computed["notices"]:
         warnings.warn(notice, TableNotice, stacklevel=2)
-    frame = _result_frame(table, computed)
+    frame = _result_frame(table, computed, _arrays.threads(jobs))
     return frame.iloc[0] if one_melt else frame
 
 
@@ -429,14 +431,27 @@ def _model_list(models):
     return ",".join(models)
 
 
-def _result_frame(table, computed):
+def _result_frame(table, computed, threads=0):
     texts = {name: computed[name] for name in ("solver", "warning", "error", "outside_calibration")}
     # The numbers come in the order of their names, the texts between them by name.
     numbers = iter(computed["numbers"])
     results = {name: texts[name] if name in texts else next(numbers)
                for name in computed["names"]}
-    frame = pd.DataFrame(results, index=table.index, copy=False)
-    return pd.concat([table, frame], axis=1, copy=False)
+    # The table's own columns (copied, so that the result is a table of its own) and the results,
+    # side by side without being gathered into blocks, which would copy every column once more.
+    columns = {k: table.iloc[:, k] for k in range(table.shape[1])}
+    numeric = [k for k, column in columns.items()
+               if column.dtype == np.float64 and column.to_numpy().flags.c_contiguous]
+    copies = _core.copy_columns([columns[k].to_numpy() for k in numeric], threads)
+    for k, copy in zip(numeric, copies):
+        columns[k] = copy
+    for k in columns.keys() - set(numeric):
+        columns[k] = columns[k].copy()
+    for name, values in results.items():
+        columns[len(columns)] = values
+    frame = pd.DataFrame(columns, index=table.index, copy=False)
+    frame.columns = pd.Index([*table.columns, *results], dtype=object, tupleize_cols=False)
+    return frame
 
 
 def read_table(path, sheet=None):
@@ -487,11 +502,11 @@ def _is_workbook(path):
 def _read_workbook(path, sheet):
     try:
         return pd.read_excel(path, sheet_name=0 if sheet is None else sheet)
-    except (IndexError, KeyError, ValueError) as error:
-        raise ValueError(f"{path}: {error}") from None
+    except (OSError, ImportError):
+        raise
     except Exception as error:
-        # pandas reports a workbook without sheets, or a file that is no workbook, in its own
-        # terms (OptionError, BadZipFile, ...): say which file.
-        if isinstance(error, (OSError, ImportError)):
-            raise
+        # pandas reports a missing sheet, a workbook without sheets or a file that is no
+        # workbook in its own terms (ValueError, OptionError, BadZipFile, ...): say which file.
+        if sheet is not None and isinstance(error, (IndexError, KeyError, ValueError)):
+            raise ValueError(f"{path}: no sheet {sheet!r}: {error}") from None
         raise ValueError(f"{path}: cannot be read as a workbook: {error}") from None

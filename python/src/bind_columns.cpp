@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,36 @@ T* output(py::dict& results, std::string_view name, std::size_t rows) {
   py::array_t<T> column(static_cast<py::ssize_t>(rows));
   results[py::str(name.data(), name.size())] = column;
   return column.mutable_data();
+}
+
+// Rows [begin, begin + count) of the input columns, and the result columns from `begin` on.
+InputColumns rows_from(InputColumns in, std::size_t begin, std::size_t count) {
+  for (const auto& field : redox::input_members) {
+    if (in.*field.member != nullptr) {
+      in.*field.member += begin;
+    }
+  }
+  if (in.buffers != nullptr) {
+    in.buffers += begin;
+  }
+  in.rows = count;
+  return in;
+}
+
+ResultColumns rows_from(ResultColumns out, std::size_t begin) {
+  const auto at = [begin](auto*& column) {
+    if (column != nullptr) {
+      column += begin;
+    }
+  };
+  at(out.status);
+  at(out.problem_quantity);
+  at(out.problem_kind);
+  at(out.newton_steps);
+  for (const auto& field : redox::result_members) {
+    at(out.*field.member);
+  }
+  return out;
 }
 
 // Runs the library's column call on `rows` rows. `columns` maps the library's input names to
@@ -101,10 +132,19 @@ py::dict calculate_columns(std::size_t rows, const py::dict& columns, const py::
     out.*field.member = output<double>(results, field.name, rows);
   }
 
-  {
-    // Only the library's arrays are touched from here on: other Python threads may run.
-    py::gil_scoped_release released;
-    calculate_columns(in, out, threads);
+  // Blocks of a million rows, with the GIL released while each is computed (only the library's
+  // arrays are touched then: other Python threads may run) and taken back between them, so that
+  // Ctrl-C stops a call of a hundred million rows within a fraction of a second.
+  constexpr std::size_t block = std::size_t{1} << 20;
+  for (std::size_t begin = 0; begin < rows; begin += block) {
+    const std::size_t count = std::min(block, rows - begin);
+    {
+      const py::gil_scoped_release released;
+      calculate_columns(rows_from(in, begin, count), rows_from(out, begin), threads);
+    }
+    if (PyErr_CheckSignals() != 0) {
+      throw py::error_already_set();
+    }
   }
   return results;
 }

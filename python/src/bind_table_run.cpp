@@ -6,16 +6,19 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "python/src/bindings.hpp"
 #include "python/src/table_input.hpp"
+#include "redox/thread_team.hpp"
 #include "tables/column_run.hpp"
 #include "tables/output_columns.hpp"
 #include "uncertainty/uncertainty.hpp"
@@ -31,40 +34,63 @@ namespace {
 struct Interrupted {};
 
 // A column of texts as an object array whose equal texts share one Python string, so that a
-// million rows of "" or "converged" cost a million pointers and a handful of strings.
+// million rows of "" or "converged" cost a million pointers and a handful of strings. Filled in
+// two steps so that little of it waits for the GIL: `note` (on a computing thread, in parallel)
+// finds for each row of a chunk the first row of the chunk with the same text, and `fill` (with
+// the GIL, in row order) makes a string only for those first rows and points the others at it.
 class TextColumn {
  public:
   explicit TextColumn(std::size_t rows)
       : array_(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)}),
-        cells_(static_cast<PyObject**>(array_.mutable_data())) {}
+        cells_(static_cast<PyObject**>(array_.mutable_data())),
+        same_as_(rows) {}
+
+  template <typename TextOf>
+  void note(std::size_t begin, std::size_t rows, const TextOf& text_of) {
+    std::unordered_map<std::string_view, std::size_t> first;
+    std::string_view last;
+    std::size_t last_row = begin;
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::string_view text = text_of(i);
+      const std::size_t row = begin + i;
+      if (i > 0 && text == last) {
+        same_as_[row] = last_row;
+        continue;
+      }
+      const std::size_t found = first.try_emplace(text, row).first->second;
+      same_as_[row] = found;
+      last = text;
+      last_row = found;
+    }
+  }
 
   // Needs the GIL.
-  void set(std::size_t row, std::string_view text) {
-    PyObject* object = nullptr;
-    if (text == last_text_ && last_ != nullptr) {
-      object = last_;
-    } else {
-      auto [at, fresh] = strings_.try_emplace(std::string(text));
-      if (fresh) {
-        at->second = py::str(text.data(), text.size());
-      }
-      object = at->second.ptr();
-      last_ = object;
-      last_text_ = at->first;
+  template <typename TextOf>
+  void fill(std::size_t begin, std::size_t rows, const TextOf& text_of) {
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::size_t row = begin + i;
+      PyObject* object = same_as_[row] == row ? string_of(text_of(i)) : cells_[same_as_[row]];
+      Py_INCREF(object);
+      Py_XDECREF(cells_[row]);
+      cells_[row] = object;
     }
-    Py_INCREF(object);
-    Py_XDECREF(cells_[row]);
-    cells_[row] = object;
   }
 
   const py::array& array() const { return array_; }
 
  private:
+  PyObject* string_of(std::string_view text) {
+    auto [at, fresh] = strings_.try_emplace(std::string(text));
+    if (fresh) {
+      at->second = py::str(text.data(), text.size());
+    }
+    return at->second.ptr();
+  }
+
   py::array array_;
   PyObject** cells_;
+  std::vector<std::size_t> same_as_;
   std::unordered_map<std::string, py::str> strings_;
-  PyObject* last_ = nullptr;
-  std::string_view last_text_;
 };
 
 // Computes a whole table through the engine, as the batch program computes its rows (see
@@ -99,35 +125,46 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   TextColumn warning(rows);
   TextColumn error(rows);
   TextColumn outside_calibration(rows);
-  auto reason = table.reasons.begin();
   std::uint64_t zero_fraction_rows = 0;
+  // The error of a row the caller refused is the caller's reason.
+  const auto reason_of = [&table](std::size_t row) -> const std::string* {
+    const auto at = std::lower_bound(
+        table.reasons.begin(), table.reasons.end(), row,
+        [](const std::pair<std::size_t, std::string>& r, std::size_t n) { return r.first < n; });
+    return at != table.reasons.end() && at->first == row ? &at->second : nullptr;
+  };
+  const auto texts = [&](std::size_t begin, const tables::ChunkOutput& out, auto&& each) {
+    each(solver, [&](std::size_t i) { return out.solver(i); });
+    each(warning, [&](std::size_t i) { return std::string_view(out.warning[i]); });
+    each(error, [&](std::size_t i) {
+      const std::string* reason = table.reasons.empty() ? nullptr : reason_of(begin + i);
+      return std::string_view(reason != nullptr ? *reason : out.error[i]);
+    });
+    each(outside_calibration,
+         [&](std::size_t i) { return std::string_view(out.outside_calibration[i]); });
+  };
 
-  const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
-    zero_fraction_rows += out.zero_fraction_rows;
-    for (std::size_t c = 0; c < number_data.size(); ++c) {
-      std::copy(out.numbers[c].begin(), out.numbers[c].end(), number_data[c] + begin);
-    }
+  // The numbers are written in place and the texts sorted by the thread that computes them; the
+  // texts, which are Python's, are made in row order on this one.
+  const auto computed = [&](std::size_t begin, const tables::ChunkOutput& out) {
     for (std::size_t i = 0; i < out.rows; ++i) {
       status_data[begin + i] = static_cast<std::uint8_t>(out.status[i]);
     }
+    texts(begin, out,
+          [&](TextColumn& column, const auto& text_of) { column.note(begin, out.rows, text_of); });
+  };
+  const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
+    zero_fraction_rows += out.zero_fraction_rows;
     const py::gil_scoped_acquire held;
-    for (std::size_t i = 0; i < out.rows; ++i) {
-      const std::size_t row = begin + i;
-      solver.set(row, out.solver(i));
-      warning.set(row, out.warning[i]);
-      // A row the caller refused has its reason from the caller.
-      const bool refused_here = reason != table.reasons.end() && reason->first == row;
-      error.set(row, refused_here ? std::string_view(reason->second) : out.error[i]);
-      reason += refused_here ? 1 : 0;
-      outside_calibration.set(row, out.outside_calibration[i]);
-    }
+    texts(begin, out,
+          [&](TextColumn& column, const auto& text_of) { column.fill(begin, out.rows, text_of); });
     if (PyErr_CheckSignals() != 0) {
       throw Interrupted{};
     }
   };
   try {
     const py::gil_scoped_release released;
-    tables::run_columns(layout, table.in, options, threads, done);
+    tables::run_columns(layout, table.in, options, threads, number_data, computed, done);
   } catch (const Interrupted&) {
     throw py::error_already_set();
   }
@@ -225,9 +262,58 @@ py::dict draw_table_row(const tables::TableLayout& layout, std::size_t rows,
   return result;
 }
 
+// Copies of float64 arrays, made on the engine's threads with the GIL released: a result table
+// gets its own copy of the input's columns at the speed of the memory, not of one core.
+py::list copy_columns(const py::list& columns, unsigned threads) {
+  std::vector<py::array_t<double>> sources;
+  std::vector<py::array_t<double>> copies;
+  std::vector<std::pair<const double*, double*>> work;
+  std::size_t total = 0;
+  for (const py::handle& column : columns) {
+    auto& source = sources.emplace_back(py::cast<py::array_t<double>>(column));
+    if (source.ndim() != 1 || !(source.flags() & py::array::c_style)) {
+      throw py::value_error("copy_columns takes one-dimensional contiguous float64 arrays");
+    }
+    auto& copy = copies.emplace_back(source.size());
+    work.emplace_back(source.data(), copy.mutable_data());
+    total += static_cast<std::size_t>(source.size());
+  }
+  {
+    const py::gil_scoped_release released;
+    // Pieces of a quarter of a million numbers (2 MiB), handed out as threads are free.
+    constexpr std::size_t piece = std::size_t{1} << 18;
+    std::vector<std::tuple<const double*, double*, std::size_t>> pieces;
+    for (std::size_t c = 0; c < work.size(); ++c) {
+      const std::size_t n = static_cast<std::size_t>(sources[c].size());
+      for (std::size_t begin = 0; begin < n; begin += piece) {
+        pieces.emplace_back(work[c].first + begin, work[c].second + begin,
+                            std::min(piece, n - begin));
+      }
+    }
+    std::atomic<std::size_t> next{0};
+    redox::run_on_threads(
+        redox::thread_count(threads, pieces.size()),
+        [&](unsigned) {
+          for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+            const auto& [from, to, n] = pieces[k];
+            std::copy(from, from + n, to);
+          }
+        },
+        [&] { next = pieces.size(); });
+  }
+  py::list out;
+  for (auto& copy : copies) {
+    out.append(copy);
+  }
+  (void)total;
+  return out;
+}
+
 }  // namespace
 
 void bind_table_run(py::module_& m) {
+  m.def("copy_columns", &copy_columns, py::arg("columns"), py::arg("threads") = 0U,
+        "Copies of float64 arrays, made on threads");
   m.def("compute_table", &compute_table, py::arg("layout"), py::arg("rows"), py::arg("columns"),
         py::arg("refusals") = py::none(), py::arg("threads") = 0U, py::arg("models") = "",
         py::arg("spreads") = py::none(), py::arg("draws") = 0,
