@@ -74,18 +74,24 @@ std::string columns_help() {
       text += entry(q.accepted, q.help);
     }
   }
-  text += entry("X_sd, X_Err / X_sd_pct",
-                "absolute / relative (%) standard deviation of input column X");
-  text += entry("", "(SiO2_sd, FeOt_Liq_Err, T_C_sd, H2O_sd_pct ...), with --draws");
+  text += entry("X_sd, X_1sd, X_std, X_Err",
+                "absolute standard deviation of input column X, with --draws");
+  text += entry("X_sd_pct", "relative, in % (SiO2_sd, FeOt_Liq_Err, T_C_sd, H2O_sd_pct)");
   text +=
-      "A row with an offset and FeOT gets its Fe2O3 and FeO; a row with Fe2O3 and FeO, or FeOT\n"
-      "and Fe3_FeT, and no offset gets its log fO2. Other columns pass through. Appended "
-      "columns:\n";
+      "A row with one offset (DNNO, DFMQ, DQFM_Frost91, DNNO_Frost91 or logfO2) and FeOT gets its\n"
+      "Fe2O3 and FeO; a row with Fe2O3 and FeO, or FeOT and Fe3_FeT, and no offset gets its log\n"
+      "fO2. Other columns pass through; one the table lacks may be given for every row with\n"
+      "--set. Appended columns (logfO2, DQFM_Frost91, DNNO_Frost91 as <name>_calc after an input\n"
+      "column of that name):\n";
 
   // The columns of a table that has every input, with one published model and draws.
+  // (Its offsets are the model's own: an input named like an output would rename it.)
   std::vector<std::string> headers;
   for (const tables::QuantityInfo& q : tables::quantities()) {
-    headers.emplace_back(tables::canonical_header({q.field, q.units.front()}));
+    if (q.role != tables::Role::offset || q.field == tables::Field::dnno ||
+        q.field == tables::Field::dfmq) {
+      headers.emplace_back(tables::canonical_header({q.field, q.units.front()}));
+    }
   }
   const tables::TableLayout layout = tables::read_layout(headers);
   const std::vector<const models::RedoxModel*> one_model = {&models::redox_models().front()};

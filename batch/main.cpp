@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "batch/columns_help.hpp"
 #include "batch/file_stream.hpp"
@@ -19,7 +20,10 @@
 #include "meltredox/meltredox.hpp"
 #include "models/model_selection.hpp"
 #include "tables/csv_table.hpp"
+#include "tables/header_match.hpp"
+#include "tables/number_cell.hpp"
 #include "tables/number_text.hpp"
+#include "tables/spread_columns.hpp"
 
 namespace {
 
@@ -74,6 +78,7 @@ struct Arguments {
   std::string jobs;
   std::string draws;
   std::string seed;
+  std::vector<std::string> constants;  // NAME=VALUE of --set
   std::string first_row;
   bool missing_as_zero = false;
   bool force = false;
@@ -93,6 +98,37 @@ bool read_whole_number(const CLI::Option* option, std::string_view name, const s
     return false;
   }
   target = static_cast<Target>(read.value);
+  return true;
+}
+
+// --set NAME=VALUE: a column of one value for every row. The name is a header the table could
+// have (with its unit), or its uncertainty; the value a number as a cell holds it.
+bool read_constants(const std::vector<std::string>& texts,
+                    meltredox::tables::CsvTableOptions& options) {
+  using namespace meltredox::tables;
+  for (const std::string& text : texts) {
+    const std::size_t equals = text.find('=');
+    const std::string name = equals == std::string::npos ? text : text.substr(0, equals);
+    if (equals == std::string::npos || trim_blanks(name).empty()) {
+      complain("--set '" + text + "': give NAME=VALUE, such as --set T_C=1200");
+      return false;
+    }
+    const HeaderReading reading = read_header_cell(name);
+    if (!reading.meaning && !read_spread_header(name)) {
+      const std::string why =
+          reading.unit_refused ? "its unit is missing or not accepted" : "it names no input column";
+      complain("--set " + text + ": " + why +
+               " (accepted: the table's column names with their unit, such as T_C, T_K, P_MPa, "
+               "P_kbar, DFMQ, DQFM_Frost91, logfO2_exp, H2O, or an uncertainty such as T_C_sd)");
+      return false;
+    }
+    double value = 0.0;
+    if (parse_decimal(text.substr(equals + 1), value) != NumberFault::none) {
+      complain("--set " + text + ": '" + text.substr(equals + 1) + "' is not a number");
+      return false;
+    }
+    options.constants.emplace_back(name, value);
+  }
   return true;
 }
 
@@ -203,6 +239,13 @@ int main(int argc, char** argv) {
                      "any -j (default: " +
                          std::to_string(meltredox::uncertainty::default_seed) + ")")
           ->option_text("S");
+  app.add_option("--set", arguments.constants,
+                 "A value for every row, for a column the table does not have: NAME=VALUE, NAME "
+                 "any accepted column name with its unit (--set T_C=1200 --set P_MPa=200 --set "
+                 "DFMQ=0). Repeatable; not written to the output")
+      ->option_text("NAME=VALUE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   const CLI::Option* first_row_option =
       app.add_option("--first-row", arguments.first_row,
                      "The number, in the whole table, of this file's first data row (from 0), for "
@@ -247,6 +290,9 @@ int main(int argc, char** argv) {
       return run_failed;
     }
     *target = *separator;
+  }
+  if (!read_constants(arguments.constants, options)) {
+    return run_failed;
   }
   if (!arguments.models.empty()) {
     meltredox::models::RedoxModelSelection selection =

@@ -121,22 +121,8 @@ void ChunkCalculator::prepare(const ChunkInput& in) {
   input_.temperature_k = converted(Field::temperature, to_kelvin, Unit::kelvin);
   input_.pressure_kbar = converted(Field::pressure, to_kbar, Unit::kbar);
 
-  const double* nno = in.column[index(Field::dnno)];
-  const double* fmq = in.column[index(Field::dfmq)];
-  if (nno != nullptr && fmq != nullptr) {
-    offset_.resize(n);
-    buffers_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const bool use_nno = !std::isnan(nno[i]);
-      offset_[i] = use_nno ? nno[i] : fmq[i];
-      buffers_[i] = use_nno ? Buffer::NNO : Buffer::FMQ;
-    }
-    input_.offset = offset_.data();
-    input_.buffers = buffers_.data();
-  } else {
-    input_.offset = nno != nullptr ? nno : fmq;
-    input_.buffer = nno != nullptr ? Buffer::NNO : Buffer::FMQ;
-  }
+  prepare_offsets(in);
+  prepare_fraction(in);
 }
 
 void ChunkCalculator::compute(const ChunkInput& in, ChunkOutput& out) {
@@ -229,13 +215,12 @@ void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
     }
   }
   calculate_columns(input_, results, options_.threads);
+  out.zero_fraction_rows = zero_fraction_rows_;
   describe_rows(in, out);
   model_columns(in, out);
 }
 
 void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
-  const double* nno = in.column[index(Field::dnno)];
-  const double* fmq = in.column[index(Field::dfmq)];
   const auto label = [&](Field field) {
     const std::size_t column = layout_.column_of[index(field)];
     return column == TableLayout::absent ? std::string() : column_label(layout_, column) + ": ";
@@ -255,16 +240,14 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       refuse(i, {});
       continue;
     }
-    if (given(nno, i) && given(fmq, i)) {
-      refuse(i, "both DNNO and DFMQ are filled: give one offset");
+    if (std::string clash = offset_clash(in, i); !clash.empty()) {
+      refuse(i, std::move(clash));
       continue;
     }
     const bool offset_row = given(input_.offset, i);
-    const bool nno_row = offset_row && (input_.buffers != nullptr ? input_.buffers[i] == Buffer::NNO
-                                                                  : input_.buffer == Buffer::NNO);
     if (!has_results(out.status[i])) {
       const Problem problem{problem_quantity_[i], problem_kind_[i]};
-      const Field field = field_of(problem.quantity, nno_row);
+      Field field = field_of(problem.quantity, offset_field(i));
       std::string reason;
       if (problem.kind == ProblemKind::missing) {
         if (problem.quantity == Quantity::temperature) {
@@ -281,6 +264,7 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       } else {
         reason = describe(problem);
       }
+      explain_refusal(in, i, field, reason);
       if (problem.kind == ProblemKind::result_not_finite) {
         // The usual cause: a content no melt can have.
         for (const Field content : melt_fields()) {
@@ -291,7 +275,7 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
           }
         }
       }
-      const bool names_column = problem.quantity != Quantity::none;
+      const bool names_column = problem.quantity != Quantity::none || field == Field::fe3_fet;
       refuse(i, (names_column ? label(field) : std::string()) + reason);
       continue;
     }
@@ -335,6 +319,7 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
     if (offset_row && given(input_.fe3_fet, i)) {
       append(warning, "Fe3_FeT is not used: the row's offset decides its oxygen fugacity");
     }
+    plausibility_warnings(in, i, offset_row, warning);
   }
 }
 

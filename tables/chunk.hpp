@@ -66,6 +66,9 @@ struct ChunkOutput {
   // "Moretti2005;KC91": the models computed whose calibration the row lies outside; "" when it
   // lies inside them all, and for a row not computed.
   std::vector<std::string> outside_calibration;
+  // The rows whose Fe3+/ΣFe cell holds exactly 0, which is read as not given: the Python tools
+  // write 0 where a table has no value. A table says once how many there were.
+  std::size_t zero_fraction_rows = 0;
 
   // "converged", "step_limit", "vanishing_derivative" for a computed row; "" otherwise.
   std::string_view solver(std::size_t row) const {
@@ -104,6 +107,22 @@ class ChunkCalculator {
   void prepare(const ChunkInput& input);
   void describe_rows(const ChunkInput& input, ChunkOutput& output);
   void model_columns(const ChunkInput& input, ChunkOutput& output);
+  // The offsets (chunk_offsets.cpp): each row's in the library's terms, from the offset column
+  // the row fills (against the model's buffers, Frost's, or an absolute log fO2), and which
+  // column that is.
+  void prepare_offsets(const ChunkInput& input);
+  Field offset_field(std::size_t row) const;
+  bool converts_offsets() const { return !row_offset_.empty(); }
+  // Why a row that fills more than one offset column is refused; "" when it fills at most one.
+  std::string offset_clash(const ChunkInput& input, std::size_t row) const;
+  // The row checks beyond the library's (chunk_checks.cpp): Fe3+/ΣFe as the Python tools write
+  // it, the words of a refusal they explain, and the warnings of a computed row whose values are
+  // possible but doubtful.
+  void prepare_fraction(const ChunkInput& input);
+  void explain_refusal(const ChunkInput& input, std::size_t row, Field& field,
+                       std::string& reason) const;
+  void plausibility_warnings(const ChunkInput& input, std::size_t row, bool offset_row,
+                             std::string& warning) const;
   // Monte Carlo (chunk_monte_carlo.cpp): the uncertainties in the library's units, the rows'
   // draws summarised into their columns, and a row whose uncertainty is refused refused.
   const InputColumns& prepare_draws(const ChunkInput& input, const ChunkOutput& output);
@@ -123,6 +142,14 @@ class ChunkCalculator {
   std::array<std::vector<double>, field_count> converted_;
   std::vector<double> offset_;
   std::vector<Buffer> buffers_;
+  std::vector<Field> offset_fields_;  // the chunk's offset columns, in registry order
+  // Per row the index in offset_fields_ of its offset, or no_offset; empty when every offset
+  // column is DNNO or DFMQ and goes to the library as it is.
+  static constexpr std::uint8_t no_offset = 0xFF;
+  std::vector<std::uint8_t> row_offset_;
+  std::vector<double> fraction_;  // Fe3+/ΣFe with its zeros as not given
+  std::vector<std::uint8_t> zero_fraction_;
+  std::size_t zero_fraction_rows_ = 0;
   std::vector<Quantity> problem_quantity_;
   std::vector<ProblemKind> problem_kind_;
   std::vector<std::int32_t> steps_;
@@ -140,6 +167,9 @@ class ChunkCalculator {
   // The calibrations of the models computed: this model's first, then options.models'.
   std::vector<const models::Calibration*> calibrations_;
 };
+
+// What a table says once about its rows with a Fe3+/ΣFe of 0 ("3 rows have ..."); `rows` > 0.
+std::string zero_fraction_notice(std::uint64_t rows);
 
 // One chunk on its own, for callers with the whole table at once (the Python module).
 ChunkOutput compute_chunk(const TableLayout& layout, const ChunkInput& input,

@@ -38,7 +38,8 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
     if (source == nullptr) {
       return nullptr;
     }
-    const double* value = in.column[index(field)];
+    // A Fe3+/ΣFe of 0 is no value, as in the central calculation.
+    const double* value = field == Field::fe3_fet ? input_.fe3_fet : in.column[index(field)];
     const Unit unit = layout_.spread_of[index(field)][index(kind)].unit;
     const bool to_library_unit = field == Field::pressure && kind == SpreadKind::absolute;
     std::vector<double>& converted = spread_values_[index(field)][index(kind)];
@@ -53,7 +54,7 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
     return &converted;
   };
   for (const Field field : all_fields) {
-    if (field == Field::dnno || field == Field::dfmq) {
+    if (info(field).role == Role::offset) {
       continue;
     }
     uncertainty::Spread& spread = spreads_[input_of(field)];
@@ -89,25 +90,61 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
     spreads_[Input::temperature].sd = sd.data();
   }
 
-  // The offset's uncertainty is that of the buffer column the row's offset comes from.
-  const bool both_buffers = input_.buffers != nullptr;
-  const Field single = in.column[index(Field::dnno)] != nullptr ? Field::dnno : Field::dfmq;
-  for (const SpreadKind kind : kinds) {
-    const std::vector<double>* nno = convert(Field::dnno, kind);
-    const std::vector<double>* fmq = convert(Field::dfmq, kind);
-    const std::vector<double>* chosen = single == Field::dnno ? nno : fmq;
-    const double* column = chosen != nullptr ? chosen->data() : nullptr;
-    if (both_buffers && (nno != nullptr || fmq != nullptr)) {
-      std::vector<double>& per_row = offset_spread_[index(kind)];
-      per_row.resize(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::vector<double>* of_row = input_.buffers[i] == Buffer::NNO ? nno : fmq;
-        per_row[i] = of_row != nullptr ? (*of_row)[i] : nan;
+  // The offset's uncertainty is that of the column the row's offset comes from.
+  if (converts_offsets()) {
+    // Per row the uncertainty of its own offset column. The library's offset is that column's
+    // value shifted by buffers, so an absolute one carries over; a relative one is a percentage
+    // of the value as typed, and becomes the absolute one it is (both given: left to the
+    // library, which refuses the row).
+    std::vector<double>& sd = offset_spread_[index(SpreadKind::absolute)];
+    std::vector<double>& sd_pct = offset_spread_[index(SpreadKind::relative)];
+    sd.assign(n, nan);
+    sd_pct.assign(n, nan);
+    bool any = false;
+    for (std::size_t k = 0; k < offset_fields_.size(); ++k) {
+      const Field field = offset_fields_[k];
+      const std::vector<double>* absolute = convert(field, SpreadKind::absolute);
+      const std::vector<double>* relative = convert(field, SpreadKind::relative);
+      if (absolute == nullptr && relative == nullptr) {
+        continue;
       }
-      column = per_row.data();
+      any = true;
+      const bool library_offset = field == Field::dnno || field == Field::dfmq;
+      const double* value = in.column[index(field)];
+      for (std::size_t i = 0; i < n; ++i) {
+        if (row_offset_[i] != k) {
+          continue;
+        }
+        sd[i] = absolute != nullptr ? (*absolute)[i] : nan;
+        sd_pct[i] = relative != nullptr ? (*relative)[i] : nan;
+        if (!library_offset && nonzero(sd_pct[i]) && !nonzero(sd[i])) {
+          sd[i] = std::isfinite(sd_pct[i]) ? std::abs(value[i]) * sd_pct[i] / 100.0 : sd_pct[i];
+          sd_pct[i] = nan;
+        }
+      }
     }
-    (kind == SpreadKind::absolute ? spreads_[Input::offset].sd : spreads_[Input::offset].sd_pct) =
-        column;
+    spreads_[Input::offset].sd = any ? sd.data() : nullptr;
+    spreads_[Input::offset].sd_pct = any ? sd_pct.data() : nullptr;
+  } else {
+    const bool both_buffers = input_.buffers != nullptr;
+    const Field single = in.column[index(Field::dnno)] != nullptr ? Field::dnno : Field::dfmq;
+    for (const SpreadKind kind : kinds) {
+      const std::vector<double>* nno = convert(Field::dnno, kind);
+      const std::vector<double>* fmq = convert(Field::dfmq, kind);
+      const std::vector<double>* chosen = single == Field::dnno ? nno : fmq;
+      const double* column = chosen != nullptr ? chosen->data() : nullptr;
+      if (both_buffers && (nno != nullptr || fmq != nullptr)) {
+        std::vector<double>& per_row = offset_spread_[index(kind)];
+        per_row.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::vector<double>* of_row = input_.buffers[i] == Buffer::NNO ? nno : fmq;
+          per_row[i] = of_row != nullptr ? (*of_row)[i] : nan;
+        }
+        column = per_row.data();
+      }
+      (kind == SpreadKind::absolute ? spreads_[Input::offset].sd : spreads_[Input::offset].sd_pct) =
+          column;
+    }
   }
 
   // Rows already refused are not drawn: without a temperature they have no central result.
@@ -153,14 +190,12 @@ void ChunkCalculator::refuse_spread(const ChunkInput& in, std::size_t row,
                                     const uncertainty::RowSummary& summary, ChunkOutput& out) {
   Field field = Field::sio2;
   for (const Field f : all_fields) {
-    if (f != Field::dnno && f != Field::dfmq && input_of(f) == summary.spread_input) {
+    if (info(f).role != Role::offset && input_of(f) == summary.spread_input) {
       field = f;
     }
   }
   if (summary.spread_input == Input::offset) {
-    const bool nno = input_.buffers != nullptr ? input_.buffers[row] == Buffer::NNO
-                                               : input_.buffer == Buffer::NNO;
-    field = nno ? Field::dnno : Field::dfmq;
+    field = offset_field(row);
   }
   // The columns that give the refused uncertainty in this row.
   std::string columns;

@@ -30,6 +30,8 @@ void RowChunk::clear() {
   output_size = 0;
   failures.clear();
   warned_rows = 0;
+  zero_fraction_rows = 0;
+  notice.clear();
 }
 
 void RowChunk::add(CsvRecord& record) {
@@ -49,10 +51,11 @@ void RowChunk::add(CsvRecord& record) {
   rows.push_back(row);
 }
 
-ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format)
+ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format,
+                               std::vector<double> extra_values)
     : calculator_(layout, std::move(options)),
       format_(format),
-      header_cells_(layout.headers.size()),
+      header_cells_(layout.table_columns()),
       slot_at_(header_cells_, -1),
       writer_(format.output_separator, format.digits) {
   for (const Field field : all_fields) {
@@ -71,6 +74,15 @@ ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, 
       }
     }
   }
+  // The extra columns are no cells of a row.
+  std::erase_if(read_, [&](const std::pair<std::size_t, std::size_t>& read) {
+    if (read.second < header_cells_) {
+      return false;
+    }
+    const std::size_t extra = read.second - header_cells_;
+    fixed_.emplace_back(read.first, extra < extra_values.size() ? extra_values[extra] : empty_cell);
+    return true;
+  });
   for (const auto& [slot, column] : read_) {
     slot_at_[column] = static_cast<int>(slot);
   }
@@ -174,6 +186,9 @@ void ChunkProcessor::process(RowChunk& chunk) {
   for (const auto& read : read_) {
     values_[read.first].assign(n, empty_cell);
   }
+  for (const auto& [slot, value] : fixed_) {
+    values_[slot].assign(n, value);
+  }
   for (const Field field : all_fields) {
     if (layout.has(field)) {
       input.set(field, values_[index(field)].data());
@@ -192,6 +207,7 @@ void ChunkProcessor::process(RowChunk& chunk) {
   }
   input.refused = refused_.data();
   calculator_.compute(input, results_);
+  chunk.zero_fraction_rows = results_.zero_fraction_rows;
 
   CsvWriter& writer = writer_;
   const std::size_t numbers = calculator_.number_columns();

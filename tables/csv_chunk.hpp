@@ -39,6 +39,8 @@ struct RowChunk {
   std::size_t output_size = 0;
   std::vector<std::pair<std::uint64_t, std::string>> failures;  // line and reason, in order
   std::uint64_t warned_rows = 0;
+  std::uint64_t zero_fraction_rows = 0;
+  std::string notice;  // to be told as the chunk comes out, before its failures
 
   void clear();
   void add(CsvRecord& record);
@@ -58,10 +60,12 @@ struct ChunkFormat {
 };
 
 // Reads the cells of a chunk's rows into columns, computes them, and writes their output rows.
-// One per thread: it keeps its scratch columns from chunk to chunk.
+// One per thread: it keeps its scratch columns from chunk to chunk. The layout's extra columns
+// have no cells: each has its value, `extra_values`, in every row.
 class ChunkProcessor {
  public:
-  ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format);
+  ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format,
+                 std::vector<double> extra_values = {});
 
   void process(RowChunk& chunk);
 
@@ -81,6 +85,7 @@ class ChunkProcessor {
   std::size_t header_cells_;
   std::vector<int> slot_at_;  // per column its slot, or -1 for a column not read
   std::vector<std::pair<std::size_t, std::size_t>> read_;  // (slot, column), values first
+  std::vector<std::pair<std::size_t, double>> fixed_;      // (slot, value) of the extra columns
   std::array<std::vector<double>, slot_count> values_;
   std::vector<std::uint8_t> refused_;
   std::vector<std::string> reasons_;

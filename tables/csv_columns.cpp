@@ -82,7 +82,13 @@ bool add_plain_row(CsvColumns& table, std::string_view text) {
 
 CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expected_bytes,
                             const std::function<void()>& between) {
-  CsvReader reader(std::move(read), separator);
+  DecodingReader decoder(std::move(read));
+  if (const std::string refusal = workbook_refusal(decoder.start()); !refusal.empty()) {
+    throw TableError(refusal);
+  }
+  CsvReader reader(
+      [&decoder](char* buffer, std::size_t capacity) { return decoder.read(buffer, capacity); },
+      separator);
   CsvRecord record;
   CsvColumns table;
   read_header_record(reader, record, table.summary);
@@ -137,6 +143,7 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
   }
   table.summary.rows = table.rows;
   table.summary.failed_rows = table.row_errors.size();
+  table.encoding = decoder.encoding();
   return table;
 }
 

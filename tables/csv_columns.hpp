@@ -41,12 +41,14 @@ struct CsvColumns {
   char separator = ',';
   bool decimal_comma = false;
   TableSummary summary;
+  // The input's encoding, decided as a run decides it (Windows-1252 and UTF-16 come out as UTF-8).
+  TextEncoding encoding = TextEncoding::undecided;
 };
 
 // Reads a whole table. `separator` 0: found as a run finds it. `expected_bytes`, the input's
 // size where it is known (0 otherwise), lets the columns take their room once. `between` is called
 // now and then (every few MiB), so that a caller can stop a long read by throwing. TableError when
-// the table has no header that can be read.
+// the table has no header that can be read, or is a spreadsheet workbook.
 CsvColumns read_csv_columns(ReadBytes read, char separator = 0, std::uint64_t expected_bytes = 0,
                             const std::function<void()>& between = {});
 

@@ -37,14 +37,25 @@ void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summ
 }
 
 CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
-    : reader_(std::move(read), options.separator, options.record_bytes),
+    : decoder_(std::make_unique<DecodingReader>(std::move(read))),
+      reader_([decoder = decoder_.get()](
+                  char* buffer, std::size_t capacity) { return decoder->read(buffer, capacity); },
+              options.separator, options.record_bytes),
       options_(std::move(options)),
       report_(std::move(report)) {
+  if (const std::string refusal = workbook_refusal(decoder_->start()); !refusal.empty()) {
+    throw TableError(refusal);
+  }
   read_header_record(reader_, record_, summary_);
   const std::vector<std::string_view>& cells = record_.cells();
-  layout_ =
-      read_layout(std::vector<std::string>(cells.begin(), cells.end()),
-                  {.missing_as_zero = options_.missing_as_zero, .monte_carlo = options_.draws > 0});
+  std::vector<std::string> headers(cells.begin(), cells.end());
+  for (const auto& constant : options_.constants) {
+    headers.push_back(constant.first);
+  }
+  layout_ = read_layout(headers, {.missing_as_zero = options_.missing_as_zero,
+                                  .monte_carlo = options_.draws > 0,
+                                  .models = options_.models,
+                                  .extra_columns = options_.constants.size()});
   if (!layout_.ok()) {
     std::string text;
     for (const std::string& error : layout_.errors) {
@@ -53,17 +64,28 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     throw TableError(text);
   }
   if (report_.notice) {
+    if (const std::string news = encoding_news(); !news.empty()) {
+      report_.notice(news);
+    }
     for (const std::string& notice : layout_notices(layout_)) {
       report_.notice(notice);
-    }
-    for (const std::string& clash : output_name_clashes(
-             layout_, output_columns(layout_, options_.models, options_.draws > 0))) {
-      report_.notice(clash);
     }
     if (options_.draws == 0 && layout_.has_spreads()) {
       report_.notice("the uncertainty columns are not drawn: --draws N propagates them");
     }
   }
+}
+
+std::string CsvTable::encoding_news() {
+  // Told once the records read so far reach the byte that decided it, not when the reader
+  // happened to read that far ahead: the same place in the messages for any sizes of reads.
+  const TextEncoding encoding = decoder_->encoding();
+  if (encoding_told_ || encoding == TextEncoding::undecided || encoding == TextEncoding::utf8 ||
+      decoder_->decided_at() >= reader_.bytes_consumed()) {
+    return {};
+  }
+  encoding_told_ = true;
+  return encoding_notice(encoding);
 }
 
 bool CsvTable::fill(RowChunk& chunk) {
@@ -73,6 +95,7 @@ bool CsvTable::fill(RowChunk& chunk) {
   while (chunk.size() < rows && chunk.memory() < chunk_bytes) {
     if (!reader_.next(record_)) {
       chunk.bytes_consumed = reader_.bytes_consumed();
+      chunk.notice = encoding_news();
       return false;
     }
     summary_.lines += record_.lines;
@@ -87,12 +110,19 @@ bool CsvTable::fill(RowChunk& chunk) {
     }
   }
   chunk.bytes_consumed = reader_.bytes_consumed();
+  // An input found not to be UTF-8 only now (its first byte above 127 in these rows) says so
+  // when these rows come out.
+  chunk.notice = encoding_news();
   return true;
 }
 
 void CsvTable::emit(RowChunk& chunk, const WriteBytes& write) {
+  if (!chunk.notice.empty() && report_.notice) {
+    report_.notice(chunk.notice);
+  }
   write(chunk.output.data(), chunk.output_size);
   summary_.rows += chunk.size();
+  summary_.zero_fraction_rows += chunk.zero_fraction_rows;
   summary_.failed_rows += chunk.failures.size();
   summary_.warned_rows += chunk.warned_rows;
   if (report_.row_error) {
@@ -114,13 +144,17 @@ TableSummary CsvTable::run(WriteBytes write) {
       options_.digits,
   };
   const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed};
+  std::vector<double> constants;
+  for (const auto& constant : options_.constants) {
+    constants.push_back(constant.second);
+  }
   const auto make_processor = [&] {
-    return std::make_unique<ChunkProcessor>(layout_, chunk_options, format);
+    return std::make_unique<ChunkProcessor>(layout_, chunk_options, format, constants);
   };
   // The chunks' output is already CSV text: the writer only joins it, row ends included.
   CsvWriter writer(write, format.output_separator, options_.digits);
-  for (const std::string& header : layout_.headers) {
-    writer.text(header);
+  for (std::size_t c = 0; c < layout_.table_columns(); ++c) {
+    writer.text(layout_.headers[c]);
   }
   for (const OutputColumn& column : output_columns(layout_, options_.models, options_.draws > 0)) {
     writer.text(column.name);
@@ -135,6 +169,9 @@ TableSummary CsvTable::run(WriteBytes write) {
       jobs, make_processor, [this](RowChunk& chunk) { return fill(chunk); },
       [](ChunkProcessor& processor, RowChunk& chunk) { processor.process(chunk); },
       [&](RowChunk& chunk) { emit(chunk, write); });
+  if (summary_.zero_fraction_rows > 0 && report_.notice) {
+    report_.notice(zero_fraction_notice(summary_.zero_fraction_rows));
+  }
   return summary_;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "tables/chunk_plan.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/table_layout.hpp"
+#include "tables/text_decoding.hpp"
 #include "uncertainty/monte_carlo.hpp"
 
 namespace meltredox::tables {
@@ -37,6 +39,11 @@ struct CsvTableOptions {
   // a table of a few thousand analyses still keeps every thread busy.
   std::size_t chunk_rows = default_chunk_rows;
   std::size_t record_bytes = CsvReader::max_record_bytes;
+  // Values for every row, as columns the table does not have (the batch program's --set
+  // T_C=1200): a header in any accepted spelling, with its unit, and the value. A table that has
+  // a column for the same quantity is refused. They are not written to the output (as Python's
+  // keywords are not).
+  std::vector<std::pair<std::string, double>> constants;
 };
 
 // What the run tells its user besides the output table.
@@ -57,6 +64,7 @@ struct TableSummary {
   std::uint64_t warned_rows = 0;
   std::uint64_t comment_lines = 0;
   std::uint64_t blank_lines = 0;
+  std::uint64_t zero_fraction_rows = 0;  // a Fe3+/ΣFe of 0, read as not given
 };
 
 // A table that cannot be computed at all; nothing has been written when it is thrown. Each line
@@ -71,11 +79,12 @@ class TableError : public std::runtime_error {
 void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary);
 
 // One table: its header is read on construction (TableError if the table cannot be computed,
-// before anything is written), then `run` streams every row through the model, in chunks on
-// `jobs` threads, and writes them in input order: the same bytes for any number of threads.
-// Comment lines ('#' first) and blank lines (nothing but blanks and separators) are skipped and
-// counted. A row that cannot be read or is refused keeps its input cells and gets empty
-// results and the reason in `error`.
+// or if the input is a spreadsheet workbook rather than text, before anything is written), then
+// `run` streams every row through the model, in chunks on `jobs` threads, and writes them in input
+// order: the same bytes for any number of threads. Comment lines ('#' first) and blank lines
+// (nothing but blanks and separators) are skipped and counted. A row that cannot be read or is
+// refused keeps its input cells and gets empty results and the reason in `error`. An input in
+// Windows-1252 or UTF-16 is read as such (DecodingReader), said in a notice, and written as UTF-8.
 class CsvTable {
  public:
   CsvTable(ReadBytes read, CsvTableOptions options, TableReport report);
@@ -89,7 +98,11 @@ class CsvTable {
  private:
   bool fill(RowChunk& chunk);
   void emit(RowChunk& chunk, const WriteBytes& write);
+  // The notice of an encoding that is not UTF-8, once it is known; "" before and after.
+  std::string encoding_news();
 
+  std::unique_ptr<DecodingReader> decoder_;  // where reader_ reads from
+  bool encoding_told_ = false;
   CsvReader reader_;
   CsvTableOptions options_;
   TableReport report_;

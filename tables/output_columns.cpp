@@ -9,13 +9,45 @@ namespace meltredox::tables {
 
 namespace {
 
+// What an output column holds, for the message that refuses an input of its name.
+std::string_view holds(OutputQuantity quantity) {
+  switch (quantity) {
+    case OutputQuantity::k18:
+    case OutputQuantity::k19:
+    case OutputQuantity::k20:
+    case OutputQuantity::k21:
+      return "an equilibrium constant of the model";
+    case OutputQuantity::model_fe3_fet:
+    case OutputQuantity::model_log_fo2:
+    case OutputQuantity::model_delta_qfm_frost91:
+      return "a published model's result";
+    case OutputQuantity::monte_carlo:
+    case OutputQuantity::mc_failed:
+      return "a statistic of the draws";
+    case OutputQuantity::solver:
+    case OutputQuantity::warning:
+    case OutputQuantity::error:
+      return "the row's report";
+    default:
+      return "a result";
+  }
+}
+
+// Among the table's own columns: values given for every row are not written back.
+bool has_input_named(const TableLayout& layout, std::string_view name) {
+  const auto end = layout.headers.begin() + static_cast<std::ptrdiff_t>(layout.table_columns());
+  return std::any_of(layout.headers.begin(), end, [name](const std::string& header) {
+    return same_ignoring_case(header, name);
+  });
+}
+
+}  // namespace
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [&](char x, char y) { return lower(x) == lower(y); });
 }
-
-}  // namespace
 
 std::vector<OutputColumn> output_columns(const TableLayout& layout,
                                          std::span<const models::RedoxModel* const> models,
@@ -40,6 +72,17 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
       {"K20", OutputQuantity::k20},
       {"K21", OutputQuantity::k21},
   };
+  // An input offset of one of these names (a Frost offset, an imposed log fO2) keeps it; the
+  // result beside it is the recomputed value.
+  for (OutputColumn& column : columns) {
+    const OutputQuantity q = column.quantity;
+    const bool recomputed_input = q == OutputQuantity::log_fo2 ||
+                                  q == OutputQuantity::delta_qfm_frost91 ||
+                                  q == OutputQuantity::delta_nno_frost91;
+    if (recomputed_input && has_input_named(layout, column.name)) {
+      column.name += "_calc";
+    }
+  }
   for (const models::RedoxModel* model : models) {
     const std::string name(model->name);
     if (layout.has_offset()) {
@@ -70,6 +113,14 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
   return columns;
 }
 
+std::string output_name_refusal(const TableLayout& layout, std::size_t column,
+                                const OutputColumn& output, std::string_view advice) {
+  return column_label(layout, column) + " has the name of an output column (" +
+         std::string(holds(output.quantity)) + "): " +
+         (advice.empty() ? "rename or drop it (a results file read again? drop its result columns)"
+                         : std::string(advice));
+}
+
 std::size_t numbers_before_texts(std::span<const OutputColumn> columns) {
   std::size_t count = 0;
   while (count < columns.size() && columns[count].is_number()) {
@@ -81,11 +132,10 @@ std::size_t numbers_before_texts(std::span<const OutputColumn> columns) {
 std::vector<std::string> output_name_clashes(const TableLayout& layout,
                                              const std::vector<OutputColumn>& columns) {
   std::vector<std::string> clashes;
-  for (std::size_t c = 0; c < layout.headers.size(); ++c) {
+  for (std::size_t c = 0; c < layout.table_columns(); ++c) {
     for (const OutputColumn& column : columns) {
       if (same_ignoring_case(layout.headers[c], column.name)) {
-        clashes.push_back(column_label(layout, c) + " has the name of an output column: the " +
-                          "output has two columns " + column.name);
+        clashes.push_back(output_name_refusal(layout, c, column));
       }
     }
   }

@@ -58,7 +58,8 @@ struct OutputColumn {
 };
 
 // The columns a table's results have, in order, after its own columns: Fe2O3_calc, FeO_calc,
-// Fe3_FeT_calc, DNNO_calc, DFMQ_calc, logfO2, DQFM_Frost91, DNNO_Frost91, k_pol, O_bridging,
+// Fe3_FeT_calc, DNNO_calc, DFMQ_calc, logfO2, DQFM_Frost91, DNNO_Frost91 (each of these three
+// `<name>_calc` when an input column has its name, as an input offset may), k_pol, O_bridging,
 // O_nonbridging, O_free, OH, structural_term, K18, K19, K20, K21; for each model, in the
 // order given, Fe3_FeT_<name> when the table has an offset column and logfO2_<name>,
 // DQFM_Frost91_<name> when it has an iron state; with `monte_carlo`, for each of Fe3_FeT_calc,
@@ -77,9 +78,17 @@ std::size_t numbers_before_texts(std::span<const OutputColumn> columns);
 inline constexpr std::array<std::string_view, uncertainty::output_count> monte_carlo_bases = {
     "Fe3_FeT_calc", "Fe2O3_calc", "FeO_calc", "DNNO_calc", "DFMQ_calc", "logfO2"};
 
-// Input headers that are also the name of an output column (ignoring case), as messages: the
-// output would then have two columns of that name.
+// Input headers that are also the name of an output column (ignoring case), as the reasons
+// that refuse the table: the output would have two columns of that name. (An input that gives
+// what an output recomputes, DQFM_Frost91, DNNO_Frost91 or logfO2, renames that output
+// `<name>_calc` instead: see output_columns.)
 std::vector<std::string> output_name_clashes(const TableLayout& layout,
                                              const std::vector<OutputColumn>& columns);
+
+// The reason for one such column, with `advice` (by default: rename or drop it).
+std::string output_name_refusal(const TableLayout& layout, std::size_t column,
+                                const OutputColumn& output, std::string_view advice = {});
+
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace meltredox::tables

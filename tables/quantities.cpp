@@ -29,6 +29,15 @@ constexpr std::string_view fe3_spellings[] = {"fe3fet",   "fe3_fet", "fe3/fet", 
 constexpr std::string_view dnno_spellings[] = {"dnno", "delta_nno", "deltanno", "Δnno"};
 constexpr std::string_view dfmq_spellings[] = {"dfmq",     "dqfm",     "delta_fmq", "delta_qfm",
                                                "deltafmq", "deltaqfm", "Δfmq",      "Δqfm"};
+// Offsets against Frost's (1991) buffers, as the Python tools report them (`DeltaQFM_Frost1991`),
+// and an absolute log10 fO2, as experiments impose it.
+constexpr std::string_view dqfm_frost91_spellings[] = {
+    "dqfm_frost91",       "dfmq_frost91",       "dqfm_frost1991",    "dfmq_frost1991",
+    "deltaqfm_frost1991", "deltafmq_frost1991", "delta_qfm_frost91", "delta_fmq_frost91"};
+constexpr std::string_view dnno_frost91_spellings[] = {"dnno_frost91", "dnno_frost1991",
+                                                       "deltanno_frost1991", "delta_nno_frost91"};
+constexpr std::string_view log_fo2_spellings[] = {"logfo2",     "log_fo2",   "log fo2",
+                                                  "logfo2_exp", "logfo2_in", "log10fo2"};
 constexpr std::string_view temperature_stems[] = {"temperature", "temp", "t"};
 constexpr std::string_view pressure_stems[] = {"pressure", "press", "p"};
 
@@ -41,6 +50,9 @@ constexpr std::string_view pressure_suggestions[] = {"p_kbar", "p_bar", "p_mpa",
                                                      "pressure"};
 constexpr std::string_view dnno_suggestions[] = {"dnno", "delta_nno"};
 constexpr std::string_view dfmq_suggestions[] = {"dfmq", "dqfm", "delta_fmq", "delta_qfm"};
+constexpr std::string_view dqfm_frost91_suggestions[] = {"dqfm_frost91", "deltaqfm_frost1991"};
+constexpr std::string_view dnno_frost91_suggestions[] = {"dnno_frost91", "deltanno_frost1991"};
+constexpr std::string_view log_fo2_suggestions[] = {"logfo2", "log_fo2", "logfo2_exp"};
 
 constexpr Unit content_units[] = {Unit::wt_percent};
 constexpr Unit fraction_units[] = {Unit::fraction};
@@ -99,10 +111,19 @@ constexpr std::array<QuantityInfo, field_count> registry = {{
      "P_kbar, P_bar, P_MPa, P_GPa, P (MPa), ...", pressure_units, true, Quantity::pressure,
      Input::pressure, "pressure, kbar, bar, MPa or GPa"},
     {Field::dnno, "DNNO", Role::offset, dnno_spellings, none, dnno_suggestions, "DNNO, delta_NNO",
-     log_units, false, Quantity::offset, Input::offset, "log10 fO2 above the NNO buffer"},
+     log_units, false, Quantity::offset, Input::offset, "log10 fO2 above the model's NNO buffer"},
     {Field::dfmq, "DFMQ", Role::offset, dfmq_spellings, none, dfmq_suggestions,
      "DFMQ, DQFM, delta_FMQ, delta_QFM", log_units, false, Quantity::offset, Input::offset,
-     "log10 fO2 above the FMQ buffer"},
+     "log10 fO2 above the model's FMQ buffer"},
+    {Field::dqfm_frost91, "DQFM_Frost91", Role::offset, dqfm_frost91_spellings, none,
+     dqfm_frost91_suggestions, "DQFM_Frost91, DFMQ_Frost91, DeltaQFM_Frost1991", log_units, false,
+     Quantity::offset, Input::offset, "log10 fO2 above Frost's (1991) QFM"},
+    {Field::dnno_frost91, "DNNO_Frost91", Role::offset, dnno_frost91_spellings, none,
+     dnno_frost91_suggestions, "DNNO_Frost91, DeltaNNO_Frost1991", log_units, false,
+     Quantity::offset, Input::offset, "log10 fO2 above Frost's (1991) NNO"},
+    {Field::log_fo2, "logfO2", Role::offset, log_fo2_spellings, none, log_fo2_suggestions,
+     "logfO2, log_fO2, logfO2_exp, logfO2_in", log_units, false, Quantity::offset, Input::offset,
+     "log10 fO2 itself (bar)"},
 }};
 
 constexpr bool in_field_order() {
@@ -145,16 +166,16 @@ std::span<const Field> melt_fields() {
   return fields;
 }
 
-Field field_of(Quantity quantity, bool nno_row) {
+Field field_of(Quantity quantity, Field offset_field) {
   if (quantity == Quantity::offset || quantity == Quantity::none) {
-    return nno_row ? Field::dnno : Field::dfmq;
+    return offset_field;
   }
   for (const QuantityInfo& q : registry) {
     if (q.quantity == quantity) {
       return q.field;
     }
   }
-  return nno_row ? Field::dnno : Field::dfmq;
+  return offset_field;
 }
 
 std::string_view unit_name(Unit unit) {

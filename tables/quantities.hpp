@@ -27,14 +27,17 @@ enum class Field : std::uint8_t {
   k2o,
   p2o5,
   h2o,
-  fe3_fet,      // measured molar Fe3+/ΣFe
-  temperature,  // in the column's unit
-  pressure,     // in the column's unit
-  dnno,         // log10 fO2 above the NNO buffer
-  dfmq,         // log10 fO2 above the FMQ buffer
+  fe3_fet,       // measured molar Fe3+/ΣFe
+  temperature,   // in the column's unit
+  pressure,      // in the column's unit
+  dnno,          // log10 fO2 above the NNO buffer
+  dfmq,          // log10 fO2 above the FMQ buffer
+  dqfm_frost91,  // log10 fO2 above Frost's (1991) QFM
+  dnno_frost91,  // log10 fO2 above Frost's (1991) NNO
+  log_fo2,       // log10 fO2 itself (bar)
 };
 
-inline constexpr std::size_t field_count = 18;
+inline constexpr std::size_t field_count = 21;
 
 constexpr std::size_t index(Field field) {
   return static_cast<std::size_t>(field);
@@ -68,7 +71,7 @@ enum class Role : std::uint8_t {
   oxide,           // a melt content taken as 0 wt% when it has no column
   iron,            // an iron column: which ones a row fills chooses its calculation
   condition,       // temperature and pressure: required
-  offset,          // an oxygen fugacity above a buffer: a row with one splits its iron
+  offset,  // an oxygen fugacity (above a buffer, or absolute): a row with one splits its iron
 };
 
 // One input quantity: its names, units, the library's column it fills and its random stream.
@@ -123,8 +126,8 @@ std::span<const Field> fields_of(Role role);
 std::span<const Field> melt_fields();
 
 // The field of a table that a library problem about `quantity` concerns; the offset is the row's
-// buffer column (`nno_row`: its DNNO, else its DFMQ).
-Field field_of(Quantity quantity, bool nno_row);
+// own offset column, `offset_field`.
+Field field_of(Quantity quantity, Field offset_field);
 
 // The unit as written in messages: "wt%", "mol/mol", "K", "°C", "kbar", "bar", "MPa", "GPa",
 // "log units".

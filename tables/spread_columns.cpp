@@ -34,6 +34,23 @@ std::optional<SpreadHeader> read_spread_header(std::string_view header) {
   return std::nullopt;
 }
 
+std::optional<SpreadHeaderNearMiss> near_spread_header(std::string_view header) {
+  const HeaderReading whole = read_header_cell(header);
+  const std::optional<uncertainty::SpreadNearMiss> name =
+      uncertainty::near_spread_column(whole.key);
+  if (!name) {
+    return std::nullopt;
+  }
+  const HeaderReading reading = read_header_cell(name->base);
+  if (reading.meaning) {
+    return SpreadHeaderNearMiss{reading.meaning->field, name->two_sigma};
+  }
+  if (reading.unit_refused && reading.unit.empty()) {
+    return SpreadHeaderNearMiss{*reading.unit_refused, name->two_sigma};  // "T_sigma"
+  }
+  return std::nullopt;
+}
+
 std::string_view spread_kind_name(SpreadKind kind) {
   return kind == SpreadKind::relative ? "relative" : "absolute";
 }

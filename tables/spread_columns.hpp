@@ -41,6 +41,15 @@ struct SpreadHeader {
 // names no input quantity ("Sample_sd", "Cr2O3_Liq_Err" pass through).
 std::optional<SpreadHeader> read_spread_header(std::string_view header);
 
+// A header that looks like the uncertainty of an input quantity in a spelling that is not read
+// ("SiO2_sigma", "T_C_1s", "FeOt_Liq_2sd"): the quantity, and whether it gives two standard
+// deviations. For a "did you mean".
+struct SpreadHeaderNearMiss {
+  Field field;
+  bool two_sigma;
+};
+std::optional<SpreadHeaderNearMiss> near_spread_header(std::string_view header);
+
 // Records the uncertainty columns `found` (column, header) in the layout once its value columns
 // are known. An uncertainty of a quantity the table has no column for, one in a unit not the
 // quantity's, or a second column of the same kind for one quantity is an error when

@@ -2,28 +2,13 @@
 
 #include <algorithm>
 
+#include "tables/header_hints.hpp"
 #include "tables/header_match.hpp"
+#include "tables/output_columns.hpp"
 
 namespace meltredox::tables {
 
 namespace {
-
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) {
-    row[j] = j;
-  }
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 // The unread column whose header is nearest to a spelling of `field`, when it is near enough
 // to be a slip: one edit in a short name, two in a longer one.
@@ -76,15 +61,80 @@ std::string list_fields(const std::vector<Field>& fields) {
   return text;
 }
 
+// The unread columns that look like a slip of an absent quantity's name (`Ti02`, `TiO`), or
+// like an uncertainty of a present one spelled otherwise (`SiO2_sigma`, `SiO2_2sd`).
+void find_near_misses(TableLayout& layout, const std::vector<HeaderReading>& readings) {
+  for (const std::size_t column : layout.passed_through) {
+    const std::string& key = readings[column].key;
+    if (const std::optional<SpreadHeaderNearMiss> spread =
+            near_spread_header(layout.headers[column]);
+        spread && layout.has(spread->field)) {
+      layout.near_misses.push_back(
+          {column, spread->field,
+           spread->two_sigma ? NearMiss::Kind::two_sigma : NearMiss::Kind::spread_suffix});
+      continue;
+    }
+    if (const std::optional<Field> field = look_alike_field(key); field && !layout.has(*field)) {
+      layout.near_misses.push_back({column, *field});
+      continue;
+    }
+    if (key.size() < 3) {
+      continue;  // "No", "Fe": too short to tell a slip
+    }
+    for (const Field field : all_fields) {
+      if (!layout.has(field) && is_slip_of(key, field)) {
+        layout.near_misses.push_back({column, field});
+        break;
+      }
+    }
+  }
+}
+
+// An input column with the name of an output column is refused: the output would have two
+// columns of that name. So is a look-alike of an oxide that the table then lacks (`Ti02`): it
+// would silently be taken as 0 wt%.
+void refuse_slips_and_output_names(TableLayout& layout, const std::vector<HeaderReading>& readings,
+                                   const LayoutOptions& options) {
+  const std::vector<OutputColumn> outputs =
+      output_columns(layout, options.models, options.monte_carlo);
+  for (std::size_t column = 0; column < layout.table_columns(); ++column) {
+    const std::string& header = layout.headers[column];
+    const auto output = std::find_if(outputs.begin(), outputs.end(), [&](const OutputColumn& o) {
+      return same_ignoring_case(o.name, header);
+    });
+    const bool unread = std::find(layout.passed_through.begin(), layout.passed_through.end(),
+                                  column) != layout.passed_through.end();
+    const std::optional<Field> look_alike =
+        unread ? look_alike_field(readings[column].key) : std::nullopt;
+    const bool slip = look_alike && !layout.has(*look_alike);
+    const std::string meant =
+        slip ? "did you mean " + std::string(field_name(*look_alike)) + ", with " +
+                   look_alike_letters(readings[column].key, *look_alike) + "? Rename it"
+             : std::string();
+    if (output != outputs.end()) {
+      layout.errors.push_back(output_name_refusal(layout, column, *output, meant));
+    } else if (slip && info(*look_alike).role == Role::oxide) {
+      layout.errors.push_back(column_label(layout, column) + " is not read: " + meant +
+                              "; as it is, " + std::string(field_name(*look_alike)) +
+                              " would be taken as 0 wt% in every row");
+    }
+  }
+}
+
 }  // namespace
 
 std::string column_label(const TableLayout& layout, std::size_t column) {
+  if (column >= layout.table_columns()) {
+    return layout.headers[column] + " (for every row)";
+  }
   return "column " + std::to_string(column + 1) + " (" + layout.headers[column] + ")";
 }
 
 TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options) {
   TableLayout layout;
   layout.headers = headers;
+  layout.extra_columns = std::min(options.extra_columns, headers.size());
+  layout.monte_carlo = options.monte_carlo;
   layout.column_of.fill(TableLayout::absent);
   layout.unit_of.fill(Unit::wt_percent);
   layout.meaning.resize(headers.size());
@@ -170,6 +220,14 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
     }
   }
   std::sort(layout.taken_as_zero.begin(), layout.taken_as_zero.end());
+  for (const std::size_t column : layout.passed_through) {
+    if (column >= layout.table_columns()) {
+      layout.errors.push_back(column_label(layout, column) +
+                              " names no input quantity nor its uncertainty");
+    }
+  }
+  find_near_misses(layout, readings);
+  refuse_slips_and_output_names(layout, readings, options);
   record_spread_columns(layout, spread_columns, options.monte_carlo);
   if (!layout.ok()) {
     std::string unread;
@@ -205,6 +263,46 @@ std::vector<std::string> layout_notices(const TableLayout& layout) {
       text += (i == 0 ? "" : ", ") + column_label(layout, layout.passed_through[i]);
     }
     notices.push_back(std::move(text));
+  }
+  const std::vector<std::string> hints = layout_hints(layout);
+  notices.insert(notices.end(), hints.begin(), hints.end());
+  return notices;
+}
+
+std::vector<std::string> layout_hints(const TableLayout& layout) {
+  std::vector<std::string> notices;
+  for (const NearMiss& miss : layout.near_misses) {
+    const std::string name(field_name(miss.field));
+    // The uncertainty's name as its header spells its quantity: T_C_2sd -> T_C_sd.
+    const std::optional<uncertainty::SpreadNearMiss> spread =
+        uncertainty::near_spread_column(layout.headers[miss.column]);
+    const std::string sd_name = (spread ? std::string(spread->base) : name) + "_sd";
+    const std::string label = column_label(layout, miss.column) + " is not read: ";
+    switch (miss.kind) {
+      case NearMiss::Kind::name:
+        notices.push_back(label + "did you mean " + name +
+                          "? (accepted: " + accepted_headers(miss.field) + ")");
+        break;
+      case NearMiss::Kind::spread_suffix:
+        if (layout.monte_carlo) {
+          notices.push_back(label + "did you mean " + sd_name +
+                            ", the standard deviation (1σ) of " + name +
+                            "? (accepted: X_sd, X_1sd, X_std, X_Err, X_sd_pct)");
+        }
+        break;
+      case NearMiss::Kind::two_sigma:
+        if (layout.monte_carlo) {
+          notices.push_back(label + "two standard deviations of " + name +
+                            "? The draws take one: give half of it as " + sd_name);
+        }
+        break;
+    }
+  }
+  if (layout.monte_carlo && !layout.has_spreads()) {
+    notices.push_back(
+        "draws are asked for, but the table gives no uncertainty (a column X_sd, X_Err or "
+        "X_sd_pct of an input column X, such as SiO2_sd or T_C_sd): every draw is the row "
+        "itself, and every _sd is 0");
   }
   return notices;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "models/redox_models.hpp"
 #include "tables/quantities.hpp"
 #include "tables/spread_columns.hpp"
 
@@ -18,18 +19,36 @@ struct LayoutOptions {
   // The uncertainty columns are to be drawn (Monte Carlo): one that cannot be used is an error
   // rather than a column passed through.
   bool monte_carlo = false;
+  // The published models set beside the model: their output columns are names an input column
+  // may not have.
+  std::vector<const models::RedoxModel*> models = {};
+  // The last `extra_columns` headers are no columns of the table but values given for every
+  // row (the batch program's --set, Python's keywords): named so in messages.
+  std::size_t extra_columns = 0;
+};
+
+// A header that is not read but looks like a slip of one that would be: "did you mean".
+struct NearMiss {
+  std::size_t column;
+  Field field;
+  // For an uncertainty column: the spelling of its suffix is not one read (`SiO2_sigma`), or
+  // it gives two standard deviations (`SiO2_2sd`).
+  enum class Kind : std::uint8_t { name, spread_suffix, two_sigma } kind = Kind::name;
 };
 
 // Which column of a table is which, read from its header row.
 struct TableLayout {
   static constexpr std::size_t absent = static_cast<std::size_t>(-1);
 
-  std::vector<std::string> headers;                   // as written
+  std::vector<std::string> headers;                   // as written, the extra ones last
+  std::size_t extra_columns = 0;                      // values given for every row
+  bool monte_carlo = false;                           // read to draw the uncertainties
   std::vector<std::optional<ColumnMeaning>> meaning;  // per column; empty: passes through
   std::array<std::size_t, field_count> column_of{};   // from 0, or `absent`
   std::array<Unit, field_count> unit_of{};            // the unit of each present field
   std::vector<Field> taken_as_zero;         // absent contents that rows read as 0, in field order
   std::vector<std::size_t> passed_through;  // columns not recognised, from 0
+  std::vector<NearMiss> near_misses;        // of those, the slips of an absent quantity
   // The uncertainty columns of each field, by kind (index(SpreadKind)): the column and the unit
   // of its numbers (of an absolute one; of the value a relative one is a percentage of).
   struct Spread {
@@ -42,6 +61,8 @@ struct TableLayout {
   std::vector<std::string> errors;
 
   bool ok() const { return errors.empty(); }
+  // The table's own columns: the headers but the extra ones.
+  std::size_t table_columns() const { return headers.size() - extra_columns; }
   bool has(Field field) const { return column_of[index(field)] != absent; }
   bool has_spread(Field field, SpreadKind kind) const {
     return spread_of[index(field)][index(kind)].column != absent;
@@ -57,7 +78,14 @@ struct TableLayout {
     return false;
   }
   // Whether some row can give an oxygen fugacity (an offset) or an iron state to start from.
-  bool has_offset() const { return has(Field::dnno) || has(Field::dfmq); }
+  bool has_offset() const {
+    for (const Field field : fields_of(Role::offset)) {
+      if (has(field)) {
+        return true;
+      }
+    }
+    return false;
+  }
   bool has_iron_state() const {
     return has(Field::fe3_fet) || (has(Field::fe2o3) && has(Field::feo));
   }
@@ -73,11 +101,17 @@ struct TableLayout {
 TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options = {});
 
 // What a user should be told once about a computable table, one line each: the absent contents
-// taken as 0 ("no TiO2, MnO column: taken as 0 wt%", "no H2O column: anhydrous") and the
-// columns passed through unread.
+// taken as 0 ("no TiO2, MnO column: taken as 0 wt%", "no H2O column: anhydrous"), the
+// columns passed through unread, and a "did you mean" for each of them that looks like a slip of
+// an absent quantity's name; with draws, that the table gives no uncertainty to draw.
 std::vector<std::string> layout_notices(const TableLayout& layout);
 
-// "column 3 (SiO2 (wt%))": a column as messages name it, from 0.
+// Of those, the ones that point at a probable mistake: the "did you mean"s and, with draws, a
+// table without uncertainties. A front end that keeps quiet about the rest says these.
+std::vector<std::string> layout_hints(const TableLayout& layout);
+
+// "column 3 (SiO2 (wt%))": a column as messages name it, from 0; "T_C (for every row)" for an
+// extra one.
 std::string column_label(const TableLayout& layout, std::size_t column);
 
 }  // namespace meltredox::tables

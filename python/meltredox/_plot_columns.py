@@ -23,15 +23,23 @@ _RESULT_LABELS = {
     "DNNO_Frost91": "ΔNNO (Frost 1991), log units",
     "logfO2": "log fO₂ (fO₂ in bar)",
 }
+# Beside an input column of the same name (a Frost offset, an imposed log fO2) the result is
+# named <name>_calc.
+_RESULT_LABELS.update({name + "_calc": _RESULT_LABELS[name]
+                       for name in ("DQFM_Frost91", "DNNO_Frost91", "logfO2")})
 _FIELD_LABELS = {
     "SiO2": "SiO₂", "TiO2": "TiO₂", "Al2O3": "Al₂O₃", "FeOT": "FeOᵀ", "Fe2O3": "Fe₂O₃",
     "FeO": "FeO", "MnO": "MnO", "MgO": "MgO", "CaO": "CaO", "Na2O": "Na₂O", "K2O": "K₂O",
     "P2O5": "P₂O₅", "H2O": "H₂O", "T": "T", "P": "P",
 }
-_INPUT_OFFSET_LABELS = {"DFMQ": _RESULT_LABELS["DFMQ_calc"], "DNNO": _RESULT_LABELS["DNNO_calc"]}
+_INPUT_OFFSET_LABELS = {"DFMQ": _RESULT_LABELS["DFMQ_calc"], "DNNO": _RESULT_LABELS["DNNO_calc"],
+                        "DQFM_Frost91": _RESULT_LABELS["DQFM_Frost91"],
+                        "DNNO_Frost91": _RESULT_LABELS["DNNO_Frost91"],
+                        "logfO2": _RESULT_LABELS["logfO2"]}
 # The input fields whose result column a short name ("Fe3_FeT", "DFMQ") stands for.
 _CALCULATED = {"Fe3_FeT": "Fe3_FeT_calc", "Fe2O3": "Fe2O3_calc", "FeO": "FeO_calc",
-               "DFMQ": "DFMQ_calc", "DNNO": "DNNO_calc"}
+               "DFMQ": "DFMQ_calc", "DNNO": "DNNO_calc", "DQFM_Frost91": "DQFM_Frost91_calc",
+               "DNNO_Frost91": "DNNO_Frost91_calc", "logfO2": "logfO2_calc"}
 # How each choice of error bar is read from the draws' statistics, and said in a legend.
 INTERVALS = {
     "p16-p84": ("_p16", "_p84", "16th–84th percentile of the draws"),
@@ -105,7 +113,8 @@ def quantity(frame, name):
         return Quantity(column, result_label(column), meaning[0], True,
                         input_column(frame, meaning[0]))
     if name in frame.columns:
-        if meaning is not None:
+        # A result's name that is also an input's (logfO2, DQFM_Frost91) is the result here.
+        if meaning is not None and name not in _RESULT_LABELS:
             return Quantity(name, input_label(*meaning), meaning[0])
         base, model = _split_model(name)
         field = next((f for f, c in _CALCULATED.items() if c == base), None)

@@ -16,8 +16,14 @@ import pandas as pd
 from . import _arrays, _core
 
 # The fields whose columns state a melt's redox state rather than the melt itself.
-_REDOX_FIELDS = {"Fe2O3", "FeO", "Fe3_FeT", "DNNO", "DFMQ"}
+_REDOX_FIELDS = {"Fe2O3", "FeO", "Fe3_FeT", "DNNO", "DFMQ", "DQFM_Frost91", "DNNO_Frost91",
+                 "logfO2"}
 _OFFSET_FIELD = {"FMQ": "DFMQ", "NNO": "DNNO"}
+# The buffers an offset= may be given above: the model's own, and Frost's (1991), as the Python
+# petrology tools report offsets (DeltaQFM_Frost1991).
+_KEYWORD_OFFSET_FIELD = {"FMQ": "DFMQ", "QFM": "DFMQ", "NNO": "DNNO",
+                         "QFM_FROST91": "DQFM_Frost91", "FMQ_FROST91": "DQFM_Frost91",
+                         "NNO_FROST91": "DNNO_Frost91"}
 
 
 class TableNotice(UserWarning):
@@ -111,6 +117,31 @@ def _read_column(values, layout, column, refusals):
     return numbers
 
 
+def _offset_field(buffer):
+    """The offset column an offset= above ``buffer`` fills: DFMQ, DNNO, DQFM_Frost91 or
+    DNNO_Frost91."""
+    field = _KEYWORD_OFFSET_FIELD.get(buffer.strip().upper()) if isinstance(buffer, str) else None
+    if field is None:
+        raise ValueError(f"unknown buffer {buffer!r}: expected 'FMQ', 'NNO' (this model's), "
+                         "'QFM_Frost91' or 'NNO_Frost91'")
+    return field
+
+
+def _aligned(table, header, value):
+    """A keyword's values in the table's row order: a Series is taken by its index, which must
+    hold the table's labels (in any order); anything else by position."""
+    if not isinstance(value, pd.Series):
+        return value
+    if value.index.equals(table.index):
+        return value
+    if (value.index.is_unique and table.index.is_unique and len(value) == len(table)
+            and value.index.isin(table.index).all()):
+        return value.reindex(table.index)
+    raise ValueError(f"{header}= is a Series whose index is not the table's: its values are "
+                     "taken by index label, so give it the table's index (or pass .to_numpy() "
+                     "to take them in order)")
+
+
 def _keyword_columns(table, rows, buffer, offset, columns, function="calculate"):
     """The keywords that supply columns, as extra (header, values) pairs."""
     extra = {}
@@ -132,16 +163,21 @@ def _keyword_columns(table, rows, buffer, offset, columns, function="calculate")
             )
         extra[keyword] = (meaning[0], value)
     if offset is not None:
+        offset = _aligned(table, "offset", offset)
         if isinstance(buffer, str) or buffer is None:
-            name = buffer_name(buffer or "FMQ")
-            extra[_OFFSET_FIELD[name]] = (_OFFSET_FIELD[name], offset)
+            field = _offset_field(buffer or "FMQ")
+            extra[field] = (field, offset)
         else:
             # A buffer per row: each row's offset goes into that buffer's column.
-            codes = np.broadcast_to(_arrays.buffer_codes(buffer), (rows,))
+            if np.ma.isMaskedArray(buffer):
+                raise TypeError("buffer cannot be a masked array: a row's buffer is not read "
+                                "without its offset, so mask the offset of that row instead")
+            names = np.broadcast_to(np.asarray(_aligned(table, "buffer", buffer), dtype=object),
+                                    (rows,))
+            fields = np.array([_offset_field(str(name)) for name in names], dtype=object)
             offsets = np.broadcast_to(np.asarray(offset, dtype=np.float64), (rows,))
-            nno = codes == _core.buffer_codes["NNO"]
-            extra["DNNO"] = ("DNNO", np.where(nno, offsets, np.nan))
-            extra["DFMQ"] = ("DFMQ", np.where(nno, np.nan, offsets))
+            for field in dict.fromkeys(fields):
+                extra[field] = (field, np.where(fields == field, offsets, np.nan))
     elif buffer is not None:
         raise ValueError("buffer= names the buffer of offset=; give offset= with it (a table's "
                          "own offsets are in its DNNO or DFMQ column)")
@@ -155,7 +191,7 @@ def _keyword_columns(table, rows, buffer, offset, columns, function="calculate")
         seen[field] = header
     values = {}
     for header, value in [*((h, v) for h, (_, v) in extra.items()), *spread_keywords.items()]:
-        array = np.asarray(value, dtype=np.float64)
+        array = np.asarray(_aligned(table, header, value), dtype=np.float64)
         if array.ndim > 1 or (array.ndim == 1 and len(array) != rows):
             raise ValueError(f"{header}= must be a number or {rows} values, not shape "
                              f"{array.shape}")
@@ -205,14 +241,16 @@ def calculate(
     ``table`` is a DataFrame (or a mapping of columns) with one melt per row, its columns
     spelled and in the units the batch program accepts (``SiO2``, ``SiO2_Liq``,
     ``SiO2 (wt%)``, ``FeOT``/``FeOt_Liq``, ``Fe2O3`` and ``FeO``, ``Fe3Fet_Liq``, ``T_K``/``T_C``,
-    ``P_kbar``/``P_bar``/``P_MPa``/``P_GPa``, ``DNNO``/``DFMQ``, ...). Each row chooses its
-    calculation: an offset splits its FeOT at that offset, a Fe3+/ΣFe or an Fe2O3 and FeO give
-    its oxygen fugacity.
+    ``P_kbar``/``P_bar``/``P_MPa``/``P_GPa``, ``DNNO``/``DFMQ``, ``DQFM_Frost91``,
+    ``logfO2_exp``, ...), or a Series: one melt (``df.iloc[0]``), whose results come back as a
+    Series. Each row chooses its calculation: an offset splits its FeOT at that offset, a
+    Fe3+/ΣFe or an Fe2O3 and FeO give its oxygen fugacity.
 
     What the table lacks may be given as keywords named like columns, each a number or an array
     of one value per row: ``T_K=1473.15``, ``T_C=``, ``P_kbar=``, ``P_MPa=``, ``H2O=``, ...; and
     ``offset=`` (numbers, NaN for a row without one) above ``buffer=`` ("FMQ", the default, or
-    "NNO", or one per row). ``jobs`` is the number of threads (default: every core), ``models``
+    "NNO", this model's buffers; "QFM_Frost91" or "NNO_Frost91", Frost's (1991); or one per
+    row). A keyword Series is taken by the labels of its index, which must be the table's. ``jobs`` is the number of threads (default: every core), ``models``
     adds published models ("KC91,Borisov18" or "all"), ``missing_as_zero`` lets the required
     oxides be absent.
 
@@ -234,15 +272,28 @@ def calculate(
     (max − min over the models computed, this one included). A row that
     cannot be computed has NaN results and its reason in ``error``; it never raises. A table
     that cannot be read (a required column missing, a quantity given twice) raises ValueError
-    saying what was found and what is accepted. What is taken as 0 is said once as a
-    TableNotice warning.
+    saying what was found and what is accepted. What is taken as 0, a "did you mean" for a
+    column not read, draws without uncertainties and the rows whose Fe3+/ΣFe of 0 is read as not
+    given are said as TableNotice warnings; the rows' doubts are in ``warning``.
     """
+    one_melt = isinstance(table, pd.Series)
+    if one_melt:
+        table = _one_row(table)
     prepared = _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns,
                         "calculate")
     table, layout, rows, given, spreads, refusals, models = prepared
     computed = _core.compute_table(layout, rows, given, refusals or None, _arrays.threads(jobs),
                                    models, spreads, draws, _seed(seed), _first_row(first_row))
-    return _result_frame(table, computed, _arrays.threads(jobs))
+    for notice in computed["notices"]:
+        warnings.warn(notice, TableNotice, stacklevel=2)
+    frame = _result_frame(table, computed, _arrays.threads(jobs))
+    return frame.iloc[0] if one_melt else frame
+
+
+def _one_row(melt):
+    """A Series (one melt, its index the column names) as a table of one row."""
+    return pd.DataFrame([melt.to_numpy(dtype=object)], columns=melt.index,
+                        index=pd.Index([melt.name]))
 
 
 def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=None,
@@ -260,6 +311,8 @@ def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=Non
     """
     seed = _seed(seed)
     first_row = _first_row(first_row)
+    if isinstance(table, pd.Series):
+        table = _one_row(table)
     prepared = _prepare(table, buffer, offset, None, missing_as_zero, draws, sd, columns,
                         "draws")
     table, layout, rows, given, spreads, refusals, _ = prepared
@@ -317,14 +370,14 @@ def _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns,
     extra.update(_sd_columns(table, sd))
     headers = [str(name) for name in table.columns] + list(extra)
     monte_carlo = draws > 0
-    layout = _core.TableLayout(headers, missing_as_zero, monte_carlo)
+    layout = _core.TableLayout(headers, missing_as_zero, monte_carlo, len(extra))
     if layout.errors:
         raise ValueError("the table cannot be computed:\n  " + "\n  ".join(layout.errors))
     models = _model_list(models)
     clashes = layout.output_clashes(models, monte_carlo)
     if clashes:
         raise ValueError("; ".join(clashes))
-    if layout.notices and layout.taken_as_zero:
+    if layout.notices and (layout.taken_as_zero or layout.hints):
         warnings.warn("; ".join(layout.notices), TableNotice, stacklevel=3)
 
     # The rows read_table could not read, with the batch program's reasons: they come first.
@@ -405,8 +458,10 @@ def read_table(path, sheet=None):
     """A table of melts from a CSV file or an Excel workbook, its columns as they are.
 
     ``.xlsx``/``.xlsm`` (and ``.xls`` where xlrd is installed, ``.ods`` where odfpy is) are read
-    with pandas, ``sheet`` a name or an index (default: the first sheet). Any other file is a
-    text table, read by the batch program's own reader with its rules: the separator (comma,
+    with pandas, ``sheet`` a name or an index (default: the first sheet); a workbook saved under
+    another name is known by its first bytes. Any other file is a text table (UTF-8, or
+    Windows-1252 or UTF-16 as Excel saves them, said in a TableNotice), read by the batch
+    program's own reader with its rules: the separator (comma,
     semicolon or tab) is found from the header line; with a semicolon or a tab a decimal comma
     reads as a point; lines whose first character is ``#`` and blank lines are skipped; only
     empty cells are empty (``NA`` is text); numbers are rounded exactly as the batch program
@@ -416,11 +471,13 @@ def read_table(path, sheet=None):
     header) keeps its cells and is refused by :func:`calculate` with the batch program's reason.
     """
     path = pathlib.Path(path)
-    if path.suffix.lower() in (".xlsx", ".xlsm", ".xls", ".ods"):
+    if path.suffix.lower() in (".xlsx", ".xlsm", ".xls", ".ods") or _is_workbook(path):
         return _read_workbook(path, sheet)
     if sheet is not None:
         raise ValueError(f"{path.name} is a text table: it has no sheets")
     read = _core.read_csv(str(path))
+    if read["encoding_notice"]:
+        warnings.warn(f"{path.name}: {read['encoding_notice']}", TableNotice, stacklevel=2)
     headers = read["headers"]
     # Built by position, without consolidating the columns into one block (no copy).
     frame = pd.DataFrame(dict(enumerate(read["columns"])), index=pd.RangeIndex(read["rows"]),
@@ -429,6 +486,17 @@ def read_table(path, sheet=None):
     if read["row_errors"]:
         frame.attrs[_ROW_ERRORS] = dict(read["row_errors"])
     return frame
+
+
+def _is_workbook(path):
+    """Whether the file begins as a workbook does (a ZIP archive: .xlsx, .ods; an OLE file: .xls),
+    whatever its name."""
+    try:
+        with open(path, "rb") as file:
+            head = file.read(8)
+    except OSError:
+        return False  # read_csv says why
+    return head.startswith(b"PK\x03\x04") or head == b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
 
 
 def _read_workbook(path, sheet):

@@ -128,8 +128,9 @@ py::array mixed_array(std::size_t rows, tables::CsvColumns::Column& column) {
 
 // The table in the file at `path` (separator "" found from the header line): {"headers",
 // "columns" (one array per header cell), "row_errors" ({row: reason} for the records a run
-// refuses), "separator", "rows", "lines", "comment_lines", "blank_lines"}. A table without a
-// header that can be read raises ValueError; a file that cannot be read OSError.
+// refuses), "separator", "rows", "lines", "comment_lines", "blank_lines", "encoding_notice"}. A
+// table without a header that can be read, or a workbook, raises ValueError; a file that cannot
+// be read OSError.
 py::dict read_csv(const std::string& path, const std::string& separator) {
   if (separator.size() > 1) {
     throw py::value_error("a separator is one character, not '" + separator + "'");
@@ -187,6 +188,8 @@ py::dict read_csv(const std::string& path, const std::string& separator) {
   result["lines"] = table.summary.lines;
   result["comment_lines"] = table.summary.comment_lines;
   result["blank_lines"] = table.summary.blank_lines;
+  // "the input is not UTF-8: read as Windows-1252 ...", or "".
+  result["encoding_notice"] = tables::encoding_notice(table.encoding);
   return result;
 }
 

@@ -125,6 +125,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   TextColumn warning(rows);
   TextColumn error(rows);
   TextColumn outside_calibration(rows);
+  std::uint64_t zero_fraction_rows = 0;
   // The error of a row the caller refused is the caller's reason.
   const auto reason_of = [&table](std::size_t row) -> const std::string* {
     const auto at = std::lower_bound(
@@ -153,6 +154,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
           [&](TextColumn& column, const auto& text_of) { column.note(begin, out.rows, text_of); });
   };
   const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
+    zero_fraction_rows += out.zero_fraction_rows;
     const py::gil_scoped_acquire held;
     texts(begin, out,
           [&](TextColumn& column, const auto& text_of) { column.fill(begin, out.rows, text_of); });
@@ -175,6 +177,12 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   result["warning"] = warning.array();
   result["error"] = error.array();
   result["outside_calibration"] = outside_calibration.array();
+  // What the table says once about its rows, as a run says it at its end.
+  py::list notices;
+  if (zero_fraction_rows > 0) {
+    notices.append(tables::zero_fraction_notice(zero_fraction_rows));
+  }
+  result["notices"] = notices;
   return result;
 }
 
@@ -225,8 +233,17 @@ py::dict draw_table_row(const tables::TableLayout& layout, std::size_t rows,
     }
     std::string name(uncertainty::input_name(q));
     if (q == uncertainty::Input::offset) {
-      const double* fmq = table.in.column[tables::index(tables::Field::dfmq)];
-      name = fmq != nullptr && !std::isnan(fmq[row]) ? "DFMQ" : "DNNO";
+      // The library's offset: above the model's NNO for a DNNO or DNNO_Frost91 row, its FMQ
+      // for the others.
+      name = "DFMQ";
+      for (const tables::Field field : tables::fields_of(tables::Role::offset)) {
+        const double* column = table.in.column[tables::index(field)];
+        if (column != nullptr && !std::isnan(column[row])) {
+          const bool nno = field == tables::Field::dnno || field == tables::Field::dnno_frost91;
+          name = nno ? "DNNO" : "DFMQ";
+          break;
+        }
+      }
     }
     inputs[py::str(name)] = array_of(values);
   }

@@ -133,17 +133,22 @@ py::object meaning_of(const std::optional<tables::ColumnMeaning>& meaning) {
 void bind_tables(py::module_& m) {
   py::class_<TableLayout>(m, "TableLayout",
                           "Which column of a table is which, read from its headers")
-      .def(py::init(
-               [](const std::vector<std::string>& headers, bool missing_as_zero, bool monte_carlo) {
-                 tables::LayoutOptions options;
-                 options.missing_as_zero = missing_as_zero;
-                 options.monte_carlo = monte_carlo;
-                 return tables::read_layout(headers, options);
-               }),
-           py::arg("headers"), py::arg("missing_as_zero") = false, py::arg("monte_carlo") = false)
+      .def(py::init([](const std::vector<std::string>& headers, bool missing_as_zero,
+                       bool monte_carlo, std::size_t extra_columns) {
+             tables::LayoutOptions options;
+             options.missing_as_zero = missing_as_zero;
+             options.monte_carlo = monte_carlo;
+             options.extra_columns = extra_columns;
+             return tables::read_layout(headers, options);
+           }),
+           py::arg("headers"), py::arg("missing_as_zero") = false, py::arg("monte_carlo") = false,
+           py::arg("extra_columns") = 0,
+           "The last `extra_columns` headers are values given for every row (keywords)")
       .def_readonly("headers", &TableLayout::headers)
       .def_readonly("errors", &TableLayout::errors)
       .def_property_readonly("notices", &tables::layout_notices)
+      .def_property_readonly("hints", &tables::layout_hints,
+                             "The notices that point at a probable mistake (did you mean ...)")
       .def_property_readonly("taken_as_zero",
                              [](const TableLayout& layout) {
                                std::vector<std::string> names;

@@ -176,7 +176,7 @@ TEST(Chunk, RowsAreValidOrSayWhy) {
   chunk.row(split({{"DFMQ", 1.0}}));
   chunk.row(split({{"SiO2", 1e300}}));
   chunk.row(with(basalt(), {{"Fe2O3", 1.6}}));
-  chunk.row(with(basalt(), {{"Fe3_FeT", 1.2}, {"FeOT", 10.0}}));
+  chunk.row(with(basalt(), {{"Fe3_FeT", 150.0}, {"FeOT", 10.0}}));
   const std::vector<std::string> expected = {
       "column 1 (SiO2): SiO2 is negative",
       "column 13 (H2O): H2O is negative",

@@ -484,3 +484,69 @@ TEST(CsvTable, DigitsAndModels) {
 
 }  // namespace
 }  // namespace meltredox::tables
+
+namespace meltredox::tables {
+namespace {
+
+// The bytes of a UTF-8 text in UTF-16 little-endian, with its mark (characters below U+0800).
+std::string utf16_le(const std::string& text) {
+  std::string out = "\xFF\xFE";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned code = static_cast<unsigned char>(text[i]);
+    if (code >= 0xC0) {
+      code = ((code & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
+    }
+    out += static_cast<char>(code & 0xFF);
+    out += static_cast<char>(code >> 8);
+  }
+  return out;
+}
+
+TEST(CsvTable, AWindowsExportIsReadInItsEncodingAndAWorkbookRefused) {
+  std::string utf8 = table_of(good_rows);
+  utf8.replace(utf8.find("T_K"), 3, "T (K)");
+  utf8.replace(0, 6, "séample");
+  const testing::TableRun reference = run_table(utf8);
+  std::string windows = utf8;
+  windows.replace(1, 2, "\xE9");
+  for (const std::size_t read : {std::size_t{1}, std::size_t{1} << 20}) {
+    const testing::TableRun run = run_table(windows, {}, read);
+    EXPECT_EQ(run.output, reference.output);
+    EXPECT_EQ(run.notices.front(),
+              "the input is not UTF-8: read as Windows-1252 (cp1252, in which Excel on Windows "
+              "saves a CSV file)");
+  }
+  const testing::TableRun wide = run_table(utf16_le(utf8));
+  EXPECT_EQ(wide.output, reference.output);
+  EXPECT_EQ(wide.notices.front().substr(0, 25), "the input is UTF-16 (litt");
+  // Found late, in the rows, it is said once as they come out.
+  std::string late = table_of(good_rows);
+  late.insert(late.find("\nworked fO2") + 1, "caf\xE9");
+  CsvTableOptions small;
+  small.chunk_rows = 1;
+  const testing::TableRun run = run_table(late, small);
+  // In the same place among the messages whatever the sizes of the reads.
+  EXPECT_EQ(run_table(late, small, 1).notices, run.notices);
+  EXPECT_EQ(std::count(run.notices.begin(), run.notices.end(),
+                       "the input is not UTF-8: read as Windows-1252 (cp1252, in which Excel on "
+                       "Windows saves a CSV file)"),
+            1);
+  EXPECT_NE(run.output.find("café"), std::string::npos);
+
+  for (const std::string& workbook : {std::string("PK\x03\x04\x14\0\x06\0", 8),
+                                      std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)}) {
+    try {
+      run_table(workbook);
+      ADD_FAILURE() << "a workbook is no table";
+    } catch (const TableError& error) {
+      EXPECT_NE(std::string(error.what()).find("a spreadsheet, not CSV text (a"), std::string::npos)
+          << error.what();
+      EXPECT_NE(std::string(error.what())
+                    .find("save it as CSV, or use meltredox.read_table or the web page"),
+                std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace meltredox::tables

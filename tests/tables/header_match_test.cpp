@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,9 +91,16 @@ TEST(HeaderMatch, NoOutputColumnReadsAsAnInput) {
   const std::vector<const models::RedoxModel*> all(
       {&models::redox_models()[0], &models::redox_models()[1], &models::redox_models()[2],
        &models::redox_models()[3]});
+  // But the fugacities an input may give itself, which then rename the output beside them.
+  const std::vector<std::string> inputs = {"logfO2", "DQFM_Frost91", "DNNO_Frost91"};
   for (const OutputColumn& column : output_columns(layout, all)) {
-    EXPECT_FALSE(read_header_cell(column.name).meaning.has_value()) << column.name;
+    const bool offset = std::find(inputs.begin(), inputs.end(), column.name) != inputs.end();
+    EXPECT_EQ(read_header_cell(column.name).meaning.has_value(), offset) << column.name;
     EXPECT_FALSE(read_header_cell(column.name).unit_refused.has_value()) << column.name;
+  }
+  layout.headers = inputs;
+  for (const OutputColumn& column : output_columns(layout, all)) {
+    EXPECT_EQ(std::find(inputs.begin(), inputs.end(), column.name), inputs.end()) << column.name;
   }
 }
 

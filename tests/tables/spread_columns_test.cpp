@@ -43,6 +43,12 @@ TEST(SpreadColumns, HeadersInTheSpellingsOfTheValueColumnsAndOfThePythonTools) {
       {"DFMQ_sd", Field::dfmq, abs, Unit::log_units},
       {"delta_QFM_Err", Field::dfmq, abs, Unit::log_units},
       {"DNNO_sd_pct", Field::dnno, rel, Unit::log_units},
+      {"SiO2_1sd", Field::sio2, abs, Unit::wt_percent},
+      {"T_C_1sd", Field::temperature, abs, Unit::celsius},
+      {"SiO2_std", Field::sio2, abs, Unit::wt_percent},
+      {"H2O_STD_pct", Field::h2o, rel, Unit::wt_percent},
+      {"logfO2_exp_sd", Field::log_fo2, abs, Unit::log_units},
+      {"DQFM_Frost91_sd", Field::dqfm_frost91, abs, Unit::log_units},
   };
   for (const Case& c : cases) {
     const std::optional<SpreadHeader> header = read_spread_header(c.header);
@@ -53,7 +59,7 @@ TEST(SpreadColumns, HeadersInTheSpellingsOfTheValueColumnsAndOfThePythonTools) {
     EXPECT_EQ(header->refused_unit, "") << c.header;
   }
   for (const std::string header : {"Sample_sd", "Cr2O3_Liq_Err", "_sd", "SiO2", "T_C", "sd_pct",
-                                   "Fe2O3_calc_sd", "logfO2_sd", "mc_failed"}) {
+                                   "Fe2O3_calc_sd", "DNNO_calc_sd", "SiO2_sigma", "mc_failed"}) {
     EXPECT_FALSE(read_spread_header(header)) << header;
   }
   EXPECT_EQ(read_spread_header("SiO2_sd (mol%)")->refused_unit, "mol%");

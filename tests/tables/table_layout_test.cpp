@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,15 +82,80 @@ TEST(TableLayout, RefusesWhatCannotBeComputedSayingWhatItFoundAndAccepts) {
   }
 }
 
-TEST(TableLayout, AResultsFileReadAgainNamesTheColumnsThatWouldBeTwice) {
+TEST(TableLayout, AnInputWithAnOutputsNameIsRefusedNeverWrittenTwice) {
   const TableLayout layout = read_layout({"SiO2", "Al2O3", "MgO", "CaO", "Na2O", "FeOT", "T_K",
-                                          "P_kbar", "DNNO", "Fe2O3_calc", "logfo2", "error"});
-  ASSERT_TRUE(layout.ok());
-  const std::vector<std::string> clashes = output_name_clashes(layout, output_columns(layout));
-  ASSERT_EQ(clashes.size(), 3U);
-  EXPECT_EQ(clashes[0],
-            "column 10 (Fe2O3_calc) has the name of an output column: the output has two columns "
-            "Fe2O3_calc");
+                                          "P_kbar", "DNNO", "Fe2O3_calc", "k20", "error"});
+  ASSERT_EQ(layout.errors.size(), 4U) << all_errors(layout);
+  EXPECT_EQ(layout.errors[0],
+            "column 10 (Fe2O3_calc) has the name of an output column (a result): rename or drop "
+            "it (a results file read again? drop its result columns)");
+  // K20 is a constant of the model, and K2O with a zero for the O.
+  EXPECT_EQ(layout.errors[1],
+            "column 11 (k20) has the name of an output column (an equilibrium constant of the "
+            "model): did you mean K2O, with the letter O, not the digit 0? Rename it");
+  EXPECT_EQ(layout.errors[2],
+            "column 12 (error) has the name of an output column (the row's report): rename or "
+            "drop it (a results file read again? drop its result columns)");
+  // The columns of a published model clash only when it is asked for.
+  const std::vector<std::string> headers = {"SiO2", "Al2O3", "MgO",    "CaO",  "Na2O",
+                                            "FeOT", "T_K",   "P_kbar", "DNNO", "Fe3_FeT_KC91"};
+  EXPECT_TRUE(read_layout(headers).ok());
+  EXPECT_FALSE(read_layout(headers, {.models = {&models::redox_models()[0]}}).ok());
+}
+
+TEST(TableLayout, ADigitForALetterIsRefusedWhereItWouldBeTakenAsZero) {
+  const std::vector<std::string> base = {"SiO2", "Al2O3", "MgO",    "CaO", "Na2O",
+                                         "FeOT", "T_C",   "P_kbar", "DNNO"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> headers = base;
+    headers.insert(headers.end(), more.begin(), more.end());
+    return read_layout(headers);
+  };
+  EXPECT_EQ(with({"Ti02"}).errors.front(),
+            "column 10 (Ti02) is not read: did you mean TiO2, with the letter O, not the digit 0? "
+            "Rename it; as it is, TiO2 would be taken as 0 wt% in every row");
+  EXPECT_NE(with({"P2O5", "h20_Liq"}).errors.front().find("did you mean H2O"), std::string::npos);
+  // The required ones were refused before, as missing with a "did you mean".
+  std::vector<std::string> slipped = base;
+  slipped[1] = "A1203";
+  EXPECT_NE(all_errors(read_layout(slipped))
+                .find("no Al2O3 column (accepted: Al2O3, Al2O3_Liq, Al2O3 (wt%)); did you mean "
+                      "column 2 (A1203)?"),
+            std::string::npos);
+  // A look-alike of a quantity the table has is a column of its own; Cr2O3 is no slip.
+  EXPECT_TRUE(with({"TiO2", "Ti02"}).ok());
+  EXPECT_TRUE(with({"Cr2O3", "NiO", "Mg#", "No"}).ok());
+}
+
+TEST(TableLayout, NearMissesOfAbsentQuantitiesGetADidYouMean) {
+  const TableLayout layout =
+      read_layout({"sample", "SiO2", "Al2O3", "MgO", "CaO", "Na2O", "FeOT", "TiO", "Cr2O3", "CoO",
+                   "T_C", "P_kbar", "DNNO", "SiO2_sigma", "T_C_2sd"},
+                  {.monte_carlo = true});
+  ASSERT_TRUE(layout.ok()) << all_errors(layout);
+  const std::vector<std::string> notices = layout_notices(layout);
+  const auto has = [&](const std::string& text) {
+    return std::find(notices.begin(), notices.end(), text) != notices.end();
+  };
+  EXPECT_TRUE(
+      has("column 8 (TiO) is not read: did you mean TiO2? (accepted: TiO2, TiO2_Liq, "
+          "TiO2 (wt%))"));
+  EXPECT_TRUE(
+      has("column 14 (SiO2_sigma) is not read: did you mean SiO2_sd, the standard "
+          "deviation (1σ) of SiO2? (accepted: X_sd, X_1sd, X_std, X_Err, X_sd_pct)"));
+  EXPECT_TRUE(
+      has("column 15 (T_C_2sd) is not read: two standard deviations of T? The draws "
+          "take one: give half of it as T_C_sd"));
+  EXPECT_TRUE(
+      has("draws are asked for, but the table gives no uncertainty (a column X_sd, "
+          "X_Err or X_sd_pct of an input column X, such as SiO2_sd or T_C_sd): every "
+          "draw is the row itself, and every _sd is 0"));
+  EXPECT_EQ(layout.near_misses.size(), 3U);  // CoO and Cr2O3 are analytes of their own
+  // Without draws the uncertainties are not looked at.
+  const TableLayout undrawn = read_layout(layout.headers);
+  for (const std::string& notice : layout_notices(undrawn)) {
+    EXPECT_EQ(notice.find("draws"), std::string::npos) << notice;
+  }
 }
 
 TEST(TableLayout, MissingAsZeroLetsTheRequiredOxidesBeAbsent) {

@@ -98,6 +98,8 @@ test('an invalid value is marked at its field with the library\'s reason', async
     ['#temperature', '0', 'the temperature must be above 0 K'],
     ['#offset', '20', 'offset'],
     ['#mgo', 'abc', 'not a number'],
+    // A thousands separator or a decimal comma: asked, not guessed.
+    ['#mgo', '1,000', String.raw`ambiguous: 1000 or 1\.000`],
   ];
   for (const [field, value, reason] of cases) {
     await typeInto(page, field, value);
@@ -109,6 +111,25 @@ test('an invalid value is marked at its field with the library\'s reason', async
     assert.equal(await page.$eval(field, (e) => e.getAttribute('aria-invalid')), null, field);
     assert.equal(await text(page, '#headline-fe2o3'), '1.62');
   }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a decimal comma is read; Frost\'s buffers are offsets of their own', async () => {
+  const { page, errors } = await openPage(chromium.browser, server.url);
+  await typeInto(page, '#sio2', '50,0');
+  assert.equal(await text(page, '#headline-fe2o3'), '1.62');
+  // The worked example lies 0.534196 above Frost's QFM: the same fugacity, the same split, and
+  // the table's column says it back as the given value.
+  await page.select('#buffer', 'QFM_Frost91');
+  await typeInto(page, '#offset', '0.5341959705419512');
+  assert.equal(await text(page, '#headline-fe2o3'), '1.62');
+  assert.equal(await resultCell(page, 'delta_nno'), '0');
+  assert.equal(await resultCell(page, 'DQFM_Frost91'), '0.534196');
+  assert.match(await text(page, '#result-table tr[data-key="DQFM_Frost91"] td.unit'), /given/);
+  await page.select('#buffer', 'NNO_Frost91');
+  await typeInto(page, '#offset', '0');
+  assert.equal(await resultCell(page, 'DNNO_Frost91'), '0');
   assert.deepEqual(errors, []);
   await page.close();
 });

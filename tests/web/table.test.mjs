@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { mkdtemp, rm, writeFile, readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -180,4 +181,54 @@ test('a table in parts gives the bytes, counts and row errors of the table in on
   assert.equal(runs[1].counts.replace(/ in .* s$/, ''), runs[0].counts.replace(/ in .* s$/, ''));
   assert.equal(runs[1].errors, runs[0].errors);
   assert.match(runs[0].errors, /^line 3: column 2 \(SiO2\): SiO2 is negative/);
+});
+
+// The page's own workbook reader, as scripts/web installed it for the page.
+const exceljsPath = path.join(root, 'web/node_modules/exceljs');
+
+test('an .xlsx workbook is read on the page: its first sheet is the table, the others are named', { skip: (!existsSync(batch) || !existsSync(exceljsPath)) && 'no batch program or no web/node_modules' }, async () => {
+  const ExcelJS = createRequire(import.meta.url)(exceljsPath);
+  const workbook = new ExcelJS.Workbook();
+  const sheet = workbook.addWorksheet('melts');
+  for (const line of (await exampleText()).trimEnd().split('\n')) {
+    // The example's cells as a spreadsheet holds them: numbers as numbers, a name with a comma
+    // as one text cell.
+    const cells = line.match(/("[^"]*"|[^,]*)(,|$)/g).slice(0, -1).map((c) => c.replace(/,$/, '').replace(/^"|"$/g, ''));
+    sheet.addRow(cells.map((c) => (c !== '' && Number.isFinite(Number(c)) ? Number(c) : c === '' ? null : c)));
+  }
+  workbook.addWorksheet('notes').addRow(['analysed in 2026']);
+  const input = path.join(folder, 'melts.xlsx');
+  await workbook.xlsx.writeFile(input);
+  const { page, errors } = await openPage(chromium.browser, server.url);
+  const result = await computeOnPage(page, input);
+  const notices = await page.$eval('#table-notices', (e) => e.textContent);
+  assert.equal(result.state, 'done', notices);
+  assert.match(notices, /melts\.xlsx: its first sheet, “melts”, is the table; not read: “notes”/);
+  // The numbers reach the library as the CSV gives them: the example's results, whose inputs
+  // are written back as the sheet's numbers (1200, not 1200.0).
+  const expected = batchOutput(example).bytes.toString().split('\n').map((l) => l.split(',').slice(-22).join(','));
+  const got = result.bytes.toString().split('\n').map((l) => l.split(',').slice(-22).join(','));
+  assert.deepEqual(got, expected);
+  assert.equal(result.name, 'melts_results.csv');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a Windows export computes as its UTF-8 twin; an .xls is refused by name', { skip: !existsSync(batch) && `no ${batch}` }, async () => {
+  const utf8 = (await exampleText()).replace('T_C', 'T (°C)');
+  const twin = path.join(folder, 'twin.csv');
+  await writeFile(twin, utf8);
+  const windows = path.join(folder, 'windows.csv');
+  await writeFile(windows, Buffer.from(utf8.replace('°', '\xb0'), 'latin1'));
+  const { page } = await openPage(chromium.browser, server.url);
+  const result = await computeOnPage(page, windows);
+  assert.equal(result.state, 'done');
+  assert.ok(result.bytes.equals(batchOutput(twin).bytes));
+  assert.match(await page.$eval('#table-notices', (e) => e.textContent), /read as Windows-1252/);
+  const old = path.join(folder, 'old.xls');
+  await writeFile(old, Buffer.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, 0, 0]));
+  const refused = await computeOnPage(page, old);
+  assert.equal(refused.state, 'failed');
+  assert.match(refused.notices, /old\.xls is an \.xls workbook: save it as \.xlsx or as CSV/);
+  await page.close();
 });

@@ -1,7 +1,10 @@
 #include "web/binding/melt_input.hpp"
 
+#include <cmath>
 #include <limits>
 #include <string>
+
+#include "tables/fugacity_offsets.hpp"
 
 namespace meltredox::web {
 
@@ -47,8 +50,17 @@ MeltInput read_melt_input(const val& input) {
                    tables::to_kbar(in.pressure, in.pressure_unit)};
   const val fugacity = input["fugacity"];
   if (!fugacity.isNull() && !fugacity.isUndefined()) {
-    const Buffer buffer = text_at(fugacity, "buffer") == "NNO" ? Buffer::NNO : Buffer::FMQ;
-    in.fugacity = Fugacity{buffer, number_at(fugacity, "offset")};
+    const std::string buffer = text_at(fugacity, "buffer");
+    in.offset_field = buffer == "NNO"           ? tables::Field::dnno
+                      : buffer == "QFM_Frost91" ? tables::Field::dqfm_frost91
+                      : buffer == "NNO_Frost91" ? tables::Field::dnno_frost91
+                                                : tables::Field::dfmq;
+    in.typed_offset = number_at(fugacity, "offset");
+    const tables::LibraryOffset offset = tables::library_offset(
+        in.offset_field, in.typed_offset, in.conditions.temperature_k, in.conditions.pressure_kbar);
+    // Without a temperature or pressure there is no buffer: the melt is refused for what it lacks.
+    const bool converted = std::isfinite(offset.offset) || !std::isfinite(in.typed_offset);
+    in.fugacity = Fugacity{offset.buffer, converted ? offset.offset : in.typed_offset};
   }
   return in;
 }

@@ -5,6 +5,7 @@
 #include <emscripten/val.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/model_selection.hpp"
@@ -22,9 +23,9 @@ struct Row {
   std::vector<tables::ColumnMeaning> meanings;
   std::vector<double> values;
 
-  void add(tables::Field field, tables::Unit unit, double value) {
+  void add(tables::Field field, tables::Unit unit, double value, std::string_view header = {}) {
     const tables::ColumnMeaning meaning{field, unit};
-    headers.emplace_back(tables::canonical_header(meaning));
+    headers.emplace_back(header.empty() ? tables::canonical_header(meaning) : header);
     meanings.push_back(meaning);
     values.push_back(value);
   }
@@ -60,8 +61,12 @@ Row melt_row(const MeltInput& in) {
   row.add(Field::temperature, in.temperature_unit, in.temperature);
   row.add(Field::pressure, in.pressure_unit, in.pressure);
   if (in.fugacity) {
-    row.add(in.fugacity->buffer == Buffer::NNO ? Field::dnno : Field::dfmq, Unit::log_units,
-            in.fugacity->offset);
+    // A Frost offset under the Python tools' name: under DQFM_Frost91 the result beside it would
+    // be DQFM_Frost91_calc, and the page reads the usual columns.
+    const std::string_view header = in.offset_field == Field::dqfm_frost91   ? "DeltaQFM_Frost1991"
+                                    : in.offset_field == Field::dnno_frost91 ? "DeltaNNO_Frost1991"
+                                                                             : "";
+    row.add(in.offset_field, Unit::log_units, in.typed_offset, header);
   }
   return row;
 }

@@ -31,8 +31,8 @@ function showHeadline(input, r) {
     item('FeO', r.feo_wt, 'wt%', 'headline-feo');
     item('Fe³⁺/ΣFe', r.fe3_fet, '', 'headline-fe3', 3);
   } else {
-    item('ΔNNO', r.delta_nno, 'log units', 'headline-dnno');
-    item('ΔFMQ', r.delta_fmq, 'log units', 'headline-dfmq');
+    item('ΔNNO', r.delta_nno, "log units, this model's NNO", 'headline-dnno');
+    item('ΔFMQ', r.delta_fmq, "log units, this model's FMQ", 'headline-dfmq');
     item('log fO₂', r.log_fo2, 'log₁₀ bar', 'headline-logfo2');
   }
 }
@@ -68,8 +68,10 @@ function quantityRow(table, { label, unit, column, key }, value, allDigits) {
 // The library's result `r` and the melt's table row `row` (the batch program's output for it).
 function showTable(input, r, row) {
   const allDigits = element('all-digits').checked;
+  // The quantity given, by its key or, for an offset from Frost's buffers, its column.
+  const givenOffset = { NNO: 'delta_nno', FMQ: 'delta_fmq', QFM_Frost91: 'DQFM_Frost91', NNO_Frost91: 'DNNO_Frost91' };
   const given = input.fugacity
-    ? new Set([input.fugacity.buffer === 'NNO' ? 'delta_nno' : 'delta_fmq'])
+    ? new Set([givenOffset[input.fugacity.buffer]])
     : new Set(input.iron.form === 'split' ? ['fe2o3_wt', 'feo_wt'] : ['fe3_fet']);
   const numbers = r.has_results ? row?.numbers ?? {} : {};
   const table = element('result-table');
@@ -78,7 +80,7 @@ function showTable(input, r, row) {
     groupRow(table, group.title);
     for (const q of group.rows) {
       const value = q.key ? r[q.key] : numbers[q.column];
-      const unit = given.has(q.key) && r.has_results ? `${q.unit} (given)` : q.unit;
+      const unit = given.has(q.key ?? q.column) && r.has_results ? `${q.unit} (given)` : q.unit;
       quantityRow(table, { ...q, unit }, value ?? NaN, allDigits);
     }
   }
@@ -116,7 +118,7 @@ function drawFigures(library, input, r) {
   const nnoOnFmq = r.log_fo2_nno - r.log_fo2_fmq;
   const ferric = ferricCurves(library, input, from, to, 4 * (to - from), publishedModels.map(([suffix]) => suffix));
   drawPlot(element('plot-ferric'), {
-    x: { label: 'ΔFMQ (log units)', min: from, max: to },
+    x: { label: "ΔFMQ, this model's FMQ (log units)", min: from, max: to },
     y: { label: 'Fe³⁺/ΣFe', min: 0, max: 1 },
     series: [
       { label: 'this model', points: ferric.model, className: 'ferric' },

@@ -27,6 +27,9 @@ export const workedExample = {
 
 // A decimal number as people type it: 50, 50.2, .5, 5e1, and 50,2 with a decimal comma.
 const decimal = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
+// 1,000 (a comma and exactly three digits): a thousands separator or a decimal comma? Either
+// reading is a number, a thousand times apart, so the page asks rather than guess.
+const thousands = /^[+-]?\d+,\d{3}$/;
 
 function parse(text) {
   const t = text.trim().replace(/^([+-]?\d*),(\d*)$/, '$1.$2').replace(/^−/, '-');
@@ -63,6 +66,12 @@ export function readForm() {
     const text = element(id).value;
     if (text.trim() === '' && emptyIsZero) {
       return 0;
+    }
+    const typed = text.trim();
+    if (thousands.test(typed)) {
+      const message = `ambiguous: ${typed.replace(',', '')} or ${typed.replace(',', '.')}`;
+      unreadable.push({ field: id, message });
+      return NaN;
     }
     const x = parse(text);
     if (Number.isNaN(x)) {

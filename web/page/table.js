@@ -2,6 +2,7 @@
 // for download. The page holds no row: each worker streams its part of the file through the
 // library and hands back its result as a Blob, so the table's size is bounded by the disk.
 import { planParts } from './table_parts.js';
+import { workbookKind, workbookAsCsv } from './workbook.js';
 
 const element = (id) => document.getElementById(id);
 const shownErrors = 100;
@@ -149,11 +150,13 @@ const totals = (list) => ({
   rows: sum(list, 'rows'), errors: sum(list, 'errors'), warnings: sum(list, 'warnings'), skipped: sum(list, 'skipped'),
 });
 
-export async function computeTable(file) {
+export async function computeTable(chosen) {
   stop();
   const started = performance.now();
   document.body.dataset.table = 'running';
-  resetView(file);
+  resetView(chosen);
+  let file = chosen;
+  let workbookNotice = null;
   const options = tableOptions();
   const onProgress = (progress) => {
     const bytes = progress.reduce((total, p) => total + p.bytes, 0);
@@ -161,11 +164,24 @@ export async function computeTable(file) {
     showCounts(totals(progress));
   };
   try {
+    const workbook = await workbookKind(chosen);
+    if (workbook === 'xls' || workbook === 'ods') {
+      throw new Error(`${chosen.name} is an .${workbook} workbook: save it as .xlsx or as CSV`);
+    }
+    if (workbook === 'xlsx') {
+      const read = await workbookAsCsv(chosen);
+      file = read.file;
+      workbookNotice = read.notice;
+      notice(workbookNotice);
+    }
     let plan = await planParts(file, workerCount, partBytes);
     let done = await runParts(file, plan, options, onProgress);
     // Every part read the same header, or the split was wrong: then the table in one piece.
     if (done.some((d) => d.header !== done[0].header)) {
       element('table-notices').replaceChildren();
+      if (workbookNotice) {
+        notice(workbookNotice);
+      }
       plan = { parts: [{ start: 0, end: file.size, firstLine: 1 }], header: null };
       done = await runParts(file, plan, options, onProgress);
     }

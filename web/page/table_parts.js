@@ -2,7 +2,10 @@
 // are independent and it gives the same bytes for any number of threads, so parts computed
 // apart and joined give the bytes of the whole, provided every part starts at a record: that
 // is certain only in a file without a quote (a quoted cell may hold a line end) and without a
-// lone CR (a line end the split would not see). Any other file is one part.
+// lone CR (a line end the split would not see), and whose parts read their text alike: the
+// library decides a file's encoding by its first byte above 127, so such a byte must be in the
+// header, which every part reads first, or nowhere (and UTF-16 cannot be cut at a byte 10).
+// Any other file is one part.
 
 const scanBytes = 16 << 20;
 const quote = 34;
@@ -41,12 +44,24 @@ export async function planParts(file, wanted, minimumPartBytes) {
   let header = null;
   let lines = 1;
   let previousWasCr = false;
+  let headerDecides = false;
   for (let offset = 0; offset < file.size; offset += scanBytes) {
     const bytes = new Uint8Array(await file.slice(offset, offset + scanBytes).arrayBuffer());
     if (offset === 0) {
+      if ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff)) {
+        return whole;
+      }
       header = headerLine(bytes);
       if (!header) {
         return whole;
+      }
+      headerDecides = header.bytes.some((b) => b >= 0x80);
+    }
+    if (!headerDecides) {
+      for (let at = offset === 0 ? header.end : 0; at < bytes.length; ++at) {
+        if (bytes[at] >= 0x80) {
+          return whole;
+        }
       }
     }
     if (bytes.indexOf(quote) >= 0) {
