@@ -2,12 +2,13 @@
 on a ``distributed`` cluster or dask's own threads, with the bits of one ``meltredox.calculate``
 of the whole table, Monte Carlo draws included.
 
+    import distributed
     import meltredox.dask
 
     with meltredox.dask.local_cluster(n_workers=4) as cluster, distributed.Client(cluster):
         table = meltredox.dask.read_table("survey/*.csv")      # one partition per file
         results = meltredox.dask.calculate(table, draws=1000)  # lazy, like any dask frame
-        results.to_parquet("results/")
+        results.to_csv("results/part-*.csv")
 
 A row's draws depend on the seed and the row's number in the whole table. Each partition is
 computed with the number of its first row (``first_row=``), found from the partitions' lengths,

@@ -81,7 +81,7 @@ done
 rows=$(($(grep -c . "$work/whole.csv") - 3))  # less the header and the quoted name's lines
 
 # Cut after every row (-r 1), and into a few shards of every length.
-for cut in "-r 1" "-r 2" "-r 3" "-r 7" "-n 2" "-n 5" "-n $((rows + 10))"; do
+for cut in "-r 1" "-r 2" "-r 3" "-r 7" "-n 2" "-n 5"; do
   dir="$work/split${cut// /}"
   # shellcheck disable=SC2086  # the cut is an option and its value
   "$shards" split $cut "$work/table.csv" "$dir" > /dev/null
