@@ -126,18 +126,19 @@ def main():
                   f"in one process {alone:.2f} s ({alone / cluster_small:.2f}x); "
                   f"{options.rows} rows on the cluster {cluster_large:.2f} s")
 
-    def rate(rows, values):
-        return rows * draws / statistics.median(values) / 1e6
-
-    print(f"median, {options.compare_rows} rows: cluster {statistics.median(times['cluster, compare']):.2f} s "
-          f"({rate(options.compare_rows, times['cluster, compare']):.1f} M draws/s), one process "
-          f"{statistics.median(times['one process, compare']):.2f} s "
-          f"({rate(options.compare_rows, times['one process, compare']):.1f} M draws/s); "
-          f"median of the runs' ratios "
-          f"{statistics.median(a / c for a, c in zip(times['one process, compare'], times['cluster, compare'])):.2f}x")
-    print(f"median, {options.rows} rows: cluster {statistics.median(times['cluster, all']):.2f} s "
-          f"({rate(options.rows, times['cluster, all']):.1f} M draws/s, "
-          f"{options.rows / statistics.median(times['cluster, all']) / cores:,.0f} rows/s per core)")
+    small_cluster = statistics.median(times["cluster, compare"])
+    small_alone = statistics.median(times["one process, compare"])
+    large_cluster = statistics.median(times["cluster, all"])
+    ratio = statistics.median(alone / spread for alone, spread in
+                              zip(times["one process, compare"], times["cluster, compare"]))
+    small = options.compare_rows
+    print(f"median, {small} rows: cluster {small_cluster:.2f} s "
+          f"({small * draws / small_cluster / 1e6:.1f} M draws/s), one process {small_alone:.2f} s "
+          f"({small * draws / small_alone / 1e6:.1f} M draws/s); median of the runs' ratios "
+          f"{ratio:.2f}x")
+    print(f"median, {options.rows} rows: cluster {large_cluster:.2f} s "
+          f"({options.rows * draws / large_cluster / 1e6:.1f} M draws/s, "
+          f"{options.rows / large_cluster / cores:,.0f} rows/s per core)")
     print(f"each task's threads on this cluster: {jobs}")
 
 

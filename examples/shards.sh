@@ -79,7 +79,8 @@ function find_separator(text,    i, c, quoted, commas, semicolons, tabs) {
     }
   }
   if (commas + semicolons + tabs > 0) {
-    sep = (semicolons > commas && semicolons >= tabs) ? ";" : (tabs > commas && tabs > semicolons) ? "\t" : ","
+    sep = (semicolons > commas && semicolons >= tabs) ? ";" \
+        : (tabs > commas && tabs > semicolons) ? "\t" : ","
   } else if (text ~ /[^ \t]/) {
     sep = ","
   } else {
