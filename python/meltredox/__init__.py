@@ -8,7 +8,8 @@ pandas DataFrames.
 
 The array calls :func:`iron_split` and :func:`oxygen_fugacity` take numbers or numpy arrays,
 :func:`calculate_melt` one melt; :mod:`meltredox.plot` (matplotlib, imported when first used)
-draws the results. Every value is bit-identical to the C++ library's and the batch program's.
+draws the results and :mod:`meltredox.dask` (dask, likewise) computes dask DataFrames on a
+cluster. Every value is bit-identical to the C++ library's and the batch program's.
 """
 
 from ._arrays import iron_split, oxygen_fugacity
@@ -32,8 +33,8 @@ __all__ = [
 
 
 def __getattr__(name):
-    # matplotlib is imported only by those who plot.
-    if name == "plot":
+    # matplotlib and dask are imported only by those who use them.
+    if name in ("plot", "dask"):
         import importlib
 
         return importlib.import_module(".plot", __name__)

@@ -261,6 +261,8 @@ def calculate(
     with the table's index whose columns are named like the input columns (``SiO2``, ``T_C``;
     absolute) or ``X_sd``, ``X_Err``, ``X_sd_pct``. ``seed`` (default 1) chooses the random
     numbers; a row's draws depend only on the seed and its position in the table.
+    ``first_row=N`` (default 0) makes the frame's row i the table's row N + i, for a frame that
+    is a part of a larger table: its rows get the draws they have in the whole.
 
     Returns a new DataFrame with the table's index: its own columns, then the batch program's
     result columns (``Fe2O3_calc``, ``FeO_calc``, ``Fe3_FeT_calc``, ``DNNO_calc``, ``DFMQ_calc``,
