@@ -24,6 +24,7 @@
 #include "tables/number_cell.hpp"
 #include "tables/number_text.hpp"
 #include "tables/spread_columns.hpp"
+#include "uncertainty/random_streams.hpp"
 
 namespace {
 
@@ -274,8 +275,8 @@ int main(int argc, char** argv) {
       !read_whole_number(draws_option, "--draws", arguments.draws, 0,
                          meltredox::uncertainty::max_draws, options.draws) ||
       !read_whole_number(seed_option, "--seed", arguments.seed, 0, UINT64_MAX, options.seed) ||
-      !read_whole_number(first_row_option, "--first-row", arguments.first_row, 0, UINT64_MAX,
-                         options.first_row)) {
+      !read_whole_number(first_row_option, "--first-row", arguments.first_row, 0,
+                         meltredox::uncertainty::row_number_limit - 1, options.first_row)) {
     return run_failed;
   }
   for (const auto& [text, target] :

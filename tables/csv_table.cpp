@@ -105,6 +105,7 @@ bool CsvTable::fill(RowChunk& chunk) {
       summary_.blank_lines += record_.lines;
     } else {
       summary_.row_lines += record_.lines;
+      check_row_numbers(chunk.first_row, chunk.size() + 1);
       chunk.add(record_);
       ++rows_read_;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "uncertainty/splitmix64.hpp"
@@ -15,6 +16,13 @@ namespace meltredox::uncertainty {
 inline constexpr unsigned draw_bits = 20;             // up to 2^20 draws per row
 inline constexpr unsigned uniforms_per_deviate = 64;  // k < 64: the bound on redraws
 inline constexpr unsigned stream_count = 32;          // input streams per row
+
+// Rows numbered below this have segments of their own; beyond, the index wraps around 2^64 and a
+// row would repeat an earlier row's numbers.
+inline constexpr std::uint64_t row_number_limit =
+    std::uint64_t{1} << (64 - draw_bits - std::bit_width(uniforms_per_deviate - 1) -
+                         std::bit_width(stream_count - 1));
+static_assert(row_number_limit == std::uint64_t{1} << 33);
 
 // The uniforms of one deviate: draw `draw` of stream `stream` in row `row`.
 class UniformSource {

@@ -285,7 +285,7 @@ def calculate(
                         "calculate")
     table, layout, rows, given, spreads, refusals, models = prepared
     computed = _core.compute_table(layout, rows, given, refusals or None, _arrays.threads(jobs),
-                                   models, spreads, draws, _seed(seed), _first_row(first_row))
+                                   models, spreads, draws, _seed(seed), _first_row(first_row, rows))
     for notice in computed["notices"]:
         warnings.warn(notice, TableNotice, stacklevel=2)
     frame = _result_frame(table, computed, _arrays.threads(jobs))
@@ -348,12 +348,15 @@ def _seed(seed):
     return seed
 
 
-def _first_row(first_row):
+def _first_row(first_row, rows=0):
     if isinstance(first_row, bool) or not isinstance(first_row, (int, np.integer)):
         raise TypeError(f"first_row must be a whole number, not {first_row!r}")
     first_row = int(first_row)
-    if not 0 <= first_row < 2**64:
-        raise ValueError(f"first_row must be between 0 and 2**64 - 1, not {first_row}")
+    limit = _core.row_number_limit
+    if not 0 <= first_row <= limit - rows:
+        raise ValueError(f"first_row must be between 0 and {limit - rows} for {rows} rows (a table "
+                         f"numbers at most {limit} rows, whose draws are kept apart), not "
+                         f"{first_row}")
     return first_row
 
 

@@ -31,6 +31,7 @@
 #include "tables/quantities.hpp"
 #include "tables/spread_columns.hpp"
 #include "tables/table_layout.hpp"
+#include "uncertainty/random_streams.hpp"
 #include "uncertainty/uncertainty.hpp"
 
 namespace py = pybind11;
@@ -219,6 +220,7 @@ void bind_tables(py::module_& m) {
       "(field, 'sd' or 'sd_pct') for the header of an uncertainty column, or None");
   m.attr("default_seed") = uncertainty::default_seed;
   m.attr("max_draws") = uncertainty::max_draws;
+  m.attr("row_number_limit") = uncertainty::row_number_limit;
   m.def(
       "published_model_names",
       [] {
