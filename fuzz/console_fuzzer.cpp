@@ -14,10 +14,10 @@
 
 namespace {
 
-using meltredox::exit_status::cycle_limit_reached;
-using meltredox::exit_status::end_of_input;
-using meltredox::exit_status::input_syntax_error;
-using meltredox::exit_status::session_closed;
+using meltredox::console::exit_status::cycle_limit_reached;
+using meltredox::console::exit_status::end_of_input;
+using meltredox::console::exit_status::input_syntax_error;
+using meltredox::console::exit_status::session_closed;
 
 // Enough for every path of every mode and a refusal or two, few enough to keep runs short.
 constexpr std::uint64_t cycle_cap = 6;
