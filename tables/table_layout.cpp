@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tables/header_match.hpp"
+#include "tables/printable.hpp"
 
 namespace meltredox::tables {
 
@@ -79,7 +80,8 @@ std::string list_fields(const std::vector<Field>& fields) {
 }  // namespace
 
 std::string column_label(const TableLayout& layout, std::size_t column) {
-  return "column " + std::to_string(column + 1) + " (" + layout.headers[column] + ")";
+  return "column " + std::to_string(column + 1) + " (" + without_controls(layout.headers[column]) +
+         ")";
 }
 
 TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options) {
@@ -174,7 +176,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
   if (!layout.ok()) {
     std::string unread;
     for (const std::size_t column : layout.passed_through) {
-      unread += (unread.empty() ? "" : ", ") + layout.headers[column];
+      unread += (unread.empty() ? "" : ", ") + without_controls(layout.headers[column]);
     }
     layout.errors.push_back("columns read: " + found_columns(layout) +
                             (unread.empty() ? "" : "; not recognised: " + unread));
