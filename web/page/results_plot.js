@@ -32,8 +32,9 @@ export const quantityLabels = {
   Fe2O3_calc: 'Fe₂O₃ (wt%)',
   FeO_calc: 'FeO (wt%)',
 };
-// The table's own quantity that a result is the computed value of, for the measured overlay.
-const measuredField = { Fe3_FeT_calc: 'Fe3_FeT', DFMQ_calc: 'DFMQ', DNNO_calc: 'DNNO', Fe2O3_calc: 'Fe2O3', FeO_calc: 'FeO' };
+// The measured quantity of the table that a result is the computed value of, drawn beside it. A
+// given offset is not overlaid: a row given one is split at it, so its result is the same value.
+const measuredField = { Fe3_FeT_calc: 'Fe3_FeT', Fe2O3_calc: 'Fe2O3', FeO_calc: 'FeO' };
 // What the models figure compares: this model's column and the published models' of the same.
 const compared = {
   Fe3_FeT: { own: 'Fe3_FeT_calc', of: (m) => `Fe3_FeT_${m}`, label: quantityLabels.Fe3_FeT_calc },
@@ -154,17 +155,32 @@ function frame(svg, { width, height, margin, x, y, names }) {
   return { sx, sy, top, bottom, left, right };
 }
 
-// A row of legend entries above the axes: {label, colour, shape (a marker), line, open, box}.
-function legend(svg, entries, left, y, width) {
-  const group = node('g', { class: 'legend' });
+const entryWidth = (e) => 26 + e.label.length * 6.2;
+
+// Where each legend entry goes in rows from `left` to `right`: [{x, row}].
+function legendPlaces(entries, left, right) {
   let x = left;
-  let row = y;
-  for (const e of entries) {
-    const w = 26 + e.label.length * 6.2;
-    if (x + w > width && x > left) {
+  let row = 0;
+  return entries.map((e) => {
+    if (x + entryWidth(e) > right && x > left) {
       x = left;
-      row += 16;
+      row += 1;
     }
+    const place = { x, row };
+    x += entryWidth(e);
+    return place;
+  });
+}
+
+const legendRows = (entries, width) => 1 + Math.max(0, ...legendPlaces(entries, 64, width - 16).map((p) => p.row));
+
+// The legend entries above the axes: {label, colour, shape (a marker), line, open, box}.
+function legend(svg, entries, left, y, right) {
+  const group = node('g', { class: 'legend' });
+  const places = legendPlaces(entries, left, right);
+  entries.forEach((e, i) => {
+    const x = places[i].x;
+    const row = y + places[i].row * 16;
     if (e.box) {
       group.append(node('rect', { x: x + 2, y: row - 8, width: 14, height: 10, fill: e.colour, 'fill-opacity': 0.25 }));
     } else if (e.line) {
@@ -173,10 +189,8 @@ function legend(svg, entries, left, y, width) {
       group.append(marker(e.shape, x + 9, row - 3, 3.6, e.colour, e.open));
     }
     group.append(text(x + 21, row + 1, e.label, { 'font-size': 10.5 }));
-    x += w;
-  }
+  });
   svg.append(group);
-  return row;
 }
 
 // The position of each analysis, or the table's column chosen as x.
@@ -189,13 +203,16 @@ function horizontal(table, xName) {
   return { values, axis: { min, max }, names: null };
 }
 
-function layoutFor(table, xName, legendRows) {
+// The figure's size: wider with more analyses (up to a limit), taller by its legend and by the
+// analyses' slanted names.
+function layoutFor(table, xName, entries, pitch = 26) {
   const names = xName ? null : table.names;
   const slanted = names && (names.length > 4 || names.some((n) => n.length > 12));
   const longest = names ? Math.min(22, Math.max(...names.map((n) => n.length), 1)) : 0;
-  const width = xName ? 720 : Math.min(1400, Math.max(560, 90 + table.rows * 26));
+  const width = xName ? 720 : Math.min(1400, Math.max(560, 90 + table.rows * pitch));
   const bottom = names ? (slanted ? 24 + longest * 4.6 : 30) : 42;
-  return { width, height: 300 + bottom + legendRows * 16, margin: { left: 64, right: 16, top: 20 + legendRows * 16, bottom } };
+  const rows = legendRows(entries, width);
+  return { width, height: 290 + bottom + rows * 16, margin: { left: 64, right: 16, top: 14 + rows * 16, bottom } };
 }
 
 // Marks of the rows that were not computed: a grey cross at the foot of the axes, with the reason.
@@ -245,7 +262,7 @@ function drawResults(svg, table, { y, x }) {
   if (table.errors().some((e) => e)) {
     entries.push({ label: 'not computed', colour: colours.grey, line: true });
   }
-  const layout = layoutFor(table, x, Math.ceil(entries.length / 2));
+  const layout = layoutFor(table, x, entries);
   const [ymin, ymax] = range(extent);
   const xLabel = x ? plotChoices(table).xs.find((c) => c.name === x)?.label ?? x : '';
   const scales = frame(svg, { ...layout, x: { ...positions.axis, label: xLabel }, y: { min: ymin, max: ymax, label: quantityLabels[y] ?? y }, names: positions.names });
@@ -311,8 +328,7 @@ function drawModels(svg, table, { y }) {
   if (outside.some((rows, k) => rows.some((o, i) => o && Number.isFinite(grid[k][i])))) {
     entries.push({ label: 'outside calibration', colour: colours.grey, shape: 'circle', open: true });
   }
-  const layout = layoutFor(table, null, Math.ceil(entries.length / 3));
-  layout.width = Math.max(layout.width, Math.min(1400, 90 + table.rows * 40));
+  const layout = layoutFor(table, null, entries, 40);
   const [ymin, ymax] = range(extent);
   const scales = frame(svg, { ...layout, x: positions.axis, y: { min: ymin, max: ymax, label: what.label }, names: positions.names });
   legend(svg, entries, layout.margin.left, 16, layout.width - layout.margin.right);

@@ -90,11 +90,14 @@ function showCounts(counts, seconds) {
 // Control characters of the table's own text (a NUL in a header) shown as the symbols for them.
 const visible = (text) => text.replace(/[\u0000-\u001f\u007f]/g, (c) => String.fromCharCode(c === '\u007f' ? 0x2421 : 0x2400 + c.charCodeAt(0)));
 
+// A notice under the table; a message of several reasons, one a line, is one item each.
 function notice(text, className) {
-  const item = document.createElement('li');
-  item.textContent = visible(text);
-  item.className = className ?? '';
-  element('table-notices').append(item);
+  for (const line of text.split('\n')) {
+    const item = document.createElement('li');
+    item.textContent = visible(line);
+    item.className = className ?? '';
+    element('table-notices').append(item);
+  }
 }
 
 function showErrors(errors, total) {
@@ -208,7 +211,8 @@ const sum = (list, key) => list.reduce((total, x) => total + x.counts[key], 0);
 const totals = (list) => ({
   rows: sum(list, 'rows'), errors: sum(list, 'errors'), warnings: sum(list, 'warnings'), skipped: sum(list, 'skipped'),
 });
-const megabytes = (bytes) => `${(bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 0 })} MB`;
+const megabytes = (bytes) => (bytes < 1e6 ? `${Math.ceil(bytes / 1e3).toLocaleString('en')} kB`
+  : `${(bytes / 1e6).toLocaleString('en', { maximumFractionDigits: bytes < 1e8 ? 1 : 0 })} MB`);
 
 // The parts' results joined: Files on the disk, or Blobs. Each is read at its two ends, so that a
 // result the browser could not keep fails here, by name, and not when it is downloaded.
