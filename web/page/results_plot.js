@@ -210,7 +210,7 @@ function layoutFor(table, xName, entries, pitch = 26) {
   const slanted = names && (names.length > 4 || names.some((n) => n.length > 12));
   const longest = names ? Math.min(22, Math.max(...names.map((n) => n.length), 1)) : 0;
   const width = xName ? 720 : Math.min(1400, Math.max(560, 90 + table.rows * pitch));
-  const bottom = names ? (slanted ? 24 + longest * 4.6 : 30) : 42;
+  const bottom = names ? (slanted ? 22 + longest * 4.1 : 30) : 42;
   const rows = legendRows(entries, width);
   return { width, height: 290 + bottom + rows * 16, margin: { left: 64, right: 16, top: 14 + rows * 16, bottom } };
 }

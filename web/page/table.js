@@ -18,8 +18,10 @@ const previewRows = 20;
 const plottedRows = 2000;
 const parameters = new URLSearchParams(location.search);
 // Parts of at least this many bytes (4 MiB, some 40,000 rows) are worth a worker of their own;
-// `?part-bytes=N` in the address sets another size (the tests split small tables with it).
-const partBytes = Number(parameters.get('part-bytes')) || 4 << 20;
+// with draws a row is as much work as a row per draw, and the parts are that much smaller.
+// `?part-bytes=N` in the address sets the size (the tests split small tables with it).
+const chosenPartBytes = Number(parameters.get('part-bytes'));
+const partBytes = (draws) => chosenPartBytes || Math.max(4096, Math.floor((4 << 20) / (1 + draws)));
 // `?store=blobs`: the results in Blobs even where the private file storage is offered (tests).
 const storeInBlobs = parameters.get('store') === 'blobs';
 const workerCount = Math.max(1, Math.min(navigator.hardwareConcurrency || 4, 8));
@@ -328,7 +330,7 @@ export async function computeTable(file) {
       showCounts(totals(progress));
     };
     const folder = storeInBlobs ? null : await newResultFolder();
-    let plan = await planParts(file, workerCount, partBytes);
+    let plan = await planParts(file, workerCount, partBytes(options.draws));
     let done = await runParts(file, plan, options, folder, onProgress);
     // Every part read the same header, or the split was wrong: then the table in one piece.
     if (done.some((d) => d.header !== done[0].header)) {
