@@ -203,3 +203,56 @@ test('a header with a NUL is named whole', async () => {
     await page.close();
   }
 });
+
+// A full disk or a spent quota ends the table with what failed, not with a broken download.
+test('results that the storage cannot take end the table, saying so', async () => {
+  const input = path.join(folder, 'full.csv');
+  await writeFile(input, damagedTable(3000, true));
+  const { page } = await openPage(chromium.browser, `${server.url}?store-bytes=200000`);
+  const result = await computeOnPage(page, input);
+  assert.equal(result.state, 'failed');
+  assert.match(result.notices, /^the results could not be kept in the browser's storage for this page after \d+ kB: QuotaExceededError: /m);
+  assert.equal(await page.$eval('#table-download', (a) => a.hidden), true);
+  await page.close();
+});
+
+// Each tab keeps its last table's result files only, and a tab removes those of closed tabs.
+test('the result files of earlier tables and of closed tabs are removed, a living tab\'s kept', async () => {
+  const input = path.join(folder, 'kept.csv');
+  const again = path.join(folder, 'kept_again.csv');
+  await writeFile(input, await exampleText());
+  await writeFile(again, await exampleText());
+  const folders = (page) => page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const results = await root.getDirectoryHandle('meltredox-results', { create: true });
+    const names = [];
+    for await (const name of results.keys()) {
+      names.push(name);
+    }
+    return names.sort();
+  });
+  const settled = async (page, expected) => {
+    for (let i = 0; i < 50 && (await folders(page)).length !== expected; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return folders(page);
+  };
+  const a = (await openPage(chromium.browser, server.url)).page;
+  await computeOnPage(a, input);
+  const first = await settled(a, 1);
+  assert.equal(first.length, 1, first.join(' '));
+  await computeOnPage(a, again);
+  const second = await folders(a);
+  assert.equal(second.length, 1);
+  assert.notEqual(second[0], first[0]);
+  const b = (await openPage(chromium.browser, server.url)).page;
+  await computeOnPage(b, input);
+  assert.equal((await settled(b, 2)).length, 2);
+  await a.close();
+  const c = (await openPage(chromium.browser, server.url)).page;
+  const left = await settled(c, 1);
+  assert.equal(left.length, 1);
+  assert.ok(!left.includes(second[0]));
+  await b.close();
+  await c.close();
+});

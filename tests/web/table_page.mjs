@@ -58,6 +58,8 @@ export async function computeOnPage(page, file, { parts, options } = {}) {
   if (options) {
     await setTableOptions(page, options);
   }
+  // The state of a table computed before on this page is not this one's.
+  await page.$eval('body', (b) => { delete b.dataset.table; });
   const chooser = await page.$('#table-file');
   await chooser.uploadFile(file);
   await waitForTable(page);

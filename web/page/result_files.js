@@ -20,7 +20,7 @@ export async function openResultFile(folderName, fileName) {
   const folder = await (await resultsFolder()).getDirectoryHandle(folderName, { create: true });
   const handle = await folder.getFileHandle(fileName, { create: true });
   const access = await handle.createSyncAccessHandle();
-  access.truncate(0);
+  await access.truncate(0);
   return access;
 }
 
@@ -48,7 +48,11 @@ function holdTabLock() {
 async function removeOldRuns(folder, keep) {
   const held = navigator.locks ? new Set(((await navigator.locks.query()).held ?? []).map((l) => l.name)) : null;
   const dayAgo = Date.now() - 86400e3;
+  const names = [];
   for await (const name of folder.keys()) {
+    names.push(name);
+  }
+  for (const name of names) {
     const [tab, time] = name.split('-');
     const stale = tab === tabId ? name !== keep : held ? !held.has(tabLock(tab)) : Number(time) < dayAgo;
     if (stale) {
@@ -71,6 +75,18 @@ export async function newResultFolder() {
     return name;
   } catch {
     return null;
+  }
+}
+
+// On the page's load: what closed tabs left behind.
+export async function removeStaleResults() {
+  if (privateStorageOffered()) {
+    try {
+      await holdTabLock();
+      await removeOldRuns(await resultsFolder(), null);
+    } catch {
+      // Storage refused (a private window): there is nothing of ours in it.
+    }
   }
 }
 

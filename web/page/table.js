@@ -4,11 +4,12 @@
 // storage (or Blobs), and the download is those files joined, so the table's size is bounded by
 // the disk.
 import { planParts } from './table_parts.js';
-import { newResultFolder, resultFiles } from './result_files.js';
+import { newResultFolder, removeStaleResults, resultFiles } from './result_files.js';
 import { headRecords } from './csv_records.js';
 import { resultTable } from './result_table.js';
 import { showPreview } from './table_preview.js';
 import { plotChoices, drawResultsPlot, svgFile } from './results_plot.js';
+import { byteSize } from './format.js';
 
 const element = (id) => document.getElementById(id);
 const shownErrors = 100;
@@ -22,8 +23,10 @@ const parameters = new URLSearchParams(location.search);
 // `?part-bytes=N` in the address sets the size (the tests split small tables with it).
 const chosenPartBytes = Number(parameters.get('part-bytes'));
 const partBytes = (draws) => chosenPartBytes || Math.max(4096, Math.floor((4 << 20) / (1 + draws)));
-// `?store=blobs`: the results in Blobs even where the private file storage is offered (tests).
+// `?store=blobs`: the results in Blobs even where the private file storage is offered;
+// `?store-bytes=N`: that storage full after N bytes of a part (tests).
 const storeInBlobs = parameters.get('store') === 'blobs';
+const storeLimit = parameters.has('store-bytes') ? Number(parameters.get('store-bytes')) : undefined;
 const workerCount = Math.max(1, Math.min(navigator.hardwareConcurrency || 4, 8));
 const maxSeed = 2n ** 64n - 1n;
 
@@ -191,7 +194,7 @@ async function runParts(file, plan, options, folder, onProgress) {
     const message = {
       type: 'compute', file, part: plan.parts[i], header: header(i), shownErrors,
       options: { ...options, firstRow: firstRows[i] },
-      store: folder ? { folder, name: `part-${i}.csv` } : null,
+      store: folder ? { folder, name: `part-${i}.csv`, limit: storeLimit } : null,
     };
     const result = await ask(worker, message, (data) => {
       if (data.type === 'progress') {
@@ -213,15 +216,13 @@ const sum = (list, key) => list.reduce((total, x) => total + x.counts[key], 0);
 const totals = (list) => ({
   rows: sum(list, 'rows'), errors: sum(list, 'errors'), warnings: sum(list, 'warnings'), skipped: sum(list, 'skipped'),
 });
-const megabytes = (bytes) => (bytes < 1e6 ? `${Math.ceil(bytes / 1e3).toLocaleString('en')} kB`
-  : `${(bytes / 1e6).toLocaleString('en', { maximumFractionDigits: bytes < 1e8 ? 1 : 0 })} MB`);
 
 // The parts' results joined: Files on the disk, or Blobs. Each is read at its two ends, so that a
 // result the browser could not keep fails here, by name, and not when it is downloaded.
 async function joinResults(done, folder) {
-  const names = done.map((_, i) => `part-${i}.csv`);
-  const files = done.some((d) => d.stored) ? await resultFiles(folder, names) : [];
-  const parts = done.map((d, i) => (d.stored ? files[i] : d.result));
+  const stored = done.flatMap((d, i) => (d.stored ? [`part-${i}.csv`] : []));
+  const files = stored.length ? await resultFiles(folder, stored) : [];
+  const parts = done.map((d, i) => (d.stored ? files[stored.indexOf(`part-${i}.csv`)] : d.result));
   const size = parts.reduce((total, p) => total + p.size, 0);
   try {
     for (const part of parts) {
@@ -232,7 +233,7 @@ async function joinResults(done, folder) {
     }
   } catch (error) {
     const where = done.every((d) => d.stored) ? "in the browser's storage for this page" : 'in memory (this browser offers the page no file storage)';
-    throw new Error(`The results (${megabytes(size)}) could not be kept ${where}: ${error.message}`);
+    throw new Error(`The results (${byteSize(size)}) could not be kept ${where}: ${error.message}`);
   }
   return new Blob(parts, { type: 'text/csv' });
 }
@@ -350,7 +351,7 @@ export async function computeTable(file) {
     const link = element('table-download');
     link.href = shown.url;
     link.download = resultName(file.name);
-    link.textContent = `Download the results (${megabytes(result.size)})`;
+    link.textContent = `Download the results (${byteSize(result.size)})`;
     link.hidden = false;
     document.body.dataset.tableSeconds = seconds.toFixed(3);
     document.body.dataset.tableParts = String(plan.parts.length);
@@ -376,6 +377,7 @@ async function computeExample(name, draws) {
 // libraryLoading: the module for the page's own thread (it reads the result's first rows back).
 export function setUpTableMode(libraryLoading) {
   library = libraryLoading;
+  removeStaleResults();
   const input = element('table-file');
   input.addEventListener('change', () => {
     if (input.files.length) {

@@ -5,6 +5,7 @@
 // its result are never held whole in memory.
 import { loadLibrary } from './library.js';
 import { openResultFile } from './result_files.js';
+import { byteSize } from './format.js';
 
 const library = loadLibrary();
 const blobPart = 16 << 20;
@@ -37,25 +38,30 @@ function blobStore() {
   };
 }
 
-// The result written to its file as it comes.
-function fileStore(access) {
+// The result written to its file as it comes. `limit` (bytes; tests only) makes the storage run
+// out there, as a full disk or a spent quota does.
+function fileStore(access, limit) {
   let at = 0;
   return {
     stored: true,
     append(bytes) {
+      if (limit !== undefined && at + bytes.length > limit) {
+        throw new DOMException('the quota of this test is spent', 'QuotaExceededError');
+      }
       const written = access.write(bytes, { at });
       at += written;
       if (written !== bytes.length) {
         throw new Error(`only ${written} of ${bytes.length} bytes were written`);
       }
     },
-    finish() {
-      access.flush();
-      access.close();
+    // Awaited: the first browsers to have the handle made these asynchronous.
+    async finish() {
+      await access.flush();
+      await access.close();
       return null;
     },
-    abandon() {
-      access.close();
+    async abandon() {
+      await access.close();
     },
   };
 }
@@ -86,7 +92,7 @@ function resultSink(store, dropHeader) {
         store.append(bytes);
       }
     },
-    finish() {
+    async finish() {
       if (inHeader) {
         keepHeader();
       }
@@ -151,7 +157,7 @@ async function compute({ file, part, header, options, shownErrors, store }, melt
   let target = null;
   if (store) {
     try {
-      target = fileStore(await openResultFile(store.folder, store.name));
+      target = fileStore(await openResultFile(store.folder, store.name), store.limit);
     } catch {
       target = null;  // no private storage here (a private window, an old browser): Blobs
     }
@@ -175,7 +181,7 @@ async function compute({ file, part, header, options, shownErrors, store }, melt
         written += size;
       } catch (error) {
         const storage = target.stored ? "the browser's storage for this page" : "the browser's memory";
-        writeFailure = `the results could not be kept in ${storage} after ${(written / 1e6).toFixed(0)} MB: ${error.name ?? 'Error'}: ${error.message ?? error}`;
+        writeFailure = `the results could not be kept in ${storage} after ${byteSize(written)}: ${error.name ?? 'Error'}: ${error.message ?? error}`;
       }
     },
     notice(text) {
@@ -193,13 +199,14 @@ async function compute({ file, part, header, options, shownErrors, store }, melt
   const outcome = meltredox.computeTable(hooks, options);
   const failure = input.failure ?? writeFailure ?? (outcome.ok ? null : outcome.message);
   if (failure) {
-    target.abandon?.();
+    await target.abandon?.();
     postMessage({ type: 'failed', message: failure });
     return;
   }
+  const result = await sink.finish();
   postMessage({
     type: 'done', bytes: part.end - part.start, counts: outcome.counts, errors,
-    header: sink.header(), result: sink.finish(), stored: target.stored,
+    header: sink.header(), result, stored: target.stored,
     separator: outcome.separator, outputSeparator: outcome.outputSeparator, inputColumns: outcome.inputColumns,
   });
 }
