@@ -1,7 +1,7 @@
 // A table far larger than a browser keeps in memory computes and downloads whole: a 150 MB table
 // ended "could not be read", its download link broken, while its results were held in Blobs.
 // The table is the example's rows repeated (MELTREDOX_WEB_BIG_MB megabytes, 200 by default: some
-// 2.2 million rows, 1.1 GB of results), whose results are the batch program's bytes, so that the
+// 2.3 million rows, 1.1 GB of results), whose results are the batch program's bytes, so that the
 // download is checked byte for byte as it is read, without a second run of the batch program
 // on the whole.
 import { test, before, after } from 'node:test';
@@ -85,11 +85,12 @@ test(`a table of ${megabytes} MB computes and downloads completely`, { skip: !ex
   const example = await readFile(path.join(root, 'examples/melts.csv'));
   const newline = example.indexOf(10) + 1;
   const header = example.subarray(0, newline);
-  const rows = example.subarray(newline).toString();
+  // Its rows without a quote: a table with none is split into parts for the workers.
+  const rows = example.subarray(newline).toString().split('\n').filter((l) => l && !l.includes('"')).map((l) => `${l}\n`).join('');
   const input = path.join(folder, 'big.csv');
   const blocks = await writeRepeated(input, header, rows, megabytes * 1e6);
   const small = path.join(folder, 'small.csv');
-  await writeFile(small, example);
+  await writeFile(small, Buffer.concat([header, Buffer.from(rows)]));
   const expected = batchOutput(small).bytes;
   const outputNewline = expected.indexOf(10) + 1;
 
@@ -102,14 +103,21 @@ test(`a table of ${megabytes} MB computes and downloads completely`, { skip: !ex
   await waitForTable(page, 600000);
   assert.equal(await page.$eval('body', (b) => b.dataset.table), 'done', await page.$eval('#table-notices', (e) => e.textContent));
   assert.equal(await page.$eval('body', (b) => b.dataset.tableStore), 'files');
+  assert.ok(Number(await page.$eval('body', (b) => b.dataset.tableParts)) > 1);
   const rowCount = blocks * (rows.trimEnd().split('\n').length);
   assert.match(await page.$eval('#table-counts', (e) => e.textContent), new RegExp(`^${rowCount.toLocaleString('en')} rows, 0 errors`));
   // The preview and the figure read the result's first rows back from the disk.
   assert.equal(await page.$$eval('#table-preview tbody tr', (r) => r.length), 20);
   assert.equal(await page.$eval('body', (b) => b.dataset.plotMarks), '2000');
+  const seconds = await page.$eval('body', (b) => b.dataset.tableSeconds);
+  const started = Date.now();
   await page.click('#table-download');
   const file = await downloaded(downloads, 'big_results.csv', 600000);
+  const downloading = (Date.now() - started) / 1000;
   await holdsRepeated(file, expected.subarray(0, outputNewline), expected.subarray(outputNewline), blocks);
+  const size = (await stat(file)).size;
+  const parts = await page.$eval('body', (b) => b.dataset.tableParts);
+  console.log(`${megabytes.toLocaleString('en')} MB in, ${Math.round(size / 1e6).toLocaleString('en')} MB out: computed in ${seconds} s (${parts} workers), downloaded in ${downloading.toFixed(1)} s`);
   assert.deepEqual(errors, []);
   await page.close();
 });

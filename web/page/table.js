@@ -92,14 +92,11 @@ function showCounts(counts, seconds) {
   element('table-counts').textContent = `${parts.join(', ')}${time}`;
 }
 
-// Control characters of the table's own text (a NUL in a header) shown as the symbols for them.
-const visible = (text) => text.replace(/[\u0000-\u001f\u007f]/g, (c) => String.fromCharCode(c === '\u007f' ? 0x2421 : 0x2400 + c.charCodeAt(0)));
-
 // A notice under the table; a message of several reasons, one a line, is one item each.
 function notice(text, className) {
   for (const line of text.split('\n')) {
     const item = document.createElement('li');
-    item.textContent = visible(line);
+    item.textContent = line;
     item.className = className ?? '';
     element('table-notices').append(item);
   }
@@ -110,7 +107,7 @@ function showErrors(errors, total) {
   list.replaceChildren();
   for (const { line, reason } of errors.slice(0, shownErrors)) {
     const item = document.createElement('li');
-    item.textContent = visible(`line ${line}: ${reason}`);
+    item.textContent = `line ${line}: ${reason}`;
     list.append(item);
   }
   const more = total - Math.min(errors.length, shownErrors);
@@ -217,17 +214,22 @@ const totals = (list) => ({
   rows: sum(list, 'rows'), errors: sum(list, 'errors'), warnings: sum(list, 'warnings'), skipped: sum(list, 'skipped'),
 });
 
-// The parts' results joined: Files on the disk, or Blobs. Each is read at its two ends, so that a
-// result the browser could not keep fails here, by name, and not when it is downloaded.
+// The parts' results joined: Files on the disk, or Blobs. Each is read at its ends, a Blob also
+// at every 16 MiB (the pieces the workers make), so that a result the browser could not keep
+// fails here, by name, and not when it is downloaded.
 async function joinResults(done, folder) {
   const stored = done.flatMap((d, i) => (d.stored ? [`part-${i}.csv`] : []));
   const files = stored.length ? await resultFiles(folder, stored) : [];
   const parts = done.map((d, i) => (d.stored ? files[stored.indexOf(`part-${i}.csv`)] : d.result));
   const size = parts.reduce((total, p) => total + p.size, 0);
   try {
-    for (const part of parts) {
+    for (const [i, part] of parts.entries()) {
+      // A file on the disk stays readable; memory may have been refused to any piece of a Blob.
+      const step = done[i].stored ? Math.max(part.size, 1) : 16 << 20;
+      for (let at = 0; at < part.size; at += step) {
+        await part.slice(at, at + 1).arrayBuffer();
+      }
       if (part.size) {
-        await part.slice(0, 1).arrayBuffer();
         await part.slice(part.size - 1).arrayBuffer();
       }
     }
@@ -299,6 +301,7 @@ async function showResults(result, file, done, options, counts) {
   shown.baseName = file.name.replace(/\.(csv|txt|tsv)$/i, '');
   showPreview(element('table-preview'), shown.preview, element('preview-inputs').checked);
   element('table-preview-box').hidden = false;
+  element('plot-y').dataset.kind = '';  // a new table: its own default quantity
   if (records.length) {
     const kind = element('plot-kind');
     kind.querySelector('option[value="models"]').disabled = !shown.choices.kinds.includes('models');

@@ -10,6 +10,9 @@ import { byteSize } from './format.js';
 const library = loadLibrary();
 const blobPart = 16 << 20;
 
+// The stores take bytes that are a view of the module's memory, valid until the module runs on:
+// they write them out or copy them at once.
+
 // The result in Blobs of `blobPart` bytes, for a browser without the private file storage.
 function blobStore() {
   const blobs = [];
@@ -25,7 +28,7 @@ function blobStore() {
   return {
     stored: false,
     append(bytes) {
-      pending.push(bytes);
+      pending.push(bytes.slice());
       pendingBytes += bytes.length;
       if (pendingBytes >= blobPart) {
         seal();
@@ -80,7 +83,7 @@ function resultSink(store, dropHeader) {
     write(bytes) {
       if (inHeader) {
         const end = bytes.indexOf(10);
-        header.push(end < 0 ? bytes : bytes.subarray(0, end + 1));
+        header.push(end < 0 ? bytes.slice() : bytes.slice(0, end + 1));
         if (end < 0) {
           return;
         }
@@ -177,7 +180,7 @@ async function compute({ file, part, header, options, shownErrors, store }, melt
         return;
       }
       try {
-        sink.write(meltredox.HEAPU8.slice(address, address + size));
+        sink.write(meltredox.HEAPU8.subarray(address, address + size));
         written += size;
       } catch (error) {
         const storage = target.stored ? "the browser's storage for this page" : "the browser's memory";
