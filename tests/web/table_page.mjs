@@ -87,13 +87,15 @@ const logUnits = /^(DNNO|DFMQ|DQFM|logfO2)/;
 
 // Two outputs of comma-separated, quote-free tables the same but in the last digits of some
 // numbers: the module's C library rounds pow and log in the last bit differently from glibc's
-// for a few arguments (docs/web.md). At most `share` of the lines may differ at all.
+// for a few arguments (docs/web.md). At most `share` of the lines may differ at all. Returns how
+// many lines differ and by how much at most (relative).
 export function assertSameButLastDigits(actual, expected, share = 1 / 50) {
   const a = actual.toString().split('\n');
   const b = expected.toString().split('\n');
   assert.equal(a.length, b.length, 'line count');
   const header = b[0].split(',');
   let differing = 0;
+  let largest = 0;
   for (let i = 0; i < a.length; ++i) {
     if (a[i] === b[i]) {
       continue;
@@ -108,10 +110,12 @@ export function assertSameButLastDigits(actual, expected, share = 1 / 50) {
         const least = logUnits.test(header[k] ?? '') ? 1 : 1e-300;
         const relative = Math.abs(p - q) / Math.max(Math.abs(p), Math.abs(q), least);
         assert.ok(relative <= 1e-10, `line ${i + 1}, ${header[k]}: ${cell} and ${y[k]}`);
+        largest = Math.max(largest, relative);
       }
     });
   }
   assert.ok(differing <= a.length * share, `${differing} of ${a.length} lines differ`);
+  return { differing, lines: a.filter((line) => line !== "").length - 1, largest };
 }
 
 export const countText = (x, word) => `${x.toLocaleString('en')} ${word}${x === 1 ? '' : 's'}`;
