@@ -115,7 +115,7 @@ export function assertSameButLastDigits(actual, expected, share = 1 / 50) {
     });
   }
   assert.ok(differing <= a.length * share, `${differing} of ${a.length} lines differ`);
-  return { differing, lines: a.filter((line) => line !== "").length - 1, largest };
+  return { differing, lines: a.filter((line) => line !== '').length - 1, largest };
 }
 
 export const countText = (x, word) => `${x.toLocaleString('en')} ${word}${x === 1 ? '' : 's'}`;
