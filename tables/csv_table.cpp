@@ -36,6 +36,19 @@ void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summ
   }
 }
 
+std::uint64_t count_data_rows(ReadBytes read, char separator, std::size_t record_bytes) {
+  CsvReader reader(std::move(read), separator, record_bytes);
+  CsvRecord record;
+  TableSummary summary;
+  read_header_record(reader, record, summary);
+  std::uint64_t rows = 0;
+  while (reader.next(record)) {
+    // As CsvTable::fill takes them: a faulty record is a row too, refused in its place.
+    rows += record.kind == RecordKind::row ? 1 : 0;
+  }
+  return rows;
+}
+
 CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     : decoder_(std::make_unique<DecodingReader>(std::move(read))),
       reader_([decoder = decoder_.get()](
@@ -71,7 +84,7 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
       report_.notice(notice);
     }
     if (options_.draws == 0 && layout_.has_spreads()) {
-      report_.notice("the uncertainty columns are not drawn: --draws N propagates them");
+      report_.notice("the uncertainty columns are not drawn: " + options_.draws_hint);
     }
   }
 }

@@ -35,6 +35,9 @@ struct CsvTableOptions {
   // The number in the whole table of this input's first data row, for a part of a larger table:
   // it chooses the rows' draws, which are then those of the whole table.
   std::uint64_t first_row = 0;
+  // How the user asks for draws, in the notice of a table whose uncertainty columns are not
+  // drawn: each front end names its own option or field.
+  std::string draws_hint = "--draws N propagates them";
   // Rows computed together; with draws, fewer, so that a chunk stays about as much work and
   // a table of a few thousand analyses still keeps every thread busy.
   std::size_t chunk_rows = default_chunk_rows;
@@ -77,6 +80,12 @@ class TableError : public std::runtime_error {
 // Reads on to the header, the first record that is neither a comment nor blank, counting the
 // lines before it; TableError when there is none or it cannot be read.
 void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary);
+
+// The data records of a table: the rows CsvTable numbers (from 0) and writes, comment and blank
+// lines left out, without computing them. A table split into parts gives each part after the
+// first the count of those before it as its first_row. TableError when there is no header.
+std::uint64_t count_data_rows(ReadBytes read, char separator = 0,
+                              std::size_t record_bytes = CsvReader::max_record_bytes);
 
 // One table: its header is read on construction (TableError if the table cannot be computed,
 // or if the input is a spreadsheet workbook rather than text, before anything is written), then

@@ -2,6 +2,24 @@
 
 namespace meltredox::tables {
 
+namespace {
+
+bool is_control(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
+}  // namespace
+
+std::string without_controls(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (is_control(static_cast<unsigned char>(c))) {
+      c = '?';
+    }
+  }
+  return out;
+}
+
 std::string printable(std::string_view text) {
   constexpr std::size_t shown = 40;
   std::size_t end = text.size();
@@ -11,11 +29,7 @@ std::string printable(std::string_view text) {
       --end;  // do not cut a UTF-8 character in two
     }
   }
-  std::string out;
-  for (std::size_t i = 0; i < end; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-  }
+  std::string out = without_controls(text.substr(0, end));
   if (end < text.size()) {
     out += "...";
   }

@@ -5,6 +5,7 @@
 #include "tables/header_hints.hpp"
 #include "tables/header_match.hpp"
 #include "tables/output_columns.hpp"
+#include "tables/printable.hpp"
 
 namespace meltredox::tables {
 
@@ -125,9 +126,10 @@ void refuse_slips_and_output_names(TableLayout& layout, const std::vector<Header
 
 std::string column_label(const TableLayout& layout, std::size_t column) {
   if (column >= layout.table_columns()) {
-    return layout.headers[column] + " (for every row)";
+    return without_controls(layout.headers[column]) + " (for every row)";
   }
-  return "column " + std::to_string(column + 1) + " (" + layout.headers[column] + ")";
+  return "column " + std::to_string(column + 1) + " (" + without_controls(layout.headers[column]) +
+         ")";
 }
 
 TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options) {
@@ -232,7 +234,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
   if (!layout.ok()) {
     std::string unread;
     for (const std::size_t column : layout.passed_through) {
-      unread += (unread.empty() ? "" : ", ") + layout.headers[column];
+      unread += (unread.empty() ? "" : ", ") + without_controls(layout.headers[column]);
     }
     layout.errors.push_back("columns read: " + found_columns(layout) +
                             (unread.empty() ? "" : "; not recognised: " + unread));

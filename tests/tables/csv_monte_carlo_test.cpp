@@ -110,6 +110,31 @@ TEST(BatchMonteCarlo, TheSameSeedGivesTheSameBytesForAnyThreadsChunksAndCommentL
   EXPECT_EQ(run_table(commented, drawn(300)).output, reference.output);
 }
 
+// A table cut into parts at line ends, each part computed on its own with the header put before
+// it and first_row = the data rows of the parts before it (count_data_rows, which skips the
+// comments and blank lines as the table does), gives the whole table's draws.
+TEST(BatchMonteCarlo, PartsNumberedByTheRowsBeforeThemGiveTheWholeTablesDraws) {
+  const std::vector<std::string> rows = inclusions(30);
+  const std::string header = values_header + errors_header + "\n";
+  std::vector<std::string> parts(3);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string& part = parts[i < 7 ? 0 : i < 19 ? 1 : 2];
+    part += (i % 4 == 1 ? "# session " + std::to_string(i) + "\n\n" : "") + rows[i] + "\n";
+  }
+  const testing::TableRun whole = run_table(header + parts[0] + parts[1] + parts[2], drawn(200));
+  std::string joined;
+  std::uint64_t first_row = 0;
+  for (const std::string& part : parts) {
+    CsvTableOptions options = drawn(200);
+    options.first_row = first_row;
+    const std::string output = run_table(header + part, options).output;
+    joined += first_row == 0 ? output : output.substr(output.find('\n') + 1);
+    first_row += count_data_rows(testing::read_from(header + part, 64));
+  }
+  EXPECT_EQ(first_row, rows.size());
+  EXPECT_EQ(joined, whole.output);
+}
+
 TEST(BatchMonteCarlo, WithoutDrawsTheUncertaintyColumnsChangeNothing) {
   std::vector<std::string> rows = inclusions(12);
   rows[3].replace(rows[3].rfind(",,20,50,0.3"), 11, ",,20,n.d.,0.3");  // read only with draws
@@ -117,6 +142,10 @@ TEST(BatchMonteCarlo, WithoutDrawsTheUncertaintyColumnsChangeNothing) {
   EXPECT_EQ(plain.summary.failed_rows, 0U);
   EXPECT_EQ(plain.notices.back(),
             "the uncertainty columns are not drawn: --draws N propagates them");
+  CsvTableOptions page;
+  page.draws_hint = "the draws field propagates them";
+  EXPECT_EQ(run_table(table_of(rows), page).notices.back(),
+            "the uncertainty columns are not drawn: the draws field propagates them");
   const testing::TableRun bare = run_table(table_of(inclusions(12, false), false));
   const auto with_errors = records_of(plain.output);
   const auto without = records_of(bare.output);

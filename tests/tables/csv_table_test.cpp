@@ -454,6 +454,27 @@ TEST(CsvTable, AHeaderThatCannotBeComputedStopsBeforeAnyOutput) {
   }
 }
 
+// A NUL in a header ended the message at it wherever the message went on as a C string
+// (what(), printf, the page's notices): headers are named with control characters as '?'.
+TEST(CsvTable, AHeaderWithAControlCharacterIsNamedWhole) {
+  using namespace std::string_literals;
+  try {
+    run_table("Si\0O2,Al2O3,MgO,CaO,Na2O,FeOT,T_C,P_kbar,DNNO\n"s);
+    FAIL();
+  } catch (const TableError& error) {
+    EXPECT_NE(std::string(error.what()).find("did you mean column 1 (Si?O2)?\ncolumns read:"),
+              std::string::npos)
+        << error.what();
+  }
+  const testing::TableRun run = run_table(
+      "SiO2,Ti\0O2,Al2O3,MgO,CaO,Na2O,FeOT,T_C,P_kbar,DNNO\n50,1,15,8,11,2.5,10,1200,1,0\n"s);
+  // Named whole, and as the near miss of TiO2 that it is.
+  EXPECT_EQ(run.notices.back(),
+            "column 2 (Ti?O2) is not read: did you mean TiO2? (accepted: TiO2, TiO2_Liq, TiO2 "
+            "(wt%))");
+  EXPECT_EQ(run.output.substr(0, 12), "SiO2,Ti\0O2,A"s);  // the table's own bytes stay
+}
+
 TEST(CsvTable, DigitsAndModels) {
   CsvTableOptions options;
   options.digits = 6;

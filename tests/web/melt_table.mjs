@@ -70,3 +70,11 @@ export function tableColumns(csv) {
   });
   return { rows, columns };
 }
+
+// The same table with analytical uncertainties for Monte Carlo draws: microprobe errors of SiO2
+// and MgO, 10 % of the water, 20 K and 0.2 log units of the offset (drawn in the rows that give
+// one).
+export function withUncertainties(csv) {
+  const [head, ...lines] = csv.trimEnd().split('\n');
+  return `${[`${head},SiO2_sd,MgO_sd,H2O_sd_pct,T_K_sd,DNNO_sd,DFMQ_sd`, ...lines.map((l) => `${l},0.4,0.15,10,20,0.2,0.2`)].join('\n')}\n`;
+}

@@ -133,3 +133,48 @@ test('a decimal comma is read; Frost\'s buffers are offsets of their own', async
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// Both figures of the last valid melt stayed on screen while the input was invalid, and were
+// taken for the current one's.
+test('the figures are cleared while the input gives no result, and drawn again when it does', async () => {
+  const { page, errors } = await openPage(chromium.browser, server.url);
+  const drawn = (id) => page.$eval(id, (svg) => ({
+    markers: svg.querySelectorAll('circle.marker').length,
+    lines: [...svg.querySelectorAll('path.line')].filter((p) => p.getAttribute('d')).length,
+    text: svg.textContent,
+  }));
+  for (const [field, value, reason] of [['#mgo', 'abc', /No figure: MgO: not a number/], ['#sio2', '-5', /No figure: SiO2 is negative/]]) {
+    await typeInto(page, field, value);
+    for (const id of ['#plot-ferric', '#plot-species']) {
+      const figure = await drawn(id);
+      assert.equal(figure.markers, 0, `${id} after ${value}`);
+      assert.equal(figure.lines, 0, `${id} after ${value}`);
+      assert.match(figure.text, reason);
+    }
+    await page.click('#worked-example');
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.equal((await drawn('#plot-ferric')).markers, 1);
+    assert.equal((await drawn('#plot-species')).markers, 4);
+    assert.ok((await drawn('#plot-ferric')).lines >= 1);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a melt outside a model\'s calibration is marked, naming the models', async () => {
+  const { page } = await openPage(chromium.browser, server.url);
+  // The worked example holds 1 wt% water at 1 kbar: beyond every model's calibration.
+  assert.match(await text(page, '#calibration'), /^Outside the calibration of this model \(Moretti 2005\), Kress & Carmichael 1991, Borisov et al\. 2018, O'Neill et al\. 2018 and Putirka 2016: their results are extrapolations/);
+  assert.equal(await page.$eval('#plot-ferric circle.marker', (m) => m.classList.contains('outside')), true);
+  assert.match(await text(page, '#result-table tr[data-key="Fe3_FeT_KC91"] th'), /†$/);
+  // Dry, at 1 bar and NNO: inside them all.
+  await typeInto(page, '#h2o', '0');
+  await typeInto(page, '#pressure', '0.001');
+  assert.equal(await text(page, '#calibration'), '');
+  assert.equal(await page.$eval('#plot-ferric circle.marker', (m) => m.classList.contains('outside')), false);
+  assert.doesNotMatch(await text(page, '#result-table tr[data-key="Fe3_FeT_KC91"] th'), /†/);
+  // Above 1800 K this model's domain ends, the published models' go on.
+  await typeInto(page, '#temperature', '1850');
+  assert.match(await text(page, '#calibration'), /^Outside the calibration of this model \(Moretti 2005\): its result is an extrapolation\.$/);
+  await page.close();
+});

@@ -18,12 +18,25 @@ try {
   await page.screenshot({ path: path.join(out, 'web-invalid.png'), clip: { x: 0, y: 0, width: 1360, height: 520 } });
   await page.close();
 
+  // The melt inclusions with 1,000 draws each: the figure of the results with their error bars.
   const table = await openPage(chromium.browser, server.url, { width: 1360, height: 900 });
   await table.page.click('#tab-table');
-  await table.page.click('#example-table');
+  await table.page.click('#example-errors');
   await table.page.waitForSelector('body[data-table="done"]');
-  await table.page.screenshot({ path: path.join(out, 'web-table.png'), clip: { x: 0, y: 0, width: 1360, height: 760 } });
+  await table.page.select('#plot-y', 'Fe3_FeT_calc');
+  await table.page.screenshot({ path: path.join(out, 'web-table.png'), fullPage: true });
   await table.page.close();
+
+  // The example table with the published models: the models side by side.
+  const models = await openPage(chromium.browser, server.url, { width: 1360, height: 900 });
+  await models.page.click('#tab-table');
+  await models.page.$$eval('input[name="table-model"]', (boxes) => boxes.forEach((b) => { b.checked = true; }));
+  await models.page.click('#example-table');
+  await models.page.waitForSelector('body[data-table="done"]');
+  await models.page.select('#plot-kind', 'models');
+  await models.page.select('#plot-y', 'DQFM_Frost91');
+  await (await models.page.$('#table-figure')).screenshot({ path: path.join(out, 'web-table-models.png') });
+  await models.page.close();
 } finally {
   await chromium.close();
   await server.close();

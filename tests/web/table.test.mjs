@@ -1,8 +1,8 @@
-// The table mode in a real browser: tables chosen on the page compute in the worker, and the
-// download is byte for byte what the native batch program writes for the same file.
+// The table mode in a real browser: tables chosen on the page compute in the workers, and the
+// download is what the native batch program writes for the same file and options: byte for byte,
+// or, where the module's C library rounds a last bit the other way, within 1e-10.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { mkdtemp, rm, writeFile, readFile } from 'node:fs/promises';
@@ -10,9 +10,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { serveSite, launchBrowser, openPage } from './browser.mjs';
 import { root } from './wasm_module.mjs';
-import { meltTable } from './melt_table.mjs';
-
-const batch = process.env.MELTREDOX_BATCH ?? path.join(root, 'build/batch/meltredox-batch');
+import { meltTable, withUncertainties } from './melt_table.mjs';
+import { batch, batchOutput, computeOnPage, assertSameButLastDigits, countText } from './table_page.mjs';
 
 let server;
 let chromium;
@@ -27,48 +26,6 @@ after(async () => {
   await server?.close();
   await rm(folder, { recursive: true, force: true });
 });
-
-// What meltredox-batch writes for the file, and its counts of rows and failed rows from its
-// summary on standard error (status 1, some rows failed, is a result too).
-function batchOutput(file) {
-  const run = spawnSync(batch, [file], { maxBuffer: 1 << 30 });
-  assert.ok(run.status === 0 || run.status === 1, run.stderr.toString());
-  const stderr = run.stderr.toString();
-  return {
-    bytes: run.stdout,
-    rows: Number(stderr.match(/(\d+) in (\d+) rows?/)?.[2] ?? run.stdout.toString().trimEnd().split('\n').length - 1),
-    errors: Number(stderr.match(/(\d+) of \d+ rows could not/)?.[1] ?? 0),
-  };
-}
-
-// Chooses the file on the page, waits for the worker, and returns the download's bytes.
-async function computeOnPage(page, file, parts) {
-  await page.click('#tab-table');
-  const chooser = await page.$('#table-file');
-  await chooser.uploadFile(file);
-  await page.waitForSelector('body[data-table="done"], body[data-table="failed"]', { timeout: 60000 });
-  const state = await page.$eval('body', (b) => b.dataset.table);
-  if (state !== 'done') {
-    return { state, notices: await page.$eval('#table-notices', (e) => e.textContent) };
-  }
-  const base64 = await page.evaluate(async () => {
-    const bytes = new Uint8Array(await (await fetch(document.getElementById('table-download').href)).arrayBuffer());
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) {
-      text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    }
-    return btoa(text);
-  });
-  if (parts !== undefined) {
-    assert.equal(await page.$eval('body', (b) => b.dataset.tableParts), String(parts), 'parts');
-  }
-  return {
-    state,
-    bytes: Buffer.from(base64, 'base64'),
-    name: await page.$eval('#table-download', (a) => a.download),
-    counts: await page.$eval('#table-counts', (e) => e.textContent),
-  };
-}
 
 // A generated table with what real tables have: comments, blank lines, rows the model refuses,
 // a cell that is not a number, and (unless `quoteFree`) a stray quote; lines end with CR LF.
@@ -85,32 +42,6 @@ function damagedTable(rows, quoteFree) {
   lines.splice(10, 0, '');
   lines.splice(1000, 0, '# a second comment', ',,,');
   return `${lines.join('\r\n')}\r\n`;
-}
-
-// Two outputs the same but in the last digits of some numbers: the module's C library rounds
-// pow and log in the last bit differently from glibc's for a few arguments (docs/web.md).
-function assertSameButLastDigits(actual, expected) {
-  const a = actual.toString().split('\n');
-  const b = expected.toString().split('\n');
-  assert.equal(a.length, b.length, 'line count');
-  let differing = 0;
-  for (let i = 0; i < a.length; ++i) {
-    if (a[i] === b[i]) {
-      continue;
-    }
-    ++differing;
-    const x = a[i].split(',');
-    const y = b[i].split(',');
-    assert.equal(x.length, y.length, `cells of line ${i + 1}`);
-    x.forEach((cell, k) => {
-      if (cell !== y[k]) {
-        const [p, q] = [Number(cell), Number(y[k])];
-        const relative = Math.abs(p - q) / Math.max(Math.abs(p), Math.abs(q), 1e-300);
-        assert.ok(relative <= 1e-10, `line ${i + 1}, cell ${k + 1}: ${cell} and ${y[k]}`);
-      }
-    });
-  }
-  assert.ok(differing <= a.length / 50, `${differing} of ${a.length} lines differ`);
 }
 
 const example = path.join(root, 'examples/melts.csv');
@@ -140,7 +71,7 @@ cases.forEach(([name, make, exact, query = '', parts], n) => {
     await writeFile(input, await make());
     const expected = batchOutput(input);
     const { page, errors } = await openPage(chromium.browser, server.url + query);
-    const result = await computeOnPage(page, input, parts);
+    const result = await computeOnPage(page, input, { parts });
     assert.equal(result.state, 'done', result.notices);
     if (exact) {
       assert.ok(result.bytes.equals(expected.bytes), `the download differs from meltredox-batch's output:\n${result.bytes}\n${expected.bytes}`);
@@ -148,8 +79,8 @@ cases.forEach(([name, make, exact, query = '', parts], n) => {
       assertSameButLastDigits(result.bytes, expected.bytes);
     }
     assert.equal(result.name, `table${n}_results.csv`);
-    const count = (x, word) => `${x.toLocaleString('en')} ${word}${x === 1 ? '' : 's'}`;
-    assert.ok(result.counts.startsWith(`${count(expected.rows, 'row')}, ${count(expected.errors, 'error')}`), result.counts);
+    assert.ok(result.counts.startsWith(`${countText(expected.rows, 'row')}, ${countText(expected.errors, 'error')}`), result.counts);
+    assert.equal(result.store, 'files');
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -172,7 +103,7 @@ test('a table in parts gives the bytes, counts and row errors of the table in on
   const runs = [];
   for (const [query, parts] of [['', 1], ['?part-bytes=30000', 8]]) {
     const { page } = await openPage(chromium.browser, server.url + query);
-    const result = await computeOnPage(page, input, parts);
+    const result = await computeOnPage(page, input, { parts });
     result.errors = await page.$eval('#table-errors', (e) => e.textContent);
     runs.push(result);
     await page.close();
@@ -231,4 +162,149 @@ test('a Windows export computes as its UTF-8 twin; an .xls is refused by name', 
   assert.equal(refused.state, 'failed');
   assert.match(refused.notices, /old\.xls is an \.xls workbook: save it as \.xlsx or as CSV/);
   await page.close();
+});
+
+// Monte Carlo: the page's draws and seed give the batch program's --draws and --seed columns.
+// The generated table has comment and blank lines, so that a part's first row must be counted as
+// the engine counts rows; in eight parts it is the bytes of the table in one piece.
+test('draws and a seed give the batch program\'s table with --draws and --seed, in one piece and in parts', { skip: !existsSync(batch) && `no ${batch}` }, async () => {
+  const generated = withUncertainties(meltTable(3000)).trimEnd().split('\n');
+  generated.splice(1, 0, '# generated melts with errors');
+  generated.splice(700, 0, '', '# second session', ',,,');
+  const cases = [
+    ['errors.csv', await readFile(path.join(root, 'examples/melt_inclusions_with_errors.csv'), 'utf8'), 1000, '18446744073709551615', 1],
+    ['drawn.csv', `${generated.join('\n')}\n`, 40, '7', 8],
+  ];
+  for (const [name, text, draws, seed, parts] of cases) {
+    const input = path.join(folder, name);
+    await writeFile(input, text);
+    const expected = batchOutput(input, ['--draws', String(draws), '--seed', seed]);
+    assert.match(expected.bytes.toString().split('\n')[0], /Fe3_FeT_calc_p16/);
+    const runs = [];
+    for (const query of parts > 1 ? ['?part-bytes=1e15', `?part-bytes=${Math.floor(text.length / parts) - 1}`] : ['']) {
+      const { page, errors } = await openPage(chromium.browser, server.url + query);
+      const result = await computeOnPage(page, input, { options: { draws, seed }, parts: query === '?part-bytes=1e15' ? 1 : parts });
+      assert.equal(result.state, 'done', result.notices);
+      assert.ok(result.counts.startsWith(`${countText(expected.rows, 'row')}, ${countText(expected.errors, 'error')}`), result.counts);
+      assert.deepEqual(errors, []);
+      runs.push(result.bytes);
+      await page.close();
+    }
+    // Every draw of a row passes through log10 and pow, so more rows than without draws carry a
+    // last-bit difference: all of them may, but none by more than 1e-10.
+    const { differing, lines, largest } = assertSameButLastDigits(runs[0], expected.bytes, 1);
+    console.log(`${name}, ${draws} draws: ${differing} of ${lines} rows differ in some last bit, by at most ${largest.toExponential(1)} relative`);
+    if (runs.length > 1) {
+      assert.ok(runs[1].equals(runs[0]), `${name}: the table in ${parts} parts differs from the table in one piece`);
+    }
+  }
+});
+
+test('draws and seeds that are no whole number in decimal are refused at their field', async () => {
+  const input = path.join(folder, 'refused_options.csv');
+  await writeFile(input, await exampleText());
+  for (const [options, field, reason] of [
+    [{ draws: '1e3' }, '#table-draws', /Draws per row: a whole number from 0 to 1,048,576/],
+    [{ draws: '1048577' }, '#table-draws', /Draws per row: a whole number from 0 to 1,048,576/],
+    [{ seed: '0x10' }, '#table-seed', /Seed: a whole number from 0 to 18446744073709551615/],
+    [{ seed: '18446744073709551616' }, '#table-seed', /Seed: a whole number/],
+  ]) {
+    const { page } = await openPage(chromium.browser, server.url);
+    const result = await computeOnPage(page, input, { options });
+    assert.equal(result.state, 'failed', JSON.stringify(options));
+    assert.match(result.notices, reason);
+    assert.equal(await page.$eval(field, (e) => e.classList.contains('invalid')), true, field);
+    await page.close();
+  }
+});
+
+test('a table with uncertainty columns and no draws says how the page draws them', async () => {
+  const input = path.join(folder, 'undrawn.csv');
+  await writeFile(input, await readFile(path.join(root, 'examples/melt_inclusions_with_errors.csv')));
+  const { page } = await openPage(chromium.browser, server.url);
+  const result = await computeOnPage(page, input, { options: { draws: 0 } });
+  assert.equal(result.state, 'done');
+  assert.match(result.notices, /the uncertainty columns are not drawn: the page's Monte Carlo draws \(under Options\) propagate them/);
+  assert.doesNotMatch(result.notices, /--draws/);
+  await page.close();
+});
+
+// Where the browser offers the page no file storage, the results are kept in Blobs: the same bytes.
+test('results kept in Blobs are the same download', { skip: !existsSync(batch) && `no ${batch}` }, async () => {
+  const input = path.join(folder, 'blobs.csv');
+  await writeFile(input, await exampleText());
+  const { page } = await openPage(chromium.browser, `${server.url}?store=blobs`);
+  const result = await computeOnPage(page, input);
+  assert.equal(result.store, 'blobs');
+  assert.ok(result.bytes.equals(batchOutput(input).bytes));
+  await page.close();
+});
+
+// A NUL in a header ended the notice naming it (`column 2 (Ti`): the table code's message went
+// through what(), a C string.
+test('a header with a NUL is named whole', async () => {
+  for (const [text, expected] of [
+    [(await exampleText()).replace('TiO2', 'Ti\0O2'), /not read, passed through: column 1 \(sample\), column 3 \(Ti\?O2\)/],
+    [(await exampleText()).replace('SiO2', 'Si\0O2'), /did you mean column 2 \(Si\?O2\)\?\s*columns read:/],
+  ]) {
+    const input = path.join(folder, 'nul.csv');
+    await writeFile(input, text);
+    const { page } = await openPage(chromium.browser, server.url);
+    const result = await computeOnPage(page, input);
+    assert.match(result.notices, expected);
+    await page.close();
+  }
+});
+
+// A full disk or a spent quota ends the table with what failed, not with a broken download.
+test('results that the storage cannot take end the table, saying so', async () => {
+  const input = path.join(folder, 'full.csv');
+  await writeFile(input, damagedTable(3000, true));
+  const { page } = await openPage(chromium.browser, `${server.url}?store-bytes=200000`);
+  const result = await computeOnPage(page, input);
+  assert.equal(result.state, 'failed');
+  assert.match(result.notices, /^the results could not be kept in the browser's storage for this page after \d+ kB: QuotaExceededError: /m);
+  assert.equal(await page.$eval('#table-download', (a) => a.hidden), true);
+  await page.close();
+});
+
+// Each tab keeps its last table's result files only, and a tab removes those of closed tabs.
+test('the result files of earlier tables and of closed tabs are removed, a living tab\'s kept', async () => {
+  const input = path.join(folder, 'kept.csv');
+  const again = path.join(folder, 'kept_again.csv');
+  await writeFile(input, await exampleText());
+  await writeFile(again, await exampleText());
+  const folders = (page) => page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const results = await root.getDirectoryHandle('meltredox-results', { create: true });
+    const names = [];
+    for await (const name of results.keys()) {
+      names.push(name);
+    }
+    return names.sort();
+  });
+  const settled = async (page, expected) => {
+    for (let i = 0; i < 50 && (await folders(page)).length !== expected; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return folders(page);
+  };
+  const a = (await openPage(chromium.browser, server.url)).page;
+  await computeOnPage(a, input);
+  const first = await settled(a, 1);
+  assert.equal(first.length, 1, first.join(' '));
+  await computeOnPage(a, again);
+  const second = await folders(a);
+  assert.equal(second.length, 1);
+  assert.notEqual(second[0], first[0]);
+  const b = (await openPage(chromium.browser, server.url)).page;
+  await computeOnPage(b, input);
+  assert.equal((await settled(b, 2)).length, 2);
+  await a.close();
+  const c = (await openPage(chromium.browser, server.url)).page;
+  const left = await settled(c, 1);
+  assert.equal(left.length, 1);
+  assert.ok(!left.includes(second[0]));
+  await b.close();
+  await c.close();
 });

@@ -3,13 +3,15 @@ import { twoDecimals, readable, withSuperscript } from './format.js';
 import { readForm, markProblems, fieldProblems, fillForm, showIronFields, oxideTotal, workedExample, learnQuantities } from './form.js';
 import { resultGroups, modelCitations } from './quantities.js';
 import { libraryNames } from './columns.js';
-import { drawPlot } from './plot.js';
+import { drawPlot, node } from './plot.js';
 import { ferricCurves, speciesCurves } from './curves.js';
 import { loadLibrary } from './library.js';
 import { setUpTableMode } from './table.js';
 
 // The published models set beside this one, [suffix, paper], as the library lists them.
 let publishedModels = [];
+// This model's name in the outside_calibration text, beside the published models' suffixes.
+const thisModel = 'Moretti2005';
 
 const element = (id) => document.getElementById(id);
 const fieldName = (id) => document.querySelector(`label[for="${id}"]`).firstChild.textContent.trim();
@@ -65,6 +67,12 @@ function quantityRow(table, { label, unit, column, key }, value, allDigits) {
   unitCell.textContent = unit;
 }
 
+// The models whose calibration the melt lies outside, from the batch program's
+// outside_calibration text of its row ("Moretti2005;KC91").
+function outsideModels(r, row) {
+  return r.has_results && row?.outsideCalibration ? row.outsideCalibration.split(';').filter(Boolean) : [];
+}
+
 // The library's result `r` and the melt's table row `row` (the batch program's output for it).
 function showTable(input, r, row) {
   const allDigits = element('all-digits').checked;
@@ -86,13 +94,26 @@ function showTable(input, r, row) {
   }
   // The published models: Fe3+/ΣFe at this fO2, or the fO2 of this iron.
   groupRow(table, input.fugacity ? 'Published models: Fe³⁺/ΣFe at this fO₂' : 'Published models: fO₂ of this iron');
+  const outside = outsideModels(r, row);
   for (const [suffix, name] of publishedModels) {
+    const label = outside.includes(suffix) ? `${name} †` : name;
     if (input.fugacity) {
-      quantityRow(table, { label: name, unit: 'molar', column: `Fe3_FeT_${suffix}` }, numbers[`Fe3_FeT_${suffix}`] ?? NaN, allDigits);
+      quantityRow(table, { label, unit: 'molar', column: `Fe3_FeT_${suffix}` }, numbers[`Fe3_FeT_${suffix}`] ?? NaN, allDigits);
     } else {
-      quantityRow(table, { label: name, unit: 'ΔQFM (Frost 1991)', column: `DQFM_Frost91_${suffix}` }, numbers[`DQFM_Frost91_${suffix}`] ?? NaN, allDigits);
+      quantityRow(table, { label, unit: 'ΔQFM (Frost 1991)', column: `DQFM_Frost91_${suffix}` }, numbers[`DQFM_Frost91_${suffix}`] ?? NaN, allDigits);
     }
   }
+}
+
+// Which models' calibrations the melt lies outside, by name: their results are extrapolations.
+function showCalibration(r, row) {
+  const outside = outsideModels(r, row);
+  const names = outside.map((m) => (m === thisModel ? 'this model (Moretti 2005)' : modelCitations[m] ?? m));
+  const paragraph = element('calibration');
+  paragraph.textContent = names.length
+    ? `Outside the calibration of ${names.join(', ').replace(/, ([^,]*)$/, ' and $1')}: ${names.length === 1 ? 'its result is an extrapolation' : 'their results are extrapolations'}${outside.some((m) => m !== thisModel) ? ' (the published models marked † below)' : ''}.`
+    : '';
+  paragraph.dataset.models = outside.join(';');
 }
 
 function showSolver(r, row) {
@@ -111,7 +132,20 @@ function showSolver(r, row) {
   }
 }
 
-function drawFigures(library, input, r) {
+// Both figures emptied, with the reason, while the input gives no result: a curve and a dot of
+// the last valid melt would be taken for this one's.
+function clearFigures(reason) {
+  for (const id of ['plot-ferric', 'plot-species']) {
+    const svg = element(id);
+    svg.replaceChildren(node('text', { x: 240, y: 150, 'text-anchor': 'middle', class: 'no-figure' }, `No figure: ${reason}`));
+    svg.dataset.stale = 'true';
+  }
+}
+
+function drawFigures(library, input, r, outside) {
+  for (const id of ['plot-ferric', 'plot-species']) {
+    delete element(id).dataset.stale;
+  }
   const here = r.has_results ? r.delta_fmq : 0;
   const from = Math.min(-4, Math.floor(here) - 1);
   const to = Math.max(4, Math.ceil(here) + 1);
@@ -124,7 +158,10 @@ function drawFigures(library, input, r) {
       { label: 'this model', points: ferric.model, className: 'ferric' },
       ...publishedModels.map(([suffix, name]) => ({ label: name, points: ferric[suffix], className: `published ${suffix}` })),
     ],
-    markers: [{ x: r.delta_fmq, y: r.fe3_fet, className: 'current', title: `ΔFMQ ${twoDecimals(r.delta_fmq)}, Fe³⁺/ΣFe ${r.fe3_fet?.toFixed(4)}` }],
+    markers: [{
+      x: r.delta_fmq, y: r.fe3_fet, className: outside.includes(thisModel) ? 'current outside' : 'current',
+      title: `ΔFMQ ${twoDecimals(r.delta_fmq)}, Fe³⁺/ΣFe ${r.fe3_fet?.toFixed(4)}${outside.includes(thisModel) ? ', outside the calibration' : ''}`,
+    }],
     guides: [{ x: nnoOnFmq, label: 'NNO', className: 'nno' }],
     legend: { corner: 'top-left', width: 162 },
   });
@@ -159,8 +196,11 @@ function update(library) {
   showHeadline(input, r);
   showSolver(r, row);
   showTable(input, r, row);
-  if (unreadable.length === 0) {
-    drawFigures(library, input, r);
+  showCalibration(r, row);
+  if (r.has_results) {
+    drawFigures(library, input, r, outsideModels(r, row));
+  } else {
+    clearFigures(r.problem ? r.problem.message : `the solver ended with ${r.status.replace('_', ' ')}`);
   }
   document.body.dataset.state = r.has_results ? 'computed' : 'refused';
 }
@@ -186,8 +226,9 @@ function setUpTabs() {
 
 async function main() {
   setUpTabs();
-  setUpTableMode();
-  const library = await loadLibrary();
+  const loading = loadLibrary();
+  setUpTableMode(loading);
+  const library = await loading;
   const names = libraryNames(library);
   learnQuantities(names);
   publishedModels = names.publishedModels.map((suffix) => [suffix, modelCitations[suffix] ?? suffix]);

@@ -38,3 +38,11 @@ export function withSuperscript(text) {
   span.append(sup);
   return span;
 }
+
+// A size in bytes for reading: "7 kB", "48.2 MB", "1,104 MB".
+export function byteSize(bytes) {
+  if (bytes < 1e6) {
+    return `${Math.ceil(bytes / 1e3).toLocaleString('en')} kB`;
+  }
+  return `${(bytes / 1e6).toLocaleString('en', { maximumFractionDigits: bytes < 1e8 ? 1 : 0 })} MB`;
+}

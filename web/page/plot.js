@@ -6,7 +6,7 @@ const width = 480;
 const height = 300;
 const margin = { left: 58, right: 14, top: 14, bottom: 42 };
 
-function node(name, attributes, text) {
+export function node(name, attributes, text) {
   const n = document.createElementNS(svgNS, name);
   for (const [k, v] of Object.entries(attributes)) {
     n.setAttribute(k, v);
@@ -18,7 +18,7 @@ function node(name, attributes, text) {
 }
 
 // Ticks at 1, 2 or 5 times a power of ten, about `count` of them over [min, max].
-function linearTicks(min, max, count) {
+export function linearTicks(min, max, count) {
   const raw = (max - min) / count;
   const power = 10 ** Math.floor(Math.log10(raw));
   const step = [1, 2, 5, 10].map((f) => f * power).find((s) => s >= raw);

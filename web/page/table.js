@@ -1,29 +1,79 @@
-// The table mode: a CSV file computed in workers, with its progress, its counts and the result
-// for download. The page holds no row: each worker streams its part of the file through the
-// library and hands back its result as a Blob, so the table's size is bounded by the disk.
+// The table mode: a CSV file computed in workers, with its progress, its counts, the first rows
+// of the result, a figure of them, and the result for download. The page holds no row: each
+// worker streams its part of the file through the library into a file of the page's private
+// storage (or Blobs), and the download is those files joined, so the table's size is bounded by
+// the disk.
 import { planParts } from './table_parts.js';
 import { workbookKind, workbookAsCsv } from './workbook.js';
+import { newResultFolder, removeStaleResults, resultFiles } from './result_files.js';
+import { headRecords } from './csv_records.js';
+import { resultTable } from './result_table.js';
+import { showPreview } from './table_preview.js';
+import { plotChoices, drawResultsPlot, svgFile } from './results_plot.js';
+import { byteSize } from './format.js';
 
 const element = (id) => document.getElementById(id);
 const shownErrors = 100;
 const previewRows = 20;
+// The figure draws the first rows only: beyond some thousands of analyses a point per analysis
+// says nothing more, and the download holds them all.
+const plottedRows = 2000;
+const parameters = new URLSearchParams(location.search);
 // Parts of at least this many bytes (4 MiB, some 40,000 rows) are worth a worker of their own;
-// `?part-bytes=N` in the address sets another size (the tests split small tables with it).
-const partBytes = Number(new URLSearchParams(location.search).get('part-bytes')) || 4 << 20;
+// with draws a row is as much work as a row per draw, and the parts are that much smaller.
+// `?part-bytes=N` in the address sets the size (the tests split small tables with it).
+const chosenPartBytes = Number(parameters.get('part-bytes'));
+const partBytes = (draws) => chosenPartBytes || Math.max(4096, Math.floor((4 << 20) / (1 + draws)));
+// `?store=blobs`: the results in Blobs even where the private file storage is offered;
+// `?store-bytes=N`: that storage full after N bytes of a part (tests).
+const storeInBlobs = parameters.get('store') === 'blobs';
+const storeLimit = parameters.has('store-bytes') ? Number(parameters.get('store-bytes')) : undefined;
 const workerCount = Math.max(1, Math.min(navigator.hardwareConcurrency || 4, 8));
+const maxSeed = 2n ** 64n - 1n;
 
+let library = null;
 let running = null;
+// What is on screen of the last table: its result's address and the figure's, and what the
+// preview and the figure are drawn from.
+let shown = null;
 
-// The batch program's options, as chosen on the page.
-function tableOptions() {
+// The batch program's options as chosen on the page, with the problems of the fields that
+// cannot be read ({field, message}).
+function tableOptions(maxDraws) {
   const models = [...document.querySelectorAll('input[name="table-model"]:checked')].map((e) => e.value);
+  const problems = [];
+  const drawsText = element('table-draws').value.trim();
+  const draws = /^\d+$/.test(drawsText) ? Number(drawsText) : NaN;
+  if (!(draws <= maxDraws)) {
+    problems.push({ field: 'table-draws', message: `a whole number from 0 to ${maxDraws.toLocaleString('en')}` });
+  }
+  const seed = element('table-seed').value.trim();
+  if (!/^\d+$/.test(seed) || BigInt(seed) > maxSeed) {
+    problems.push({ field: 'table-seed', message: `a whole number from 0 to ${maxSeed}` });
+  }
   return {
-    separator: element('table-separator').value,
-    outputSeparator: element('table-output-separator').value,
-    digits: Number(element('table-digits').value),
-    missingAsZero: element('table-missing-as-zero').checked,
-    models: models.join(','),
+    options: {
+      separator: element('table-separator').value,
+      outputSeparator: element('table-output-separator').value,
+      digits: Number(element('table-digits').value),
+      missingAsZero: element('table-missing-as-zero').checked,
+      models: models.join(','),
+      draws,
+      seed,
+    },
+    problems,
   };
+}
+
+function markOptionProblems(problems) {
+  for (const id of ['table-draws', 'table-seed']) {
+    const problem = problems.find((p) => p.field === id);
+    element(id).classList.toggle('invalid', Boolean(problem));
+    element(`${id}-error`).textContent = problem?.message ?? '';
+  }
+  if (problems.length) {
+    element('table-options').open = true;
+  }
 }
 
 function resultName(name) {
@@ -43,32 +93,14 @@ function showCounts(counts, seconds) {
   element('table-counts').textContent = `${parts.join(', ')}${time}`;
 }
 
-// The first rows of the result: the header and `previewRows` rows, split naively (the preview
-// only shows them; the download is the library's bytes).
-async function showPreview(blob) {
-  const head = await blob.slice(0, 256 * 1024).text();
-  const lines = head.split('\n').slice(0, previewRows + 1).filter((l) => l !== '');
-  if (!lines.length) {
-    return;
-  }
-  const separator = [',', ';', '\t'].reduce((best, s) => (lines[0].split(s).length > lines[0].split(best).length ? s : best), ',');
-  const table = element('table-preview');
-  table.replaceChildren();
-  lines.forEach((line, i) => {
-    const row = table.insertRow();
-    for (const text of line.split(separator)) {
-      const cell = document.createElement(i === 0 ? 'th' : 'td');
-      cell.textContent = text.replace(/^"|"$/g, '');
-      row.append(cell);
-    }
-  });
-}
-
+// A notice under the table; a message of several reasons, one a line, is one item each.
 function notice(text, className) {
-  const item = document.createElement('li');
-  item.textContent = text;
-  item.className = className ?? '';
-  element('table-notices').append(item);
+  for (const line of text.split('\n')) {
+    const item = document.createElement('li');
+    item.textContent = line;
+    item.className = className ?? '';
+    element('table-notices').append(item);
+  }
 }
 
 function showErrors(errors, total) {
@@ -88,16 +120,31 @@ function showErrors(errors, total) {
   element('table-errors-box').hidden = total === 0;
 }
 
+function forgetShown() {
+  if (shown) {
+    URL.revokeObjectURL(shown.url);
+    if (shown.svgUrl) {
+      URL.revokeObjectURL(shown.svgUrl);
+    }
+  }
+  shown = null;
+}
+
 function resetView(file) {
+  forgetShown();
   element('table-run').hidden = false;
   element('table-name').textContent = file.name;
   element('table-progress').value = 0;
   element('table-cancel').hidden = false;
   element('table-download').hidden = true;
+  element('table-download').removeAttribute('href');
   element('table-notices').replaceChildren();
   element('table-errors').replaceChildren();
   element('table-errors-box').hidden = true;
   element('table-preview').replaceChildren();
+  element('table-preview-box').hidden = true;
+  element('table-figure').hidden = true;
+  element('plot-results').replaceChildren();
   showCounts({ rows: 0, errors: 0, warnings: 0, skipped: 0 });
 }
 
@@ -108,47 +155,167 @@ function stop() {
   running = null;
 }
 
-// Each part in a worker of its own; resolves to every part's 'done' message, in order, or
-// rejects with the message of the first that failed.
-function runParts(file, plan, options, onProgress) {
+// One request to a worker: resolves with its 'counted' or 'done' message, rejects with the
+// message of a failure; progress and notices go to `listen`.
+function ask(worker, message, listen = () => {}) {
   return new Promise((resolve, reject) => {
-    const workers = plan.parts.map(() => new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' }));
-    running = { workers };
-    const done = new Array(plan.parts.length);
-    let remaining = plan.parts.length;
-    const progress = plan.parts.map(() => ({ bytes: 0, counts: { rows: 0, errors: 0, warnings: 0, skipped: 0 } }));
-    workers.forEach((worker, i) => {
-      worker.onmessage = ({ data }) => {
-        if (data.type === 'progress') {
-          progress[i] = data;
-          onProgress(progress);
-        } else if (data.type === 'notice') {
-          if (i === 0) {
-            notice(data.text);
-          }
-        } else if (data.type === 'done') {
-          done[i] = data;
-          progress[i] = data;
-          onProgress(progress);
-          worker.terminate();
-          if (--remaining === 0) {
-            resolve(done);
-          }
-        } else if (data.type === 'failed') {
-          reject(new Error(data.message));
-        }
-      };
-      worker.onerror = (event) => reject(new Error(`The computation stopped: ${event.message}`));
-      const header = i === 0 ? null : plan.header;
-      worker.postMessage({ file, part: plan.parts[i], header, options, shownErrors });
-    });
+    worker.onmessage = ({ data }) => {
+      if (data.type === 'counted' || data.type === 'done') {
+        resolve(data);
+      } else if (data.type === 'failed') {
+        reject(new Error(data.message));
+      } else {
+        listen(data);
+      }
+    };
+    worker.onerror = (event) => reject(new Error(`The computation stopped: ${event.message}`));
+    worker.postMessage(message);
   });
+}
+
+// Each part in a worker of its own; resolves to every part's 'done' message, in order, or
+// rejects with the message of the first that failed. With draws, the parts are first counted,
+// so that each part's rows are numbered as in the whole table and get the same draws.
+async function runParts(file, plan, options, folder, onProgress) {
+  const workers = plan.parts.map(() => new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' }));
+  running = { workers };
+  const header = (i) => (i === 0 ? null : plan.header);
+  const firstRows = plan.parts.map(() => 0);
+  if (options.draws > 0 && plan.parts.length > 1) {
+    const counted = await Promise.all(workers.map((worker, i) => ask(worker, { type: 'count', file, part: plan.parts[i], header: header(i), options })));
+    for (let i = 1; i < firstRows.length; ++i) {
+      firstRows[i] = firstRows[i - 1] + counted[i - 1].rows;
+    }
+  }
+  const progress = plan.parts.map(() => ({ bytes: 0, counts: { rows: 0, errors: 0, warnings: 0, skipped: 0 } }));
+  const done = await Promise.all(workers.map(async (worker, i) => {
+    const message = {
+      type: 'compute', file, part: plan.parts[i], header: header(i), shownErrors,
+      options: { ...options, firstRow: firstRows[i] },
+      store: folder ? { folder, name: `part-${i}.csv`, limit: storeLimit } : null,
+    };
+    const result = await ask(worker, message, (data) => {
+      if (data.type === 'progress') {
+        progress[i] = data;
+        onProgress(progress);
+      } else if (data.type === 'notice' && i === 0) {
+        notice(data.text);
+      }
+    });
+    progress[i] = result;
+    onProgress(progress);
+    worker.terminate();
+    return result;
+  }));
+  return done;
 }
 
 const sum = (list, key) => list.reduce((total, x) => total + x.counts[key], 0);
 const totals = (list) => ({
   rows: sum(list, 'rows'), errors: sum(list, 'errors'), warnings: sum(list, 'warnings'), skipped: sum(list, 'skipped'),
 });
+
+// The parts' results joined: Files on the disk, or Blobs. Each is read at its ends, a Blob also
+// at every 16 MiB (the pieces the workers make), so that a result the browser could not keep
+// fails here, by name, and not when it is downloaded.
+async function joinResults(done, folder) {
+  const stored = done.flatMap((d, i) => (d.stored ? [`part-${i}.csv`] : []));
+  const files = stored.length ? await resultFiles(folder, stored) : [];
+  const parts = done.map((d, i) => (d.stored ? files[stored.indexOf(`part-${i}.csv`)] : d.result));
+  const size = parts.reduce((total, p) => total + p.size, 0);
+  try {
+    for (const [i, part] of parts.entries()) {
+      // A file on the disk stays readable; memory may have been refused to any piece of a Blob.
+      const step = done[i].stored ? Math.max(part.size, 1) : 16 << 20;
+      for (let at = 0; at < part.size; at += step) {
+        await part.slice(at, at + 1).arrayBuffer();
+      }
+      if (part.size) {
+        await part.slice(part.size - 1).arrayBuffer();
+      }
+    }
+  } catch (error) {
+    const where = done.every((d) => d.stored) ? "in the browser's storage for this page" : 'in memory (this browser offers the page no file storage)';
+    throw new Error(`The results (${byteSize(size)}) could not be kept ${where}: ${error.message}`);
+  }
+  return new Blob(parts, { type: 'text/csv' });
+}
+
+function fillSelect(select, choices, chosen) {
+  select.replaceChildren(...choices.map(({ name, label }) => {
+    const option = document.createElement('option');
+    option.value = name;
+    option.textContent = label;
+    option.selected = name === chosen;
+    return option;
+  }));
+}
+
+// The figure as chosen in its controls, and its SVG for download.
+function drawFigure() {
+  const { table, choices, totalRows, draws } = shown;
+  const kind = element('plot-kind').value;
+  const ys = choices[kind].ys;
+  const ySelect = element('plot-y');
+  if (!ys.some((y) => y.name === ySelect.value) || ySelect.dataset.kind !== kind) {
+    fillSelect(ySelect, ys, choices[kind].y);
+    ySelect.dataset.kind = kind;
+  }
+  element('plot-x').disabled = kind === 'models';
+  const choice = { kind, y: ySelect.value, x: kind === 'models' ? '' : element('plot-x').value };
+  const svg = element('plot-results');
+  const drawn = drawResultsPlot(svg, table, choice);
+  const caption = [];
+  if (totalRows > table.rows) {
+    caption.push(`The first ${table.rows.toLocaleString('en')} of ${count(totalRows, 'row')} (the download has them all).`);
+  }
+  caption.push(drawn.bars ? `Error bars: the 16th to 84th percentile of each row's ${count(draws, 'Monte Carlo draw')}.`
+    : draws ? 'No error bars: this quantity has no draws.' : 'No error bars: set Monte Carlo draws under Options for them (with the table\'s uncertainty columns).');
+  if (choice.kind === 'models') {
+    caption.push('ΔQFM is taken from Frost\'s (1991) buffer for every model, the one whose offsets all models can be compared on.');
+  }
+  element('plot-results-caption').textContent = caption.join(' ');
+  if (shown.svgUrl) {
+    URL.revokeObjectURL(shown.svgUrl);
+  }
+  shown.svgUrl = URL.createObjectURL(new Blob([svgFile(svg)], { type: 'image/svg+xml' }));
+  const link = element('plot-download');
+  link.href = shown.svgUrl;
+  link.download = `${shown.baseName}_${choice.kind}_${choice.y}.svg`;
+  document.body.dataset.plotMarks = String(drawn.marks);
+}
+
+// The first rows of the result: shown, results first, and drawn.
+async function showResults(result, file, done, options, counts) {
+  const head = await headRecords(library, result, done[0].outputSeparator, plottedRows + 1);
+  if (!head.length) {
+    return;
+  }
+  const [header, ...records] = head;
+  const inputColumns = done[0].inputColumns;
+  const table = resultTable(header, records, inputColumns, done[0].separator !== ',');
+  shown.table = table;
+  shown.preview = { header, records: records.slice(0, previewRows), inputCount: inputColumns.length, nameColumn: table.nameColumn };
+  shown.choices = plotChoices(table);
+  shown.totalRows = counts.rows;
+  shown.draws = options.draws;
+  shown.baseName = file.name.replace(/\.(csv|txt|tsv)$/i, '');
+  showPreview(element('table-preview'), shown.preview, element('preview-inputs').checked);
+  element('table-preview-box').hidden = false;
+  element('plot-y').dataset.kind = '';  // a new table: its own default quantity
+  if (records.length) {
+    const kind = element('plot-kind');
+    kind.querySelector('option[value="models"]').disabled = !shown.choices.kinds.includes('models');
+    if (!shown.choices.kinds.includes(kind.value)) {
+      kind.value = 'results';
+    }
+    const x = element('plot-x');
+    const keep = x.value;
+    fillSelect(x, [{ name: '', label: 'the analyses, in table order' }, ...shown.choices.xs], shown.choices.xs.some((c) => c.name === keep) ? keep : '');
+    element('table-figure').hidden = false;
+    drawFigure();
+  }
+}
 
 export async function computeTable(chosen) {
   stop();
@@ -157,13 +324,18 @@ export async function computeTable(chosen) {
   resetView(chosen);
   let file = chosen;
   let workbookNotice = null;
-  const options = tableOptions();
-  const onProgress = (progress) => {
-    const bytes = progress.reduce((total, p) => total + p.bytes, 0);
-    element('table-progress').value = file.size ? Math.min(1, bytes / file.size) : 1;
-    showCounts(totals(progress));
-  };
   try {
+    library = await library;
+    const { options, problems } = tableOptions(library.maxDraws);
+    markOptionProblems(problems);
+    if (problems.length) {
+      throw new Error(`Not computed: ${problems.map((p) => `${element(p.field).labels[0].firstChild.textContent.trim()}: ${p.message}`).join('; ')}.`);
+    }
+    const onProgress = (progress) => {
+      const bytes = progress.reduce((total, p) => total + p.bytes, 0);
+      element('table-progress').value = file.size ? Math.min(1, bytes / file.size) : 1;
+      showCounts(totals(progress));
+    };
     const workbook = await workbookKind(chosen);
     if (workbook === 'xls' || workbook === 'ods') {
       throw new Error(`${chosen.name} is an .${workbook} workbook: save it as .xlsx or as CSV`);
@@ -174,8 +346,9 @@ export async function computeTable(chosen) {
       workbookNotice = read.notice;
       notice(workbookNotice);
     }
-    let plan = await planParts(file, workerCount, partBytes);
-    let done = await runParts(file, plan, options, onProgress);
+    const folder = storeInBlobs ? null : await newResultFolder();
+    let plan = await planParts(file, workerCount, partBytes(options.draws));
+    let done = await runParts(file, plan, options, folder, onProgress);
     // Every part read the same header, or the split was wrong: then the table in one piece.
     if (done.some((d) => d.header !== done[0].header)) {
       element('table-notices').replaceChildren();
@@ -183,23 +356,26 @@ export async function computeTable(chosen) {
         notice(workbookNotice);
       }
       plan = { parts: [{ start: 0, end: file.size, firstLine: 1 }], header: null };
-      done = await runParts(file, plan, options, onProgress);
+      done = await runParts(file, plan, options, folder, onProgress);
     }
     running = null;
+    const result = await joinResults(done, folder);
     const seconds = (performance.now() - started) / 1000;
     const counts = totals(done);
     element('table-cancel').hidden = true;
     element('table-progress').value = 1;
     showCounts(counts, seconds);
     showErrors(done.flatMap((d) => d.errors), counts.errors);
-    const result = new Blob(done.map((d) => d.result), { type: 'text/csv' });
+    shown = { url: URL.createObjectURL(result) };
     const link = element('table-download');
-    link.href = URL.createObjectURL(result);
+    link.href = shown.url;
     link.download = resultName(file.name);
+    link.textContent = `Download the results (${byteSize(result.size)})`;
     link.hidden = false;
     document.body.dataset.tableSeconds = seconds.toFixed(3);
     document.body.dataset.tableParts = String(plan.parts.length);
-    await showPreview(result);
+    document.body.dataset.tableStore = done.every((d) => d.stored) ? 'files' : 'blobs';
+    await showResults(result, file, done, options, counts);
     document.body.dataset.table = 'done';
   } catch (error) {
     stop();
@@ -209,7 +385,18 @@ export async function computeTable(chosen) {
   }
 }
 
-export function setUpTableMode() {
+async function computeExample(name, draws) {
+  if (draws && element('table-draws').value.trim() === '0') {
+    element('table-draws').value = String(draws);
+  }
+  const response = await fetch(new URL(name, import.meta.url));
+  computeTable(new File([await response.blob()], name, { type: 'text/csv' }));
+}
+
+// libraryLoading: the module for the page's own thread (it reads the result's first rows back).
+export function setUpTableMode(libraryLoading) {
+  library = libraryLoading;
+  removeStaleResults();
   const input = element('table-file');
   input.addEventListener('change', () => {
     if (input.files.length) {
@@ -229,10 +416,8 @@ export function setUpTableMode() {
       computeTable(event.dataTransfer.files[0]);
     }
   });
-  element('example-table').addEventListener('click', async () => {
-    const response = await fetch(new URL('melts.csv', import.meta.url));
-    computeTable(new File([await response.blob()], 'melts.csv', { type: 'text/csv' }));
-  });
+  element('example-table').addEventListener('click', () => computeExample('melts.csv'));
+  element('example-errors').addEventListener('click', () => computeExample('melt_inclusions_with_errors.csv', 1000));
   element('table-cancel').addEventListener('click', () => {
     if (running) {
       stop();
@@ -241,4 +426,12 @@ export function setUpTableMode() {
       document.body.dataset.table = 'stopped';
     }
   });
+  element('preview-inputs').addEventListener('change', () => {
+    if (shown?.preview) {
+      showPreview(element('table-preview'), shown.preview, element('preview-inputs').checked);
+    }
+  });
+  for (const id of ['plot-kind', 'plot-y', 'plot-x']) {
+    element(id).addEventListener('change', () => shown?.table && drawFigure());
+  }
 }

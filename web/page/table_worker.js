@@ -1,20 +1,23 @@
 // Computes one table, or one part of a large one, off the page's thread. The library pulls the
 // file's bytes as it needs them (FileReaderSync: a worker may read a file synchronously) and
-// pushes out the result's bytes, which are gathered into Blobs of a few MiB each, so that
-// neither the table nor its result is ever held whole as one array.
+// pushes out the result's bytes, which go straight to a file of the page's private storage
+// (result_files.js), or, where the browser has none, into Blobs of a few MiB each: the table and
+// its result are never held whole in memory.
 import { loadLibrary } from './library.js';
+import { openResultFile } from './result_files.js';
+import { byteSize } from './format.js';
 
 const library = loadLibrary();
 const blobPart = 16 << 20;
 
-// The result, without its header line when `dropHeader` (a part after the first: the first
-// part's header stands for all); the header line is kept apart for the page to compare.
-function resultSink(dropHeader) {
+// The stores take bytes that are a view of the module's memory, valid until the module runs on:
+// they write them out or copy them at once.
+
+// The result in Blobs of `blobPart` bytes, for a browser without the private file storage.
+function blobStore() {
   const blobs = [];
   let pending = [];
   let pendingBytes = 0;
-  let header = [];
-  let inHeader = true;
   const seal = () => {
     if (pending.length) {
       blobs.push(new Blob(pending));
@@ -22,96 +25,203 @@ function resultSink(dropHeader) {
       pendingBytes = 0;
     }
   };
-  const keep = (bytes) => {
-    pending.push(bytes);
-    pendingBytes += bytes.length;
-    if (pendingBytes >= blobPart) {
+  return {
+    stored: false,
+    append(bytes) {
+      pending.push(bytes.slice());
+      pendingBytes += bytes.length;
+      if (pendingBytes >= blobPart) {
+        seal();
+      }
+    },
+    finish() {
       seal();
+      return new Blob(blobs, { type: 'text/csv' });
+    },
+  };
+}
+
+// The result written to its file as it comes. `limit` (bytes; tests only) makes the storage run
+// out there, as a full disk or a spent quota does.
+function fileStore(access, limit) {
+  let at = 0;
+  return {
+    stored: true,
+    append(bytes) {
+      if (limit !== undefined && at + bytes.length > limit) {
+        throw new DOMException('the quota of this test is spent', 'QuotaExceededError');
+      }
+      const written = access.write(bytes, { at });
+      at += written;
+      if (written !== bytes.length) {
+        throw new Error(`only ${written} of ${bytes.length} bytes were written`);
+      }
+    },
+    // Awaited: the first browsers to have the handle made these asynchronous.
+    async finish() {
+      await access.flush();
+      await access.close();
+      return null;
+    },
+    async abandon() {
+      await access.close();
+    },
+  };
+}
+
+// The result, without its header line when `dropHeader` (a part after the first: the first
+// part's header stands for all); the header line is kept apart for the page to compare.
+function resultSink(store, dropHeader) {
+  const header = [];
+  let inHeader = true;
+  const keepHeader = () => {
+    if (!dropHeader) {
+      header.forEach((bytes) => store.append(bytes));
     }
   };
   return {
     write(bytes) {
       if (inHeader) {
         const end = bytes.indexOf(10);
-        header.push(end < 0 ? bytes : bytes.subarray(0, end + 1));
+        header.push(end < 0 ? bytes.slice() : bytes.slice(0, end + 1));
         if (end < 0) {
           return;
         }
         inHeader = false;
-        if (!dropHeader) {
-          header.forEach(keep);
-        }
+        keepHeader();
         bytes = bytes.subarray(end + 1);
       }
       if (bytes.length) {
-        keep(bytes);
+        store.append(bytes);
       }
     },
-    blob() {
-      if (inHeader && !dropHeader) {
-        header.forEach(keep);
+    async finish() {
+      if (inHeader) {
+        keepHeader();
       }
-      seal();
-      return new Blob(blobs, { type: 'text/csv' });
+      return store.finish();
     },
     header: () => new TextDecoder().decode(new Uint8Array(header.flatMap((b) => [...b]))),
   };
 }
 
-// part: {start, end, firstLine} of the file; header: the header line's bytes to put before a
-// part that does not start the file.
-self.onmessage = async ({ data: { file, part, header, options, shownErrors } }) => {
-  try {
-    const meltredox = await library;
-    const reader = new FileReaderSync();
-    const prefix = header ?? new Uint8Array(0);
-    let prefixOffset = 0;
-    let offset = part.start;
-    const sink = resultSink(header !== null);
-    const errors = [];
-    // Line numbers of the file: in a part after the first, line 1 is the header put before it.
-    const fileLine = (line) => (header ? part.firstLine + line - 2 : line);
-    const hooks = {
-      read(address, capacity) {
-        if (prefixOffset < prefix.length) {
-          const bytes = prefix.subarray(prefixOffset, prefixOffset + capacity);
-          meltredox.HEAPU8.set(bytes, address);
-          prefixOffset += bytes.length;
-          return bytes.length;
-        }
-        const end = Math.min(part.end, offset + capacity);
-        if (end <= offset) {
-          return 0;
-        }
+// The bytes of a part, with the header line put before a part that does not start the file.
+// A read that fails is kept and ends the input, so that the library stops at once; the caller
+// then reports it (an exception thrown through the library would skip its clean-up).
+function partReader(meltredox, file, part, header) {
+  const reader = new FileReaderSync();
+  const prefix = header ?? new Uint8Array(0);
+  let prefixOffset = 0;
+  let offset = part.start;
+  const state = {
+    failure: null,
+    read(address, capacity) {
+      if (state.failure) {
+        return 0;
+      }
+      if (prefixOffset < prefix.length) {
+        const bytes = prefix.subarray(prefixOffset, prefixOffset + capacity);
+        meltredox.HEAPU8.set(bytes, address);
+        prefixOffset += bytes.length;
+        return bytes.length;
+      }
+      const end = Math.min(part.end, offset + capacity);
+      if (end <= offset) {
+        return 0;
+      }
+      try {
         const bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, end)));
         meltredox.HEAPU8.set(bytes, address);
         offset = end;
         return bytes.length;
-      },
-      write(address, size) {
-        sink.write(meltredox.HEAPU8.slice(address, address + size));
-      },
-      notice(text) {
-        postMessage({ type: 'notice', text });
-      },
-      rowError(line, reason) {
-        if (errors.length < shownErrors) {
-          errors.push({ line: fileLine(line), reason });
-        }
-      },
-      progress(bytes, counts) {
-        postMessage({ type: 'progress', bytes: Math.max(0, bytes - prefix.length), counts });
-      },
-    };
-    const outcome = meltredox.computeTable(hooks, options);
-    if (!outcome.ok) {
-      postMessage({ type: 'failed', message: outcome.message });
-      return;
+      } catch (error) {
+        state.failure = `${file.name} could not be read at byte ${offset.toLocaleString('en')}: ${error.message ?? error}`;
+        return 0;
+      }
+    },
+  };
+  return state;
+}
+
+function count({ file, part, header, options }, meltredox) {
+  const input = partReader(meltredox, file, part, header);
+  const outcome = meltredox.countTableRows({ read: input.read }, options);
+  if (input.failure || !outcome.ok) {
+    postMessage({ type: 'failed', message: input.failure ?? outcome.message });
+    return;
+  }
+  postMessage({ type: 'counted', rows: outcome.rows });
+}
+
+// part: {start, end, firstLine} of the file; header: the header line's bytes to put before a
+// part that does not start the file; store: where the result goes ({folder, name}), or null for
+// Blobs.
+async function compute({ file, part, header, options, shownErrors, store }, meltredox) {
+  let target = null;
+  if (store) {
+    try {
+      target = fileStore(await openResultFile(store.folder, store.name), store.limit);
+    } catch {
+      target = null;  // no private storage here (a private window, an old browser): Blobs
     }
-    postMessage({
-      type: 'done', bytes: part.end - part.start, counts: outcome.counts, errors,
-      header: sink.header(), result: sink.blob(),
-    });
+  }
+  target ??= blobStore();
+  const sink = resultSink(target, header !== null);
+  const input = partReader(meltredox, file, part, header);
+  const errors = [];
+  let writeFailure = null;
+  let written = 0;
+  // Line numbers of the file: in a part after the first, line 1 is the header put before it.
+  const fileLine = (line) => (header ? part.firstLine + line - 2 : line);
+  const hooks = {
+    read: (address, capacity) => (writeFailure ? 0 : input.read(address, capacity)),
+    write(address, size) {
+      if (writeFailure) {
+        return;
+      }
+      try {
+        sink.write(meltredox.HEAPU8.subarray(address, address + size));
+        written += size;
+      } catch (error) {
+        const storage = target.stored ? "the browser's storage for this page" : "the browser's memory";
+        writeFailure = `the results could not be kept in ${storage} after ${byteSize(written)}: ${error.name ?? 'Error'}: ${error.message ?? error}`;
+      }
+    },
+    notice(text) {
+      postMessage({ type: 'notice', text });
+    },
+    rowError(line, reason) {
+      if (errors.length < shownErrors) {
+        errors.push({ line: fileLine(line), reason });
+      }
+    },
+    progress(bytes, counts) {
+      postMessage({ type: 'progress', bytes: Math.max(0, bytes - (header?.length ?? 0)), counts });
+    },
+  };
+  const outcome = meltredox.computeTable(hooks, options);
+  const failure = input.failure ?? writeFailure ?? (outcome.ok ? null : outcome.message);
+  if (failure) {
+    await target.abandon?.();
+    postMessage({ type: 'failed', message: failure });
+    return;
+  }
+  const result = await sink.finish();
+  postMessage({
+    type: 'done', bytes: part.end - part.start, counts: outcome.counts, errors,
+    header: sink.header(), result, stored: target.stored,
+    separator: outcome.separator, outputSeparator: outcome.outputSeparator, inputColumns: outcome.inputColumns,
+  });
+}
+
+self.onmessage = async ({ data }) => {
+  try {
+    const meltredox = await library;
+    if (data.type === 'count') {
+      count(data, meltredox);
+    } else {
+      await compute(data, meltredox);
+    }
   } catch (error) {
     postMessage({ type: 'failed', message: `The table could not be computed: ${error.message ?? error}` });
   }
