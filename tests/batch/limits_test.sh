@@ -11,19 +11,7 @@ examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $name" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 peak_kb() {  # peak_kb COMMAND... < input: the peak resident memory of the command, in KiB
   /usr/bin/time -f '%M' -o "$work/peak" "$@" > /dev/null 2> /dev/null
@@ -78,6 +66,5 @@ check "draws that cannot fit are exit status 2 (was $status)" test "$status" -eq
 check "and say how much they need" grep -q "the Monte Carlo draws need about" "$work/err"
 check "and leave no file" test ! -e "$work/out/drawn.csv"
 
-echo "$passes passed, $failures failed"
 echo "peaks: $(cat "$work/peaks" 2>/dev/null)"
-[ "$failures" -eq 0 ]
+report

@@ -9,19 +9,7 @@ binary=$(realpath "$1")
 examples=$(realpath "$2")
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $name" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 run() {  # run ARGS...: sets status, and leaves err in a file
   "$binary" "$examples/melts.csv" "$@" > /dev/null 2> "$work/err"
@@ -81,5 +69,4 @@ run -o links/to_target.csv
 check "a link to a read-only file exits 2" test "$status" -eq 2
 check "and its target is left alone" grep -qx "earlier results" elsewhere/target.csv
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report

@@ -10,19 +10,7 @@ binary=$1
 examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $name" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 run() {  # run ARGS...: sets status, and leaves out and err in files
   "$binary" "$@" >"$work/out" 2>"$work/err"
@@ -148,5 +136,4 @@ for example in melts melts_liq melts_semicolon; do
   check "$example is unchanged" cmp -s "$work/out" "$examples/${example}_results.csv"
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report

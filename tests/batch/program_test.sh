@@ -10,19 +10,7 @@ examples=$2
 memory_limit=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $name" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 run() {  # run ARGS... < stdin: sets status, and leaves out and err in files
   "$binary" "$@" >"$work/out" 2>"$work/err"
@@ -224,5 +212,4 @@ if [ "$memory_limit" != unlimited ] && [ -x /usr/bin/time ]; then
   check "in bounded memory ($(cat "$work/rss") KB)" test "$(cat "$work/rss")" -lt "$memory_limit"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report

@@ -12,19 +12,7 @@ shards="$examples/shards.sh"
 export MELTREDOX_BATCH=$binary
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $name" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 differ() { ! cmp -s "$1" "$2"; }
 
@@ -146,5 +134,4 @@ check "a join with a shard not computed exits 2" test $? -eq 2
 check "... naming the shard" grep -q "shard-00001.csv has not been computed" "$work/err"
 check "... and writes no output" test ! -e "$work/never.csv"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report

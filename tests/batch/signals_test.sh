@@ -9,20 +9,8 @@ binary=$1
 examples=$2
 work=$(mktemp -d)
 trap 'exec 3>&- 2> /dev/null; rm -rf "$work"' EXIT
-failures=0
-passes=0
 ulimit -c 0  # the default action of QUIT, ABRT, XCPU and XFSZ would write a core
-
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $name" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 awk -v rows=20000 -f "$examples/../bench/melt_table.awk" > "$work/table.csv"
 dir=$work/run
@@ -114,5 +102,4 @@ quietly bash -c 'ulimit -S -t 1 && exec "$0" "$@"' "$binary" --draws 200000 -j 2
 check "a CPU-time limit ends the run by SIGXCPU ($status)" test "$status" -eq $((128 + $(kill -l XCPU)))
 check "and leaves the earlier file and no temporary file" left_alone
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report

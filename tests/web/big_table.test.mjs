@@ -4,13 +4,12 @@
 // 2.3 million rows, 1.1 GB of results), whose results are the batch program's bytes, so that the
 // download is checked byte for byte as it is read, without a second run of the batch program
 // on the whole.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, rm, writeFile, readFile, open, stat, readdir } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, writeFile, readFile, open, stat, readdir } from 'node:fs/promises';
 import path from 'node:path';
-import { serveSite, launchBrowser, openPage } from './browser.mjs';
+import { openPage, useTestSite } from './browser.mjs';
 import { root } from './wasm_module.mjs';
 import { batch, batchOutput, waitForTable } from './table_page.mjs';
 
@@ -19,15 +18,8 @@ const megabytes = Number(process.env.MELTREDOX_WEB_BIG_MB ?? 200);
 let server;
 let chromium;
 let folder;
-before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
-  folder = await mkdtemp(path.join(tmpdir(), 'meltredox-big-'));
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-  await rm(folder, { recursive: true, force: true });
+useTestSite('meltredox-big-', (site) => {
+  ({ server, chromium, folder } = site);
 });
 
 // The header, then `block` (whole lines) until the file has at least `bytes`; returns the count.

@@ -1,5 +1,6 @@
 // Headless Debian Chromium, driven by puppeteer-core, on the page served from build-web/ by a
 // static server on 127.0.0.1 that lives as long as the test.
+import { before, after } from 'node:test';
 import { createServer } from 'node:http';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -75,4 +76,23 @@ export async function openPage(browser, url, viewport = { width: 1400, height: 1
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
   return { page, errors };
+}
+
+// For the tests of one file: the site served, a browser and a scratch folder, made before the
+// tests and closed and removed after them; `take` receives them ({server, chromium, folder}).
+export function useTestSite(prefix, take) {
+  const site = {};
+  before(async () => {
+    site.server = await serveSite();
+    site.chromium = await launchBrowser();
+    site.folder = await mkdtemp(path.join(tmpdir(), prefix));
+    take(site);
+  });
+  after(async () => {
+    await site.chromium?.close();
+    await site.server?.close();
+    if (site.folder) {
+      await rm(site.folder, { recursive: true, force: true });
+    }
+  });
 }

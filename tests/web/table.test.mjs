@@ -1,14 +1,13 @@
 // The table mode in a real browser: tables chosen on the page compute in the workers, and the
 // download is what the native batch program writes for the same file and options: byte for byte,
 // or, where the module's C library rounds a last bit the other way, within 1e-10.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { mkdtemp, rm, writeFile, readFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { writeFile, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { serveSite, launchBrowser, openPage } from './browser.mjs';
+import { openPage, useTestSite } from './browser.mjs';
 import { root } from './wasm_module.mjs';
 import { meltTable, withUncertainties } from './melt_table.mjs';
 import { batch, batchOutput, computeOnPage, assertSameButLastDigits, countText } from './table_page.mjs';
@@ -16,15 +15,8 @@ import { batch, batchOutput, computeOnPage, assertSameButLastDigits, countText }
 let server;
 let chromium;
 let folder;
-before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
-  folder = await mkdtemp(path.join(tmpdir(), 'meltredox-table-'));
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-  await rm(folder, { recursive: true, force: true });
+useTestSite('meltredox-table-', (site) => {
+  ({ server, chromium, folder } = site);
 });
 
 // A generated table with what real tables have: comments, blank lines, rows the model refuses,

@@ -1,12 +1,11 @@
 // What the table mode shows of a computed table: the figure (one mark per row, the draws' error
 // bars, measured values, open points outside the calibration, the models side by side, the SVG
 // download) and the first rows, results first and with the CSV's quotes undone.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, writeFile, readFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { writeFile, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { serveSite, launchBrowser, openPage } from './browser.mjs';
+import { openPage, useTestSite } from './browser.mjs';
 import { root } from './wasm_module.mjs';
 import { meltTable } from './melt_table.mjs';
 import { computeOnPage, downloadedBytes } from './table_page.mjs';
@@ -14,15 +13,8 @@ import { computeOnPage, downloadedBytes } from './table_page.mjs';
 let server;
 let chromium;
 let folder;
-before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
-  folder = await mkdtemp(path.join(tmpdir(), 'meltredox-view-'));
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-  await rm(folder, { recursive: true, force: true });
+useTestSite('meltredox-view-', (site) => {
+  ({ server, chromium, folder } = site);
 });
 
 const example = (name) => readFile(path.join(root, 'examples', name), 'utf8');
