@@ -100,17 +100,10 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
   const std::size_t width = table.headers.size();
   std::uint64_t next_call = bytes_between_calls;
   while (reader.next(record)) {
-    TableSummary& summary = table.summary;
-    summary.lines += record.lines;
-    if (record.kind == RecordKind::comment) {
-      ++summary.comment_lines;
+    if (count_lines(record, table.summary)) {
       continue;
     }
-    if (record.kind == RecordKind::blank) {
-      summary.blank_lines += record.lines;
-      continue;
-    }
-    summary.row_lines += record.lines;
+    table.summary.row_lines += record.lines;
     if (record.unquoted && record.fault == RecordFault::none && add_plain_row(table, record.text)) {
       ++table.rows;
       continue;

@@ -13,18 +13,27 @@
 
 namespace meltredox::tables {
 
+bool count_lines(const CsvRecord& record, TableSummary& summary) {
+  summary.lines += record.lines;
+  switch (record.kind) {
+    case RecordKind::comment:
+      ++summary.comment_lines;
+      return true;
+    case RecordKind::blank:
+      summary.blank_lines += record.lines;
+      return true;
+    case RecordKind::row:
+      break;
+  }
+  return false;
+}
+
 void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary) {
   for (;;) {
     if (!reader.next(record)) {
       throw TableError("the input is empty: the first line must name the columns");
     }
-    summary.lines += record.lines;
-    if (record.kind == RecordKind::comment) {
-      ++summary.comment_lines;
-      continue;
-    }
-    if (record.kind == RecordKind::blank) {
-      summary.blank_lines += record.lines;
+    if (count_lines(record, summary)) {
       continue;
     }
     if (record.fault != RecordFault::none) {
@@ -111,12 +120,7 @@ bool CsvTable::fill(RowChunk& chunk) {
       chunk.notice = encoding_news();
       return false;
     }
-    summary_.lines += record_.lines;
-    if (record_.kind == RecordKind::comment) {
-      ++summary_.comment_lines;
-    } else if (record_.kind == RecordKind::blank) {
-      summary_.blank_lines += record_.lines;
-    } else {
+    if (!count_lines(record_, summary_)) {
       summary_.row_lines += record_.lines;
       check_row_numbers(chunk.first_row, chunk.size() + 1);
       chunk.add(record_);

@@ -77,6 +77,10 @@ class TableError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Counts a record's lines in the summary by their kind; true for a comment or a blank line, which
+// is no row of the table.
+bool count_lines(const CsvRecord& record, TableSummary& summary);
+
 // Reads on to the header, the first record that is neither a comment nor blank, counting the
 // lines before it; TableError when there is none or it cannot be read.
 void read_header_record(CsvReader& reader, CsvRecord& record, TableSummary& summary);
