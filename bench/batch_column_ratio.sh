@@ -42,9 +42,12 @@ np.concatenate(columns).tofile(sys.argv[2])
 PYTHON
 echo "table: $rows rows, $(( $(stat -c %s "$table") / 1000000 )) MB; $(nproc) cores; load $(cut -d' ' -f1 /proc/loadavg); runs: $runs"
 if [ -n "$other" ]; then
-  [ "$("$binary" -j 1 "$table" 2> /dev/null | sha256sum)" = "$("$other" -j 1 "$table" 2> /dev/null | sha256sum)" ] ||
-    { echo "$binary and $other write other bytes" >&2; exit 1; }
-  echo "both batch programs write the same bytes"
+  # An earlier build may write fewer columns or warnings: then the rows are not the same work.
+  if [ "$("$binary" -j 1 "$table" 2> /dev/null | sha256sum)" = "$("$other" -j 1 "$table" 2> /dev/null | sha256sum)" ]; then
+    echo "both batch programs write the same bytes"
+  else
+    echo "the two batch programs write other bytes (other columns or warnings)"
+  fi
 fi
 
 batch_times=()

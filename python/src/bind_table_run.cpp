@@ -79,18 +79,27 @@ class TextColumn {
   const py::array& array() const { return array_; }
 
  private:
+  // Equal texts in different chunks share a string too, as long as there are few different
+  // ones: warnings that each name their row's numbers are all different, and are not kept.
   PyObject* string_of(std::string_view text) {
-    auto [at, fresh] = strings_.try_emplace(std::string(text));
-    if (fresh) {
-      at->second = py::str(text.data(), text.size());
+    if (const auto found = strings_.find(std::string(text)); found != strings_.end()) {
+      return found->second.ptr();
     }
-    return at->second.ptr();
+    py::str made(text.data(), text.size());
+    if (strings_.size() < most_shared) {
+      return strings_.emplace(std::string(text), std::move(made)).first->second.ptr();
+    }
+    fresh_ = std::move(made);  // until its cell holds it, at once
+    return fresh_.ptr();
   }
+
+  static constexpr std::size_t most_shared = 1024;
 
   py::array array_;
   PyObject** cells_;
   std::vector<std::size_t> same_as_;
   std::unordered_map<std::string, py::str> strings_;
+  py::str fresh_;
 };
 
 // Computes a whole table through the engine, as the batch program computes its rows (see
