@@ -87,7 +87,7 @@ def main():
     with tempfile.TemporaryDirectory() as directory:
         work = pathlib.Path(directory)
         timing = args.build / "python" / "meltredox_column_call_timing"
-        for label, jobs in (("one thread", 1), (f"{cores} threads", cores)):
+        for label, jobs in (("one thread", 1), ("8 threads", 8), (f"{cores} threads", cores)):
             library = library_time(timing, table, jobs, args.runs, work)
             array = median_time(lambda: meltredox.iron_split(**arrays, offset=table["DFMQ"].to_numpy(),
                                                              jobs=jobs), args.runs)
@@ -110,6 +110,8 @@ def main():
     for label, library, array, frame in rows:
         print(f"| {label} | {library:.3f} s | {array:.3f} s ({array / library:.2f}x) "
               f"| {frame:.3f} s ({frame / library:.2f}x) |")
+    print(f"\ncalculate on 8 threads: {rows[0][3] / rows[1][3]:.2f}x as fast as on one; on "
+          f"{cores}: {rows[2][3] / rows[2][1]:.2f}x the column call's time on {cores}")
     print(f"\nmeltredox-batch on the same table as CSV to /dev/null: {batch_times[0]:.3f} s on one "
           f"thread, {batch_times[1]:.3f} s on {cores}")
     print(f"per row on one thread: library {rows[0][1] * 1e9 / args.rows:.0f} ns, "
