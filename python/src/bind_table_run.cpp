@@ -276,27 +276,23 @@ py::dict draw_table_row(const tables::TableLayout& layout, std::size_t rows,
 py::list copy_columns(const py::list& columns, unsigned threads) {
   std::vector<py::array_t<double>> sources;
   std::vector<py::array_t<double>> copies;
-  std::vector<std::pair<const double*, double*>> work;
-  std::size_t total = 0;
+  std::vector<std::tuple<const double*, double*, std::size_t>> work;
   for (const py::handle& column : columns) {
     auto& source = sources.emplace_back(py::cast<py::array_t<double>>(column));
     if (source.ndim() != 1 || !(source.flags() & py::array::c_style)) {
       throw py::value_error("copy_columns takes one-dimensional contiguous float64 arrays");
     }
     auto& copy = copies.emplace_back(source.size());
-    work.emplace_back(source.data(), copy.mutable_data());
-    total += static_cast<std::size_t>(source.size());
+    work.emplace_back(source.data(), copy.mutable_data(), static_cast<std::size_t>(source.size()));
   }
   {
     const py::gil_scoped_release released;
     // Pieces of a quarter of a million numbers (2 MiB), handed out as threads are free.
     constexpr std::size_t piece = std::size_t{1} << 18;
     std::vector<std::tuple<const double*, double*, std::size_t>> pieces;
-    for (std::size_t c = 0; c < work.size(); ++c) {
-      const std::size_t n = static_cast<std::size_t>(sources[c].size());
+    for (const auto& [from, to, n] : work) {
       for (std::size_t begin = 0; begin < n; begin += piece) {
-        pieces.emplace_back(work[c].first + begin, work[c].second + begin,
-                            std::min(piece, n - begin));
+        pieces.emplace_back(from + begin, to + begin, std::min(piece, n - begin));
       }
     }
     std::atomic<std::size_t> next{0};
@@ -314,7 +310,6 @@ py::list copy_columns(const py::list& columns, unsigned threads) {
   for (auto& copy : copies) {
     out.append(copy);
   }
-  (void)total;
   return out;
 }
 
