@@ -469,12 +469,21 @@ def report(residuals, summary, figures, markdown_path, source, jobs=None):
         "",
         "## Figures",
         "",
-        "Each model's residual against ΔNNO, T, SiO2, P and H2O, with the main sets' mean per bin "
-        "(main sets in colour, the `out_` sets grey and hollow):",
+        "Each model's calculated against measured Fe3+/ΣFe at the experiments' fO2, and its "
+        "Δlog10(Fe3+/Fe2+) against ΔNNO, T, SiO2, P and H2O with its mean per bin over the main "
+        "sets (the bins of the trend tables). Each set has its colour and marker, the `out_` "
+        "sets grey; the experiments outside the model's calibration are open; the legend gives "
+        "each set's n, bias and RMS residual. These are "
+        "`meltredox.plot.validation(\"residuals.csv\", models=[model], by=\"set\", trend=True)` "
+        "([python.md](python.md#figures-meltredoxplot)):",
         "",
-        *[figure(model, f"{model}: Δlog10(Fe3+/Fe2+) against ΔNNO, T, SiO2, P and H2O") + "\n"
+        *[figure(model, f"{model}: calculated against measured Fe3+/ΣFe, and Δlog10(Fe3+/Fe2+) "
+                 "against ΔNNO, T, SiO2, P and H2O, by set") + "\n"
           for model in MODELS],
-        "Calculated against measured Fe3+/ΣFe at the experiments' fO2, with the 1:1 line:",
+        "Every model's calculated against measured Fe3+/ΣFe at the experiments' fO2, with the "
+        "1:1 line, the legend giving each model's n, bias and RMS of Δ(Fe3+/ΣFe) over every "
+        "experiment (`meltredox.plot.validation(\"residuals.csv\", y=\"dFe3_FeT\", x=[], "
+        "parity=\"each\")`):",
         "",
         figure("measured", "Calculated against measured Fe3+/ΣFe, every model"),
         "",

@@ -7,8 +7,8 @@ P2O5 and FeOT (wt%), H2O (wt%), the measured iron as Fe3_FeT_meas (molar Fe3+/Σ
 Fe2O3_meas and FeO_meas (wt%), T_K, P_bar, logfO2_exp (the imposed log10 fO2, bar), and
 optionally set and sample. Every model runs both ways through the table engine; the program
 writes DIR/residuals.csv (one row per experiment and model), DIR/summary.csv (bias and sd per
-model and set, and over every row as set "all") and PNG figures, and with --markdown the page
-docs/validation.md is made of.
+model and set, and over every row as set "all") and PNG figures (drawn by
+meltredox.plot.validation), and with --markdown the page docs/validation.md is made of.
 
 Exit status: 0 written; 2 the table cannot be read or lacks a column, or a file cannot be
 written (nothing half-written is left).
@@ -35,6 +35,44 @@ def _write_text(path, text):
             os.remove(partial)
 
 
+# The figures' files, which docs/validation.md links: each model's, and every model's
+# calculated against measured Fe3+/ΣFe.
+FIGURES = {**{model: f"validation_residuals_{model}.png" for model in _validation.MODELS},
+           "measured": "validation_calculated_vs_measured.png"}
+_FIGURE_DPI = 150
+
+
+def _write_figure(figure, path):
+    """Written beside its final name and moved there, so that no half-written file is left."""
+    import matplotlib.pyplot as plt
+
+    partial = f"{path}.partial"
+    try:
+        figure.savefig(partial, format="png", dpi=_FIGURE_DPI)
+        os.replace(partial, path)
+    finally:
+        plt.close(figure)
+        if os.path.exists(partial):
+            os.remove(partial)
+
+
+def write_figures(residuals, folder):
+    """Each model's residuals by set (calculated against measured Fe3+/ΣFe and the residual
+    against ΔNNO, T, SiO2, P and H2O, with its trend) and every model's calculated against
+    measured Fe3+/ΣFe, drawn by meltredox.plot.validation into ``folder``; {what: path}."""
+    from . import plot  # matplotlib only here
+
+    paths = {}
+    for what, name in FIGURES.items():
+        if what == "measured":
+            figure = plot.validation(residuals, y="dFe3_FeT", x=[], parity="each")
+        else:
+            figure = plot.validation(residuals, models=[what], by="set", trend=True)
+        paths[what] = os.path.join(folder, name)
+        _write_figure(figure, paths[what])
+    return paths
+
+
 def _csv_text(frame):
     # Shortest round-trip digits, so that the numbers read back as the same doubles.
     return frame.to_csv(index=False, lineterminator="\n", float_format=None)
@@ -50,11 +88,9 @@ def validate(path, out, figures=None, markdown=None, jobs=None):
     os.makedirs(out, exist_ok=True)
     _write_text(os.path.join(out, "residuals.csv"), _csv_text(residuals))
     _write_text(os.path.join(out, "summary.csv"), _csv_text(summary))
-    from . import _validation_figures  # matplotlib only here
-
     figure_folder = figures if figures is not None else out
     os.makedirs(figure_folder, exist_ok=True)
-    paths = _validation_figures.write_figures(residuals, figure_folder)
+    paths = write_figures(residuals, figure_folder)
     if markdown is not None:
         from . import _validation_report
 
@@ -82,6 +118,9 @@ def main(argv=None):
     parser.add_argument("-j", "--jobs", type=int, default=None,
                         help="threads (default: every core)")
     args = parser.parse_args(argv)
+    import matplotlib
+
+    matplotlib.use("Agg")  # a program: its figures go to files, never to a display
     try:
         residuals, summary = validate(args.file, args.out, args.figures, args.markdown,
                                       args.jobs)
