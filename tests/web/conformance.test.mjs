@@ -5,37 +5,10 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { loadWasmModule, root } from './wasm_module.mjs';
+import { loadWasmModule, root, runTable } from './wasm_module.mjs';
 
 const batch = process.env.MELTREDOX_BATCH ?? path.join(root, 'build/batch/meltredox-batch');
 const tables = path.join(root, 'tests/conformance');
-
-// The module's table run on the bytes of a file, as the page's worker runs it.
-function moduleRun(library, bytes) {
-  const parts = [];
-  const notices = [];
-  let offset = 0;
-  const outcome = library.computeTable(
-    {
-      read(address, capacity) {
-        const size = Math.min(capacity, bytes.length - offset);
-        library.HEAPU8.set(bytes.subarray(offset, offset + size), address);
-        offset += size;
-        return size;
-      },
-      write(address, size) {
-        parts.push(library.HEAPU8.slice(address, address + size));
-      },
-      notice(text) {
-        notices.push(text);
-      },
-      rowError() {},
-      progress() {},
-    },
-    {},
-  );
-  return { outcome, bytes: Buffer.concat(parts), notices };
-}
 
 test('every door reads the conformance tables alike', { skip: !existsSync(batch) && `no ${batch}` }, async () => {
   const library = await loadWasmModule();
@@ -43,14 +16,14 @@ test('every door reads the conformance tables alike', { skip: !existsSync(batch)
     const file = path.join(tables, `${name}.csv`);
     const native = spawnSync(batch, [file], { maxBuffer: 1 << 26 });
     assert.ok(native.status === 0 || native.status === 1, native.stderr.toString());
-    const run = moduleRun(library, readFileSync(file));
+    const run = runTable(library, readFileSync(file));
     assert.equal(run.outcome.ok, true, name);
     assert.equal(run.bytes.toString('utf8'), native.stdout.toString('utf8'), name);
   }
   const refused = path.join(tables, 'duplicate.csv');
   const native = spawnSync(batch, [refused]);
   assert.equal(native.status, 2);
-  const run = moduleRun(library, readFileSync(refused));
+  const run = runTable(library, readFileSync(refused));
   assert.equal(run.outcome.ok, false);
   for (const line of native.stderr.toString().trimEnd().split('\n')) {
     assert.ok(run.outcome.message.includes(line.split(': ').slice(2).join(': ')), line);

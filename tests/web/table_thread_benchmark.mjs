@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { loadWasmModule, root } from './wasm_module.mjs';
+import { loadWasmModule, root, runTable } from './wasm_module.mjs';
 import { meltTable } from './melt_table.mjs';
 
 const rows = Number(process.argv[2] ?? 1000000);
@@ -20,27 +20,8 @@ try {
   const bytes = await readFile(file);
   const library = await loadWasmModule();
   const wasmRun = () => {
-    let offset = 0;
-    let written = 0;
-    const outcome = library.computeTable(
-      {
-        read(address, capacity) {
-          const size = Math.min(capacity, bytes.length - offset);
-          library.HEAPU8.set(bytes.subarray(offset, offset + size), address);
-          offset += size;
-          return size;
-        },
-        write(address, size) {
-          written += size;
-        },
-        notice() {},
-        rowError() {},
-        progress() {},
-      },
-      {},
-    );
+    const { outcome } = runTable(library, bytes, {}, false);
     if (!outcome.ok) throw new Error(outcome.message);
-    return written;
   };
   const native = [];
   const wasm = [];

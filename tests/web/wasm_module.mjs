@@ -12,3 +12,35 @@ export async function loadWasmModule() {
   const wasmBinary = await readFile(path.join(site, 'meltredox.wasm'));
   return loadMeltredox({ wasmBinary });
 }
+
+// The module's table run on the bytes of a CSV file, as the page's worker runs it on one thread:
+// {outcome, bytes (the output, null when `keep` is false: then only its size), notices}.
+export function runTable(library, input, options = {}, keep = true) {
+  const parts = [];
+  const notices = [];
+  let offset = 0;
+  let size = 0;
+  const outcome = library.computeTable(
+    {
+      read(address, capacity) {
+        const n = Math.min(capacity, input.length - offset);
+        library.HEAPU8.set(input.subarray(offset, offset + n), address);
+        offset += n;
+        return n;
+      },
+      write(address, n) {
+        size += n;
+        if (keep) {
+          parts.push(library.HEAPU8.slice(address, address + n));
+        }
+      },
+      notice(text) {
+        notices.push(text);
+      },
+      rowError() {},
+      progress() {},
+    },
+    options,
+  );
+  return { outcome, bytes: keep ? Buffer.concat(parts) : null, size, notices };
+}
