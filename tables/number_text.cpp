@@ -24,21 +24,11 @@ namespace meltredox::tables {
 
 namespace {
 
-constexpr std::array<std::uint64_t, 18> powers_of_ten = [] {
-  std::array<std::uint64_t, 18> powers{};
-  std::uint64_t power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // The number of digits of 0 < n < 10^17: floor(log10 n) + 1 from its bit length (1233 / 4096
 // is just above log10 2).
 int digit_count(std::uint64_t n) {
   const int guess = std::bit_width(n) * 1233 >> 12;
-  return guess + (n >= powers_of_ten[guess] ? 1 : 0);
+  return guess + (n >= detail::integer_powers_of_ten[guess] ? 1 : 0);
 }
 
 void store(char* p, std::uint64_t word) {
@@ -48,7 +38,7 @@ void store(char* p, std::uint64_t word) {
 // A significand's digits followed by zeros to 17: its first digit and the 16 after it.
 struct SeventeenDigits {
   static SeventeenDigits of(std::uint64_t significand, int count) {
-    const std::uint64_t padded = significand * powers_of_ten[17 - count];
+    const std::uint64_t padded = significand * detail::integer_powers_of_ten[17 - count];
     const std::uint64_t high = padded / 100'000'000;  // nine digits
     const auto first_digit = static_cast<std::uint32_t>(high / 100'000'000);
     return {static_cast<char>('0' + first_digit),
@@ -157,7 +147,7 @@ detail::Decimal round_by_the_shortest(double value, int digits) {
   if (count == digits + 1 && shortest.significand % 10 == 5) {
     return detail::round_exactly(value, digits);
   }
-  const std::uint64_t unit = powers_of_ten[count - digits];
+  const std::uint64_t unit = detail::integer_powers_of_ten[count - digits];
   detail::Decimal rounded{shortest.significand / unit, shortest.exponent + count - digits};
   rounded.significand += shortest.significand % unit >= unit / 2 ? 1 : 0;
   while (rounded.significand % 10 == 0) {

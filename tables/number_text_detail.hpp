@@ -2,12 +2,24 @@
 
 // The pieces behind number_text.hpp that the tests hold against the standard library.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "tables/number_text.hpp"
 
 namespace meltredox::tables::detail {
+
+// 10^0 to 10^17, the powers a double's significand (at most 17 digits) is scaled by.
+inline constexpr std::array<std::uint64_t, 18> integer_powers_of_ten = [] {
+  std::array<std::uint64_t, 18> powers{};
+  std::uint64_t power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 // A double's bits (std::bit_cast, which Emscripten's libc++ lacks).
 inline std::uint64_t bits_of(double value) {

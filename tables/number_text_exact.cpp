@@ -141,16 +141,6 @@ constexpr std::array<std::uint64_t, max_scale + 1> powers_of_five = [] {
   return powers;
 }();
 
-constexpr std::array<std::uint64_t, 18> powers_of_ten = [] {
-  std::array<std::uint64_t, 18> powers{};
-  std::uint64_t power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // round(m × 2^e × 10^scale), half to even, for 0 <= scale <= 27: m × 5^scale < 2^116 shifted by
 // e + scale, exact in 128 bits. Zero when m × 2^e × 10^scale is below `low`, before rounding.
 std::uint64_t scaled_and_rounded(std::uint64_t m, int e, int scale, std::uint64_t low) {
@@ -189,7 +179,7 @@ bool round_in_128_bits(double value, int digits, Decimal& rounded) {
   // 2^(e + 52) <= |value| < 2^(e + 53): floor(log10 |value|) is floor((e + 52) log10 2) or one
   // more (315653 / 2^20 is log10 2 to the precision this range needs).
   const int estimate = (e + 52) * 315653 >> 20;
-  const std::uint64_t low = powers_of_ten[static_cast<std::size_t>(digits - 1)];
+  const std::uint64_t low = integer_powers_of_ten[static_cast<std::size_t>(digits - 1)];
   for (const int exponent : {estimate + 1, estimate}) {
     const int scale = digits - 1 - exponent;
     if (scale < 0 || scale > max_scale) {
