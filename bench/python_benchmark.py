@@ -53,8 +53,11 @@ def median_time(function, runs):
     times = []
     for _ in range(runs):
         start = time.perf_counter()
-        function()
+        result = function()
         times.append(time.perf_counter() - start)
+        # Freed after the clock is read, as the column call's timing frees its columns: the
+        # call is timed, not the collection of what it returned.
+        del result
     return statistics.median(times)
 
 

@@ -284,11 +284,15 @@ def calculate(
     prepared = _prepare(table, buffer, offset, models, missing_as_zero, draws, sd, columns,
                         "calculate")
     table, layout, rows, given, spreads, refusals, models = prepared
+    own_columns = {k: table.iloc[:, k] for k in range(table.shape[1])}
+    numeric = [k for k, column in own_columns.items()
+               if column.dtype == np.float64 and column.to_numpy().flags.c_contiguous]
     computed = _core.compute_table(layout, rows, given, refusals or None, _arrays.threads(jobs),
-                                   models, spreads, draws, _seed(seed), _first_row(first_row, rows))
+                                   models, spreads, draws, _seed(seed), _first_row(first_row, rows),
+                                   [own_columns[k].to_numpy() for k in numeric])
     for notice in computed["notices"]:
         warnings.warn(notice, TableNotice, stacklevel=2)
-    frame = _result_frame(table, computed, _arrays.threads(jobs))
+    frame = _result_frame(table, own_columns, dict(zip(numeric, computed["copies"])), computed)
     return frame.iloc[0] if one_melt else frame
 
 
@@ -436,22 +440,16 @@ def _model_list(models):
     return ",".join(models)
 
 
-def _result_frame(table, computed, threads=0):
+def _result_frame(table, own_columns, copies, computed):
+    """The table's own columns (the float64 ones as the run copied them, the others copied here,
+    so that the result is a table of its own) and the results beside them, without being
+    gathered into blocks, which would copy every column once more."""
     texts = {name: computed[name] for name in ("solver", "warning", "error", "outside_calibration")}
     # The numbers come in the order of their names, the texts between them by name.
     numbers = iter(computed["numbers"])
     results = {name: texts[name] if name in texts else next(numbers)
                for name in computed["names"]}
-    # The table's own columns (copied, so that the result is a table of its own) and the results,
-    # side by side without being gathered into blocks, which would copy every column once more.
-    columns = {k: table.iloc[:, k] for k in range(table.shape[1])}
-    numeric = [k for k, column in columns.items()
-               if column.dtype == np.float64 and column.to_numpy().flags.c_contiguous]
-    copies = _core.copy_columns([columns[k].to_numpy() for k in numeric], threads)
-    for k, copy in zip(numeric, copies):
-        columns[k] = copy
-    for k in columns.keys() - set(numeric):
-        columns[k] = columns[k].copy()
+    columns = {k: copies[k] if k in copies else column.copy() for k, column in own_columns.items()}
     for name, values in results.items():
         columns[len(columns)] = values
     frame = pd.DataFrame(columns, index=table.index, copy=False)

@@ -6,19 +6,23 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
-#include <cstring>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "python/src/bindings.hpp"
 #include "python/src/table_input.hpp"
 #include "redox/thread_team.hpp"
+#include "tables/chunk_plan.hpp"
 #include "tables/column_run.hpp"
 #include "tables/output_columns.hpp"
 #include "uncertainty/uncertainty.hpp"
@@ -35,44 +39,76 @@ struct Interrupted {};
 
 // A column of texts as an object array whose equal texts share one Python string, so that a
 // million rows of "" or "converged" cost a million pointers and a handful of strings. Filled in
-// two steps so that little of it waits for the GIL: `note` (on a computing thread, in parallel)
-// finds for each row of a chunk the first row of the chunk with the same text, and `fill` (with
-// the GIL, in row order) makes a string only for those first rows and points the others at it.
+// three steps so that little of it is done on the one thread that holds the GIL: `note` (on a
+// computing thread, in parallel) finds for each row of a chunk the first row of the chunk with
+// the same text and counts the rows that share it; `own` (with the GIL, in row order) makes a
+// string only for those first rows, owned at once by every row that shares it; `share`
+// (without any Python call, on threads) points the other rows at their first row's string.
 class TextColumn {
  public:
   explicit TextColumn(std::size_t rows)
       : array_(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)}),
         cells_(static_cast<PyObject**>(array_.mutable_data())),
-        same_as_(rows) {}
+        // Left uninitialised: their pages are first touched by the computing threads.
+        back_(new std::uint16_t[rows]),
+        sharing_(new std::uint16_t[rows]) {
+    // numpy gives a new object array NULL cells; one that came filled would be emptied here.
+    if (rows > 0 && cells_[0] != nullptr) {
+      for (std::size_t row = 0; row < rows; ++row) {
+        Py_CLEAR(cells_[row]);
+      }
+    }
+  }
 
+  // The first row of a text is looked for among the last few different texts of the chunk
+  // (a handful of statuses and refusals, "" between them), not in a table of every text: a
+  // warning that names its row's numbers is a text of its own, and hashing it costs more than
+  // the string it would save.
   template <typename TextOf>
   void note(std::size_t begin, std::size_t rows, const TextOf& text_of) {
-    std::unordered_map<std::string_view, std::size_t> first;
-    std::string_view last;
-    std::size_t last_row = begin;
+    constexpr std::size_t remembered = 8;
+    std::array<std::pair<std::string_view, std::size_t>, remembered> recent;
+    std::size_t known = 0;
     for (std::size_t i = 0; i < rows; ++i) {
       const std::string_view text = text_of(i);
       const std::size_t row = begin + i;
-      if (i > 0 && text == last) {
-        same_as_[row] = last_row;
-        continue;
+      cells_[row] = nullptr;  // already so: the cell's page is made here, not with the GIL
+      sharing_[row] = 0;
+      std::size_t found = row;
+      for (std::size_t k = 0; k < std::min(known, remembered); ++k) {
+        if (recent[k].first == text) {
+          found = recent[k].second;
+          break;
+        }
       }
-      const std::size_t found = first.try_emplace(text, row).first->second;
-      same_as_[row] = found;
-      last = text;
-      last_row = found;
+      if (found == row) {
+        recent[known++ % remembered] = {text, row};
+      }
+      back_[row] = static_cast<std::uint16_t>(row - found);
+      ++sharing_[found];
     }
   }
 
   // Needs the GIL.
   template <typename TextOf>
-  void fill(std::size_t begin, std::size_t rows, const TextOf& text_of) {
+  void own(std::size_t begin, std::size_t rows, const TextOf& text_of) {
     for (std::size_t i = 0; i < rows; ++i) {
       const std::size_t row = begin + i;
-      PyObject* object = same_as_[row] == row ? string_of(text_of(i)) : cells_[same_as_[row]];
-      Py_INCREF(object);
-      Py_XDECREF(cells_[row]);
+      if (back_[row] != 0) {
+        continue;
+      }
+      PyObject* object = string_of(text_of(i), sharing_[row] > 1);
+      Py_SET_REFCNT(object, Py_REFCNT(object) + static_cast<Py_ssize_t>(sharing_[row]));
       cells_[row] = object;
+    }
+  }
+
+  // No Python call: the references were counted by `own`.
+  void share(std::size_t begin, std::size_t end) {
+    for (std::size_t row = begin; row < end; ++row) {
+      if (back_[row] != 0) {
+        cells_[row] = cells_[row - back_[row]];
+      }
     }
   }
 
@@ -80,16 +116,21 @@ class TextColumn {
 
  private:
   // Equal texts in different chunks share a string too, as long as there are few different
-  // ones: warnings that each name their row's numbers are all different, and are not kept.
-  PyObject* string_of(std::string_view text) {
-    if (const auto found = strings_.find(std::string(text)); found != strings_.end()) {
-      return found->second.ptr();
+  // ones, if they are short or shared within their chunk: a long text of one row (a warning
+  // that names the row's numbers) is rarely another's, and not looked for.
+  PyObject* string_of(std::string_view text, bool shared_in_chunk) {
+    const bool sharable = shared_in_chunk || text.size() <= 32;
+    if (sharable) {
+      if (const auto found = strings_.find(text); found != strings_.end()) {
+        return found->second.ptr();
+      }
     }
     py::str made(text.data(), text.size());
-    if (strings_.size() < most_shared) {
-      return strings_.emplace(std::string(text), std::move(made)).first->second.ptr();
+    if (sharable && strings_.size() < most_shared) {
+      const std::string& key = keys_.emplace_back(text);
+      return strings_.emplace(key, std::move(made)).first->second.ptr();
     }
-    fresh_ = std::move(made);  // until its cell holds it, at once
+    fresh_ = std::move(made);  // until its cells hold it, at once
     return fresh_.ptr();
   }
 
@@ -97,22 +138,56 @@ class TextColumn {
 
   py::array array_;
   PyObject** cells_;
-  std::vector<std::size_t> same_as_;
-  std::unordered_map<std::string, py::str> strings_;
+  static_assert(tables::default_chunk_rows <= 65535, "a chunk's rows are counted in 16 bits");
+  std::unique_ptr<std::uint16_t[]> back_;  // how many rows back the row's first row is (0: itself)
+  std::unique_ptr<std::uint16_t[]> sharing_;  // of a first row: the rows of its chunk with its text
+  std::deque<std::string> keys_;              // the shared texts, which stay where they are
+  std::unordered_map<std::string_view, py::str> strings_;
   py::str fresh_;
 };
+
+// Points every text column's other rows at their strings, rows [0, rows), on threads.
+void share_texts(std::span<TextColumn* const> columns, std::size_t rows, unsigned threads) {
+  constexpr std::size_t piece = std::size_t{1} << 16;
+  const std::size_t pieces = (rows + piece - 1) / piece;
+  std::atomic<std::size_t> next{0};
+  redox::run_on_threads(
+      redox::thread_count(threads, pieces),
+      [&](unsigned) {
+        for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
+          for (TextColumn* column : columns) {
+            column->share(k * piece, std::min(rows, (k + 1) * piece));
+          }
+        }
+      },
+      [&] { next = pieces; });
+}
 
 // Computes a whole table through the engine, as the batch program computes its rows (see
 // TableInput for the arguments), with `draws` Monte Carlo draws per row of its uncertainty
 // columns; row i is row `first_row + i` of the whole table (it chooses the row's draws). Returns
 // the output columns' names, their numbers (one float64 array per number column, in the order of
 // the names), and the status codes and the solver, warning, error and outside_calibration texts
-// per row.
+// per row; and `copies`, a copy of each float64 array of `copy` (the table's own columns, for a
+// result that is a table of its own), made chunk by chunk on the computing threads, where the
+// copying overlaps the model instead of following it.
 py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, const py::dict& columns,
                        const py::object& refusals, unsigned threads, const std::string& models,
                        const py::object& spreads, long long draws, std::uint64_t seed,
-                       std::uint64_t first_row) {
+                       std::uint64_t first_row, const py::list& copy) {
   const TableInput table(layout, rows, columns, refusals, spreads, first_row);
+  std::vector<py::array_t<double>> sources;
+  std::vector<py::array_t<double>> copies;
+  std::vector<std::pair<const double*, double*>> copying;
+  for (const py::handle& column : copy) {
+    auto& source = sources.emplace_back(py::cast<py::array_t<double>>(column));
+    if (source.ndim() != 1 || !(source.flags() & py::array::c_style) ||
+        static_cast<std::size_t>(source.size()) != rows) {
+      throw py::value_error("copy takes one-dimensional contiguous float64 arrays of the rows");
+    }
+    auto& made = copies.emplace_back(static_cast<py::ssize_t>(rows));
+    copying.emplace_back(source.data(), made.mutable_data());
+  }
   tables::ChunkOptions options;
   options.models = selected_models(models).models;
   options.draws = checked_draws(draws);
@@ -159,23 +234,38 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
     for (std::size_t i = 0; i < out.rows; ++i) {
       status_data[begin + i] = static_cast<std::uint8_t>(out.status[i]);
     }
+    for (const auto& [from, to] : copying) {
+      std::copy(from + begin, from + begin + out.rows, to + begin);
+    }
     texts(begin, out,
           [&](TextColumn& column, const auto& text_of) { column.note(begin, out.rows, text_of); });
   };
+  std::size_t owned_rows = 0;  // the rows whose texts have their strings
   const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
     zero_fraction_rows += out.zero_fraction_rows;
     const py::gil_scoped_acquire held;
     texts(begin, out,
-          [&](TextColumn& column, const auto& text_of) { column.fill(begin, out.rows, text_of); });
+          [&](TextColumn& column, const auto& text_of) { column.own(begin, out.rows, text_of); });
+    owned_rows = begin + out.rows;
     if (PyErr_CheckSignals() != 0) {
       throw Interrupted{};
     }
   };
+  TextColumn* const text_columns[] = {&solver, &warning, &error, &outside_calibration};
   try {
     const py::gil_scoped_release released;
     tables::run_columns(layout, table.in, options, threads, number_data, computed, done);
   } catch (const Interrupted&) {
+    share_texts(text_columns, owned_rows, 1);  // each string's references are its cells
     throw py::error_already_set();
+  } catch (...) {
+    share_texts(text_columns, owned_rows, 1);
+    throw;
+  }
+  try {
+    share_texts(text_columns, rows, threads);
+  } catch (const redox::ThreadStartError&) {
+    share_texts(text_columns, rows, 1);  // the same pointers again, on this thread alone
   }
 
   py::dict result;
@@ -192,6 +282,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
     notices.append(tables::zero_fraction_notice(zero_fraction_rows));
   }
   result["notices"] = notices;
+  result["copies"] = copies;
   return result;
 }
 
@@ -271,57 +362,14 @@ py::dict draw_table_row(const tables::TableLayout& layout, std::size_t rows,
   return result;
 }
 
-// Copies of float64 arrays, made on the engine's threads with the GIL released: a result table
-// gets its own copy of the input's columns at the speed of the memory, not of one core.
-py::list copy_columns(const py::list& columns, unsigned threads) {
-  std::vector<py::array_t<double>> sources;
-  std::vector<py::array_t<double>> copies;
-  std::vector<std::tuple<const double*, double*, std::size_t>> work;
-  for (const py::handle& column : columns) {
-    auto& source = sources.emplace_back(py::cast<py::array_t<double>>(column));
-    if (source.ndim() != 1 || !(source.flags() & py::array::c_style)) {
-      throw py::value_error("copy_columns takes one-dimensional contiguous float64 arrays");
-    }
-    auto& copy = copies.emplace_back(source.size());
-    work.emplace_back(source.data(), copy.mutable_data(), static_cast<std::size_t>(source.size()));
-  }
-  {
-    const py::gil_scoped_release released;
-    // Pieces of a quarter of a million numbers (2 MiB), handed out as threads are free.
-    constexpr std::size_t piece = std::size_t{1} << 18;
-    std::vector<std::tuple<const double*, double*, std::size_t>> pieces;
-    for (const auto& [from, to, n] : work) {
-      for (std::size_t begin = 0; begin < n; begin += piece) {
-        pieces.emplace_back(from + begin, to + begin, std::min(piece, n - begin));
-      }
-    }
-    std::atomic<std::size_t> next{0};
-    redox::run_on_threads(
-        redox::thread_count(threads, pieces.size()),
-        [&](unsigned) {
-          for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
-            const auto& [from, to, n] = pieces[k];
-            std::copy(from, from + n, to);
-          }
-        },
-        [&] { next = pieces.size(); });
-  }
-  py::list out;
-  for (auto& copy : copies) {
-    out.append(copy);
-  }
-  return out;
-}
-
 }  // namespace
 
 void bind_table_run(py::module_& m) {
-  m.def("copy_columns", &copy_columns, py::arg("columns"), py::arg("threads") = 0U,
-        "Copies of float64 arrays, made on threads");
   m.def("compute_table", &compute_table, py::arg("layout"), py::arg("rows"), py::arg("columns"),
         py::arg("refusals") = py::none(), py::arg("threads") = 0U, py::arg("models") = "",
         py::arg("spreads") = py::none(), py::arg("draws") = 0,
-        py::arg("seed") = uncertainty::default_seed, py::arg("first_row") = 0);
+        py::arg("seed") = uncertainty::default_seed, py::arg("first_row") = 0,
+        py::arg("copy") = py::list());
   m.def("draw_table_row", &draw_table_row, py::arg("layout"), py::arg("rows"), py::arg("columns"),
         py::arg("refusals") = py::none(), py::arg("spreads") = py::none(), py::arg("row") = 0,
         py::arg("draws") = 1000, py::arg("seed") = uncertainty::default_seed,

@@ -106,3 +106,26 @@ def test_a_file_that_is_no_workbook_is_a_value_error_naming_it(tmp_path):
 def test_argument_errors_name_the_argument(keyword, value, words):
     with pytest.raises((TypeError, ValueError), match=words):
         meltredox.draws(table(4, SiO2_sd=0.5), 3, **{keyword: value})
+
+
+def test_the_text_cells_own_their_strings_across_chunks():
+    # Rows of several chunks whose texts alternate (refusals, warnings that name their row's
+    # numbers, shared ones): each string is referenced by exactly the cells that show it, the
+    # texts are those of a run on one thread, and the table's own columns are copies.
+    rows = 7000
+    position = np.arange(rows)
+    t = table(rows).assign(H2O=np.where(position % 3 == 0, 9.0 + position % 5, 1.0),
+                           DFMQ=np.where(position % 7 == 0, np.nan, 0.0))
+    many = meltredox.calculate(t, jobs=4)
+    pd.testing.assert_frame_equal(many, meltredox.calculate(t, jobs=1), check_exact=True)
+    assert (many["error"] != "").sum() == (position % 7 == 0).sum()
+    for column in ("solver", "warning", "error", "outside_calibration"):
+        cells = many[column].to_numpy()
+        strings = {id(cell): cell for cell in cells}
+        for text in strings.values():
+            if text != "":  # the empty string is the interpreter's own, shared by everything
+                held = sum(1 for cell in cells if cell is text)
+                # The cells, `strings`, `text` and getrefcount's argument.
+                assert sys.getrefcount(text) == held + 3, (column, text)
+    many.loc[0, "SiO2"] = -1.0
+    assert t.loc[0, "SiO2"] == BASALT["SiO2"]
