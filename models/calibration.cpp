@@ -121,13 +121,9 @@ unsigned bit(CalibrationLimit limit) {
   return static_cast<unsigned>(limit);
 }
 
-}  // namespace
-
-unsigned limits_exceeded(const Calibration& calibration, const CalibrationPoint& point) {
+// The limits but the composition's.
+unsigned conditions_exceeded(const Calibration& calibration, const CalibrationPoint& point) {
   unsigned limits = 0;
-  if (!inside_envelope(calibration.composition, point.melt)) {
-    limits |= bit(CalibrationLimit::composition);
-  }
   if (!within(point.temperature_k, calibration.lowest_temperature_k,
               calibration.highest_temperature_k)) {
     limits |= bit(CalibrationLimit::temperature);
@@ -142,6 +138,20 @@ unsigned limits_exceeded(const Calibration& calibration, const CalibrationPoint&
     limits |= bit(CalibrationLimit::oxygen_fugacity);
   }
   return limits;
+}
+
+}  // namespace
+
+unsigned limits_exceeded(const Calibration& calibration, const CalibrationPoint& point) {
+  const unsigned limits = conditions_exceeded(calibration, point);
+  return inside_envelope(calibration.composition, point.melt)
+             ? limits
+             : limits | bit(CalibrationLimit::composition);
+}
+
+bool outside_calibration(const Calibration& calibration, const CalibrationPoint& point) {
+  return conditions_exceeded(calibration, point) != 0 ||
+         !inside_envelope(calibration.composition, point.melt);
 }
 
 std::string describe_limits(unsigned limits) {

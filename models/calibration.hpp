@@ -63,9 +63,9 @@ enum class CalibrationLimit : std::uint8_t {
 // lies beyond the limit it belongs to.
 unsigned limits_exceeded(const Calibration& calibration, const CalibrationPoint& point);
 
-inline bool outside_calibration(const Calibration& calibration, const CalibrationPoint& point) {
-  return limits_exceeded(calibration, point) != 0;
-}
+// The same as limits_exceeded(...) != 0, with the composition (ten divisions) looked at only
+// when the conditions are inside: a table's rows are mostly outside by their conditions.
+bool outside_calibration(const Calibration& calibration, const CalibrationPoint& point);
 
 // "composition, temperature": the limits of a set, in the order of CalibrationLimit.
 std::string describe_limits(unsigned limits);

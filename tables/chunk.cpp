@@ -140,11 +140,7 @@ void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
   if (out.into.empty()) {
     out.numbers.resize(number_columns_);
     for (std::vector<double>& column : out.numbers) {
-      column.assign(n, nan);
-    }
-  } else {
-    for (double* column : out.into) {
-      std::fill(column, column + n, nan);
+      column.resize(n);
     }
   }
   out.status.resize(n);
@@ -211,6 +207,9 @@ void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
         results.k21 = column;
         break;
       default:
+        // Not the library's: NaN where the columns after it give nothing. The library writes
+        // every row of its own, NaN where a row has no result.
+        std::fill(column, column + n, nan);
         break;
     }
   }

@@ -74,6 +74,12 @@ TEST(Calibration, EachLimitFlagsTheModelsItBounds) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(outside_which(c.point), c.outside) << c.what;
+    // The flag looks at the composition last; it must still say what the set of limits says.
+    for (const Calibration& calibration : calibrations()) {
+      EXPECT_EQ(outside_calibration(calibration, c.point),
+                limits_exceeded(calibration, c.point) != 0)
+          << c.what << ", " << calibration.model;
+    }
   }
 }
 
