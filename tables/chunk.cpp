@@ -1,6 +1,7 @@
 #include "tables/chunk.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -23,10 +24,6 @@ constexpr double highest_total_wt = 102.0;
 
 bool given(const double* column, std::size_t row) {
   return column != nullptr && !std::isnan(column[row]);
-}
-
-double at(const double* column, std::size_t row) {
-  return column != nullptr ? column[row] : 0.0;
 }
 
 void append(std::string& text, std::string_view part) {
@@ -232,6 +229,23 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
     }
   };
 
+  // The contents a row's total adds up, and the required oxides whose empty cells are 0.
+  std::array<const double*, field_count> contents{};
+  std::size_t content_count = 0;
+  for (const Field content : melt_fields()) {
+    if (in.column[index(content)] != nullptr) {
+      contents[content_count++] = converted_[index(content)].data();
+    }
+  }
+  std::array<std::pair<Field, const double*>, field_count> required{};
+  std::size_t required_count = 0;
+  for (const Field oxide : fields_of(Role::required_oxide)) {
+    if (in.column[index(oxide)] != nullptr) {
+      required[required_count++] = {oxide, in.column[index(oxide)]};
+    }
+  }
+  const bool offsets_may_clash = offset_fields_.size() >= 2;
+
   for (std::size_t i = 0; i < out.rows; ++i) {
     out.warning[i].clear();
     out.error[i].clear();
@@ -239,7 +253,8 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       refuse(i, {});
       continue;
     }
-    if (std::string clash = offset_clash(in, i); !clash.empty()) {
+    if (std::string clash = offsets_may_clash ? offset_clash(in, i) : std::string();
+        !clash.empty()) {
       refuse(i, std::move(clash));
       continue;
     }
@@ -294,11 +309,9 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
                           number_text(lowest_melt_temperature_k) + " K" +
                           (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
     }
-    double total = 0.0;
-    for (const Field content : melt_fields()) {
-      const double* column =
-          in.column[index(content)] == nullptr ? nullptr : converted_[index(content)].data();
-      total += at(column, i);
+    double total = 0.0;  // an absent content adds 0, which changes no sum
+    for (std::size_t k = 0; k < content_count; ++k) {
+      total += contents[k][i];
     }
     if (offset_row || given(input_.fe3_fet, i)) {
       total += input_.feot_wt[i];
@@ -309,10 +322,9 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       append(warning, "the oxides and water add up to " + number_text(total, 4) + " wt%, outside " +
                           number_text(lowest_total_wt) + "-" + number_text(highest_total_wt));
     }
-    for (const Field oxide : fields_of(Role::required_oxide)) {
-      const double* column = in.column[index(oxide)];
-      if (column != nullptr && std::isnan(column[i])) {
-        append(warning, std::string(field_name(oxide)) + " is empty: taken as 0");
+    for (std::size_t k = 0; k < required_count; ++k) {
+      if (std::isnan(required[k].second[i])) {
+        append(warning, std::string(field_name(required[k].first)) + " is empty: taken as 0");
       }
     }
     if (offset_row && given(input_.fe3_fet, i)) {

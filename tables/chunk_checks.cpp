@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "tables/chunk.hpp"
 #include "tables/number_text.hpp"
@@ -98,15 +99,23 @@ void ChunkCalculator::explain_refusal(const ChunkInput& in, std::size_t row, Fie
 void ChunkCalculator::plausibility_warnings(const ChunkInput& in, std::size_t row, bool offset_row,
                                             std::string& warning) const {
   const auto add = [&warning](std::string text) {
-    if (!text.empty()) {
-      warning += (warning.empty() ? "" : "; ") + text;
+    if (text.empty()) {
+      return;
     }
+    if (warning.empty()) {
+      warning = std::move(text);
+      return;
+    }
+    warning += "; ";
+    warning += text;
   };
   const double t = input_.temperature_k[row];
   const double p = input_.pressure_kbar[row];
   const double typed_p = in.column[index(Field::pressure)][row];
   const Unit p_unit = layout_.unit_of[index(Field::pressure)];
-  add(pressure_warning(typed_p, p_unit, p));
+  if (p > highest_model_pressure_kbar) {
+    add(pressure_warning(typed_p, p_unit, p));
+  }
   if (input_.h2o_wt != nullptr) {
     const TypedConditions typed{in.column[index(Field::temperature)][row],
                                 layout_.unit_of[index(Field::temperature)], typed_p, p_unit};

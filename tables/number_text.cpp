@@ -196,4 +196,9 @@ std::string number_text(double value, int digits) {
   return {text, write_number(text, value, digits)};
 }
 
+void append_number(std::string& text, double value, int digits) {
+  char number[number_text_size];
+  text.append(number, write_number(number, value, digits));
+}
+
 }  // namespace meltredox::tables

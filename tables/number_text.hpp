@@ -23,6 +23,9 @@ char* write_number(char* out, double value, int digits = 0);
 
 std::string number_text(double value, int digits = 0);
 
+// Appends number_text(value, digits) to `text`, without a string of its own.
+void append_number(std::string& text, double value, int digits = 0);
+
 enum class NumberRead { ok, invalid, out_of_range };
 
 struct NumberParse {

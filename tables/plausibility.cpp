@@ -61,12 +61,26 @@ std::string water_warning(double h2o_wt, double temperature_k, double pressure_k
   if (!(h2o_wt > solubility)) {
     return {};
   }
-  return "H2O = " + number_text(h2o_wt, 6) + " wt% is above its solubility at " +
-         typed_value(typed.pressure, typed.pressure_unit) + " and " +
-         typed_value(typed.temperature, typed.temperature_unit) + " (" +
-         number_text(solubility, 2) +
-         " wt% in rhyolite melt under pure water, Liu et al. 2005): more water than the melt can "
-         "dissolve there";
+  // Built in one string: a tenth of a table's rows may carry this warning.
+  const auto append_typed = [](std::string& text, double value, Unit unit) {
+    append_number(text, value, 6);
+    text += ' ';
+    text += unit_name(unit);
+  };
+  std::string text;
+  text.reserve(192);
+  text += "H2O = ";
+  append_number(text, h2o_wt, 6);
+  text += " wt% is above its solubility at ";
+  append_typed(text, typed.pressure, typed.pressure_unit);
+  text += " and ";
+  append_typed(text, typed.temperature, typed.temperature_unit);
+  text += " (";
+  append_number(text, solubility, 2);
+  text +=
+      " wt% in rhyolite melt under pure water, Liu et al. 2005): more water than the melt can "
+      "dissolve there";
+  return text;
 }
 
 std::string total_iron_warning(double feot_wt, double fe2o3_wt, double feo_wt, IronUsed used) {

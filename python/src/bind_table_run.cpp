@@ -9,9 +9,11 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,8 +66,11 @@ class TextColumn {
   // (a handful of statuses and refusals, "" between them), not in a table of every text: a
   // warning that names its row's numbers is a text of its own, and hashing it costs more than
   // the string it would save.
+  // The chunk's first texts are also copied, one after the other, for `own`: read there in one
+  // stream rather than from a string each, which the computing thread's cache holds.
   template <typename TextOf>
   void note(std::size_t begin, std::size_t rows, const TextOf& text_of) {
+    std::string firsts;
     constexpr std::size_t remembered = 8;
     std::array<std::pair<std::string_view, std::size_t>, remembered> recent;
     std::size_t known = 0;
@@ -83,21 +88,37 @@ class TextColumn {
       }
       if (found == row) {
         recent[known++ % remembered] = {text, row};
+        const auto size = static_cast<std::uint32_t>(text.size());
+        firsts.append(reinterpret_cast<const char*>(&size), sizeof size);
+        firsts.append(text);
       }
       back_[row] = static_cast<std::uint16_t>(row - found);
       ++sharing_[found];
     }
+    const std::lock_guard lock(mutex_);
+    firsts_.emplace(begin, std::move(firsts));
   }
 
   // Needs the GIL.
-  template <typename TextOf>
-  void own(std::size_t begin, std::size_t rows, const TextOf& text_of) {
+  void own(std::size_t begin, std::size_t rows) {
+    std::string firsts;
+    {
+      const std::lock_guard lock(mutex_);
+      if (auto noted = firsts_.extract(begin); !noted.empty()) {
+        firsts = std::move(noted.mapped());
+      }
+    }
+    const char* next = firsts.data();
     for (std::size_t i = 0; i < rows; ++i) {
       const std::size_t row = begin + i;
       if (back_[row] != 0) {
         continue;
       }
-      PyObject* object = string_of(text_of(i), sharing_[row] > 1);
+      std::uint32_t size;
+      std::memcpy(&size, next, sizeof size);
+      const std::string_view text(next + sizeof size, size);
+      next += sizeof size + size;
+      PyObject* object = string_of(text, sharing_[row] > 1);
       Py_SET_REFCNT(object, Py_REFCNT(object) + static_cast<Py_ssize_t>(sharing_[row]));
       cells_[row] = object;
     }
@@ -144,6 +165,8 @@ class TextColumn {
   std::deque<std::string> keys_;              // the shared texts, which stay where they are
   std::unordered_map<std::string_view, py::str> strings_;
   py::str fresh_;
+  std::mutex mutex_;
+  std::unordered_map<std::size_t, std::string> firsts_;  // by chunk: its first rows' texts
 };
 
 // Points every text column's other rows at their strings, rows [0, rows), on threads.
@@ -244,8 +267,9 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
     zero_fraction_rows += out.zero_fraction_rows;
     const py::gil_scoped_acquire held;
-    texts(begin, out,
-          [&](TextColumn& column, const auto& text_of) { column.own(begin, out.rows, text_of); });
+    for (TextColumn* column : {&solver, &warning, &error, &outside_calibration}) {
+      column->own(begin, out.rows);
+    }
     owned_rows = begin + out.rows;
     if (PyErr_CheckSignals() != 0) {
       throw Interrupted{};
