@@ -7,7 +7,8 @@ program, on the same table, and prints the medians.
 The table is random melts across the model's range, every row an iron split of FeOT at an offset
 from FMQ. Timed: the library's column call (bench/column_call_timing.cpp, built with the tests),
 the array call meltredox.iron_split, meltredox.calculate on the DataFrame, and meltredox-batch on
-the table written as CSV (its output going to /dev/null), each on one thread and on every core.
+the table written as CSV (its output going to /dev/null), each on one thread and on every core;
+and what writing new memory costs on the machine (bench/fresh_memory_timing.cpp).
 """
 
 import argparse
@@ -120,6 +121,16 @@ def main():
     print(f"per row on one thread: library {rows[0][1] * 1e9 / args.rows:.0f} ns, "
           f"array call {rows[0][2] * 1e9 / args.rows:.0f} ns, "
           f"calculate {rows[0][3] * 1e9 / args.rows:.0f} ns")
+    # Every call above writes into new memory, whose first touch the kernel pays page by page:
+    # calculate about 300 bytes a row (results, the table's copy, the text cells), the column
+    # call about 160. What that costs here is part of the figures on many threads.
+    fresh = args.build / "python" / "meltredox_fresh_memory_timing"
+    megabytes = max(1, 300 * args.rows // 1_000_000)
+    times = [float(subprocess.run([str(fresh), str(megabytes), str(jobs), str(args.runs)],
+                                  capture_output=True, text=True, check=True).stdout.split()[0])
+             for jobs in (1, cores)]
+    print(f"new memory: {megabytes} MB first written in {times[0]:.3f} s on one thread, "
+          f"{times[1]:.3f} s on {cores}")
 
 
 if __name__ == "__main__":
