@@ -75,15 +75,18 @@ void ChunkCalculator::prepare(const ChunkInput& in) {
   // An empty content cell is 0 wt%, as an absent column is; the library takes NaN as an error.
   const auto content = [&](Field field) -> const double* {
     const double* source = in.column[index(field)];
-    if (source == nullptr) {
-      return nullptr;
+    const double*& taken = content_[index(field)];
+    taken = source;
+    if (source == nullptr || std::none_of(source, source + n, [](double x) { return x != x; })) {
+      return taken;  // most columns: read where they are, not copied
     }
     std::vector<double>& out = converted_[index(field)];
     out.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       out[i] = std::isnan(source[i]) ? 0.0 : source[i];
     }
-    return out.data();
+    taken = out.data();
+    return taken;
   };
   input_.sio2_wt = content(Field::sio2);
   input_.tio2_wt = content(Field::tio2);
@@ -234,7 +237,7 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
   std::size_t content_count = 0;
   for (const Field content : melt_fields()) {
     if (in.column[index(content)] != nullptr) {
-      contents[content_count++] = converted_[index(content)].data();
+      contents[content_count++] = content_[index(content)];
     }
   }
   std::array<std::pair<Field, const double*>, field_count> required{};
@@ -282,9 +285,9 @@ void ChunkCalculator::describe_rows(const ChunkInput& in, ChunkOutput& out) {
       if (problem.kind == ProblemKind::result_not_finite) {
         // The usual cause: a content no melt can have.
         for (const Field content : melt_fields()) {
-          if (in.column[index(content)] != nullptr && converted_[index(content)][i] > 100.0) {
+          if (in.column[index(content)] != nullptr && content_[index(content)][i] > 100.0) {
             reason += " (" + std::string(field_name(content)) + " is " +
-                      number_text(converted_[index(content)][i]) + " wt%, above 100)";
+                      number_text(content_[index(content)][i]) + " wt%, above 100)";
             break;
           }
         }
@@ -343,7 +346,7 @@ void ChunkCalculator::model_columns(const ChunkInput& in, ChunkOutput& out) {
     }
   }
   const auto content = [&](Field field, std::size_t row) {
-    return in.column[index(field)] == nullptr ? 0.0 : converted_[index(field)][row];
+    return in.column[index(field)] == nullptr ? 0.0 : content_[index(field)][row];
   };
   for (const OutputColumn& column : columns_) {
     if (!column.is_number()) {

@@ -140,6 +140,9 @@ class ChunkCalculator {
 
   // Scratch, chunk-sized.
   std::array<std::vector<double>, field_count> converted_;
+  // Each content as the library takes it, an empty cell as 0: the table's own column where it
+  // has no empty cell, its copy in converted_ where it has; null where the table has none.
+  std::array<const double*, field_count> content_{};
   std::vector<double> offset_;
   std::vector<Buffer> buffers_;
   std::vector<Field> offset_fields_;  // the chunk's offset columns, in registry order

@@ -69,7 +69,7 @@ void ChunkCalculator::calibration_columns(const ChunkInput& in, ChunkOutput& out
   }
 
   const auto content = [&](Field field, std::size_t row) {
-    return in.column[index(field)] == nullptr ? 0.0 : converted_[index(field)][row];
+    return in.column[index(field)] == nullptr ? 0.0 : content_[index(field)][row];
   };
   for (std::size_t i = 0; i < n; ++i) {
     std::string& names = out.outside_calibration[i];
