@@ -51,7 +51,11 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
         if (done) {
           done(chunk.begin, chunk.results);
         }
-      });
+      },
+      // A chunk holds little beyond its texts (its numbers are in place already): enough of
+      // them in flight that the threads go on while `done` (Python's strings, made on one
+      // thread) catches up.
+      4 * std::size_t{count} + 2);
 }
 
 }  // namespace meltredox::tables

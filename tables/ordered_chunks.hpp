@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -18,7 +19,8 @@ namespace meltredox::tables {
 // that thread's own worker (its scratch kept from chunk to chunk; a thread is started only when a
 // chunk finds every other busy, so a short table starts few), and `emit` hands the chunks on in
 // input order (on the calling thread), so that what comes out does not depend on the number of
-// threads. At most threads + 2 chunks are in flight, which bounds the memory. An exception of
+// threads. At most `most_in_flight` chunks (by default threads + 2) are read in and not yet handed
+// on, which bounds the memory; more let the threads go on while `emit` is slow. An exception of
 // `process` reaches the caller when its chunk is due; one of `fill` or `emit` stops the run: the
 // threads end their chunk and are joined before it propagates.
 template <typename Chunk, typename Worker>
@@ -30,7 +32,7 @@ class OrderedChunks {
   using Emit = std::function<void(Chunk&)>;
 
   static void run(unsigned threads, const MakeWorker& make_worker, const Fill& fill,
-                  const Process& process, const Emit& emit) {
+                  const Process& process, const Emit& emit, std::size_t most_in_flight = 0) {
     if (threads <= 1) {
       // No thread at all: the same code, one chunk after the other.
       const std::unique_ptr<Worker> worker = make_worker();
@@ -42,7 +44,8 @@ class OrderedChunks {
       }
       return;
     }
-    OrderedChunks pool(threads, make_worker, process);
+    OrderedChunks pool(threads, make_worker, process,
+                       std::max<std::size_t>(most_in_flight, std::size_t{threads} + 2));
     std::deque<Slot*> in_flight;
     std::size_t next_free = 0;
     for (bool more = true; more;) {
@@ -66,9 +69,10 @@ class OrderedChunks {
     std::exception_ptr error;
   };
 
-  OrderedChunks(unsigned threads, const MakeWorker& make_worker, const Process& process)
+  OrderedChunks(unsigned threads, const MakeWorker& make_worker, const Process& process,
+                std::size_t slots)
       : threads_(threads), make_worker_(make_worker), process_(process), team_([this] { stop(); }) {
-    for (unsigned t = 0; t < threads + 2; ++t) {
+    for (std::size_t t = 0; t < slots; ++t) {
       slots_.push_back(std::make_unique<Slot>());
     }
   }
