@@ -92,11 +92,15 @@ def main():
         work = pathlib.Path(directory)
         timing = args.build / "python" / "meltredox_column_call_timing"
         for label, jobs in (("one thread", 1), ("8 threads", 8), (f"{cores} threads", cores)):
-            library = library_time(timing, table, jobs, args.runs, work)
-            array = median_time(lambda: meltredox.iron_split(**arrays, offset=table["DFMQ"].to_numpy(),
-                                                             jobs=jobs), args.runs)
-            frame = median_time(lambda: meltredox.calculate(table, jobs=jobs), args.runs)
-            rows.append((label, library, array, frame))
+            # In turns, so that a change in the machine's load falls on the three alike.
+            library, array, frame = [], [], []
+            for _ in range(args.runs):
+                library.append(library_time(timing, table, jobs, 1, work))
+                array.append(median_time(lambda: meltredox.iron_split(
+                    **arrays, offset=table["DFMQ"].to_numpy(), jobs=jobs), 1))
+                frame.append(median_time(lambda: meltredox.calculate(table, jobs=jobs), 1))
+            rows.append((label, statistics.median(library), statistics.median(array),
+                         statistics.median(frame)))
 
         csv = work / "melts.csv"
         table.to_csv(csv, index=False)
