@@ -7,14 +7,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <limits>
-#include <memory>
 #include <mutex>
-#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +20,6 @@
 
 #include "python/src/bindings.hpp"
 #include "python/src/table_input.hpp"
-#include "redox/thread_team.hpp"
 #include "tables/chunk_plan.hpp"
 #include "tables/column_run.hpp"
 #include "tables/output_columns.hpp"
@@ -41,19 +37,16 @@ struct Interrupted {};
 
 // A column of texts as an object array whose equal texts share one Python string, so that a
 // million rows of "" or "converged" cost a million pointers and a handful of strings. Filled in
-// three steps so that little of it is done on the one thread that holds the GIL: `note` (on a
+// two steps so that little of it is done on the one thread that holds the GIL: `note` (on a
 // computing thread, in parallel) finds for each row of a chunk the first row of the chunk with
-// the same text and counts the rows that share it; `own` (with the GIL, in row order) makes a
-// string only for those first rows, owned at once by every row that shares it; `share`
-// (without any Python call, on threads) points the other rows at their first row's string.
+// the same text, counts the rows that share it and copies the first rows' texts one after the
+// other; `own` (with the GIL, in row order) makes a string only for those first rows, owned at
+// once by every row that shares it, and points the other rows at it.
 class TextColumn {
  public:
   explicit TextColumn(std::size_t rows)
       : array_(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)}),
-        cells_(static_cast<PyObject**>(array_.mutable_data())),
-        // Left uninitialised: their pages are first touched by the computing threads.
-        back_(new std::uint16_t[rows]),
-        sharing_(new std::uint16_t[rows]) {
+        cells_(static_cast<PyObject**>(array_.mutable_data())) {
     // numpy gives a new object array NULL cells; one that came filled would be emptied here.
     if (rows > 0 && cells_[0] != nullptr) {
       for (std::size_t row = 0; row < rows; ++row) {
@@ -65,77 +58,78 @@ class TextColumn {
   // The first row of a text is looked for among the last few different texts of the chunk
   // (a handful of statuses and refusals, "" between them), not in a table of every text: a
   // warning that names its row's numbers is a text of its own, and hashing it costs more than
-  // the string it would save.
-  // The chunk's first texts are also copied, one after the other, for `own`: read there in one
-  // stream rather than from a string each, which the computing thread's cache holds.
+  // the string it would save. The first rows' texts are read by `own` in one stream rather
+  // than from a string each, which the computing thread's cache holds.
   template <typename TextOf>
   void note(std::size_t begin, std::size_t rows, const TextOf& text_of) {
-    std::string firsts;
+    Noted noted;
+    noted.back.resize(rows);
+    noted.sharing.assign(rows, 0);
     constexpr std::size_t remembered = 8;
     std::array<std::pair<std::string_view, std::size_t>, remembered> recent;
     std::size_t known = 0;
     for (std::size_t i = 0; i < rows; ++i) {
       const std::string_view text = text_of(i);
-      const std::size_t row = begin + i;
-      cells_[row] = nullptr;  // already so: the cell's page is made here, not with the GIL
-      sharing_[row] = 0;
-      std::size_t found = row;
+      cells_[begin + i] = nullptr;  // already so: the cell's page is made here, not with the GIL
+      std::size_t found = i;
       for (std::size_t k = 0; k < std::min(known, remembered); ++k) {
         if (recent[k].first == text) {
           found = recent[k].second;
           break;
         }
       }
-      if (found == row) {
-        recent[known++ % remembered] = {text, row};
+      if (found == i) {
+        recent[known++ % remembered] = {text, i};
         const auto size = static_cast<std::uint32_t>(text.size());
-        firsts.append(reinterpret_cast<const char*>(&size), sizeof size);
-        firsts.append(text);
+        noted.firsts.append(reinterpret_cast<const char*>(&size), sizeof size);
+        noted.firsts.append(text);
       }
-      back_[row] = static_cast<std::uint16_t>(row - found);
-      ++sharing_[found];
+      noted.back[i] = static_cast<std::uint16_t>(i - found);
+      ++noted.sharing[found];
     }
     const std::lock_guard lock(mutex_);
-    firsts_.emplace(begin, std::move(firsts));
+    noted_.insert_or_assign(begin, std::move(noted));
   }
 
-  // Needs the GIL.
+  // Needs the GIL. Every cell of the chunk holds its reference when it returns.
   void own(std::size_t begin, std::size_t rows) {
-    std::string firsts;
+    Noted noted;
     {
       const std::lock_guard lock(mutex_);
-      if (auto noted = firsts_.extract(begin); !noted.empty()) {
-        firsts = std::move(noted.mapped());
+      auto node = noted_.extract(begin);
+      if (node.empty()) {
+        throw std::logic_error("a chunk's texts are made before they were noted");
       }
+      noted = std::move(node.mapped());
     }
-    const char* next = firsts.data();
+    const char* next = noted.firsts.data();
     for (std::size_t i = 0; i < rows; ++i) {
-      const std::size_t row = begin + i;
-      if (back_[row] != 0) {
+      PyObject** const cell = cells_ + begin + i;
+      if (noted.back[i] != 0) {
+        *cell = *(cell - noted.back[i]);  // counted with its first row
         continue;
       }
       std::uint32_t size;
       std::memcpy(&size, next, sizeof size);
       const std::string_view text(next + sizeof size, size);
       next += sizeof size + size;
-      PyObject* object = string_of(text, sharing_[row] > 1);
-      Py_SET_REFCNT(object, Py_REFCNT(object) + static_cast<Py_ssize_t>(sharing_[row]));
-      cells_[row] = object;
-    }
-  }
-
-  // No Python call: the references were counted by `own`.
-  void share(std::size_t begin, std::size_t end) {
-    for (std::size_t row = begin; row < end; ++row) {
-      if (back_[row] != 0) {
-        cells_[row] = cells_[row - back_[row]];
-      }
+      PyObject* object = string_of(text, noted.sharing[i] > 1);
+      Py_SET_REFCNT(object, Py_REFCNT(object) + static_cast<Py_ssize_t>(noted.sharing[i]));
+      *cell = object;
     }
   }
 
   const py::array& array() const { return array_; }
 
  private:
+  // A chunk's rows, as `note` found them.
+  struct Noted {
+    static_assert(tables::default_chunk_rows <= 65535, "a chunk's rows are counted in 16 bits");
+    std::vector<std::uint16_t> back;     // how many rows back the row's first row is (0: itself)
+    std::vector<std::uint16_t> sharing;  // of a first row: the rows with its text
+    std::string firsts;                  // the first rows' texts, each after its 32-bit size
+  };
+
   // Equal texts in different chunks share a string too, as long as there are few different
   // ones, if they are short or shared within their chunk: a long text of one row (a warning
   // that names the row's numbers) is rarely another's, and not looked for.
@@ -159,32 +153,12 @@ class TextColumn {
 
   py::array array_;
   PyObject** cells_;
-  static_assert(tables::default_chunk_rows <= 65535, "a chunk's rows are counted in 16 bits");
-  std::unique_ptr<std::uint16_t[]> back_;  // how many rows back the row's first row is (0: itself)
-  std::unique_ptr<std::uint16_t[]> sharing_;  // of a first row: the rows of its chunk with its text
-  std::deque<std::string> keys_;              // the shared texts, which stay where they are
+  std::deque<std::string> keys_;  // the shared texts, which stay where they are
   std::unordered_map<std::string_view, py::str> strings_;
   py::str fresh_;
   std::mutex mutex_;
-  std::unordered_map<std::size_t, std::string> firsts_;  // by chunk: its first rows' texts
+  std::unordered_map<std::size_t, Noted> noted_;  // by the chunk's first row
 };
-
-// Points every text column's other rows at their strings, rows [0, rows), on threads.
-void share_texts(std::span<TextColumn* const> columns, std::size_t rows, unsigned threads) {
-  constexpr std::size_t piece = std::size_t{1} << 16;
-  const std::size_t pieces = (rows + piece - 1) / piece;
-  std::atomic<std::size_t> next{0};
-  redox::run_on_threads(
-      redox::thread_count(threads, pieces),
-      [&](unsigned) {
-        for (std::size_t k; (k = next.fetch_add(1)) < pieces;) {
-          for (TextColumn* column : columns) {
-            column->share(k * piece, std::min(rows, (k + 1) * piece));
-          }
-        }
-      },
-      [&] { next = pieces; });
-}
 
 // Computes a whole table through the engine, as the batch program computes its rows (see
 // TableInput for the arguments), with `draws` Monte Carlo draws per row of its uncertainty
@@ -263,33 +237,21 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
     texts(begin, out,
           [&](TextColumn& column, const auto& text_of) { column.note(begin, out.rows, text_of); });
   };
-  std::size_t owned_rows = 0;  // the rows whose texts have their strings
   const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
     zero_fraction_rows += out.zero_fraction_rows;
     const py::gil_scoped_acquire held;
     for (TextColumn* column : {&solver, &warning, &error, &outside_calibration}) {
       column->own(begin, out.rows);
     }
-    owned_rows = begin + out.rows;
     if (PyErr_CheckSignals() != 0) {
       throw Interrupted{};
     }
   };
-  TextColumn* const text_columns[] = {&solver, &warning, &error, &outside_calibration};
   try {
     const py::gil_scoped_release released;
     tables::run_columns(layout, table.in, options, threads, number_data, computed, done);
   } catch (const Interrupted&) {
-    share_texts(text_columns, owned_rows, 1);  // each string's references are its cells
     throw py::error_already_set();
-  } catch (...) {
-    share_texts(text_columns, owned_rows, 1);
-    throw;
-  }
-  try {
-    share_texts(text_columns, rows, threads);
-  } catch (const redox::ThreadStartError&) {
-    share_texts(text_columns, rows, 1);  // the same pointers again, on this thread alone
   }
 
   py::dict result;
