@@ -19,10 +19,16 @@ const types = {
   '.png': 'image/png',
 };
 
-export async function serveSite() {
+// `extra`: bytes to serve beside the site's files, by path ('/melts.csv').
+export async function serveSite(extra = new Map()) {
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(site, path.normalize(name === '/' ? '/index.html' : name));
+    if (extra.has(name)) {
+      response.writeHead(200, { 'content-type': types[path.extname(name)] ?? 'application/octet-stream' });
+      response.end(extra.get(name));
+      return;
+    }
     try {
       if (!file.startsWith(site)) {
         throw new Error('outside the site');
