@@ -21,25 +21,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 async function browserRun(page) {
   return page.evaluate(async () => {
     const { loadLibrary } = await import('./library.js');
+    const { tableCallbacks } = await import('./table_run.mjs');
     const library = (window.benchmarkLibrary ??= await loadLibrary());
     const input = new Uint8Array(await (await fetch('benchmark.csv')).arrayBuffer());
-    let offset = 0;
     const start = performance.now();
-    const outcome = library.computeTable(
-      {
-        read(address, capacity) {
-          const n = Math.min(capacity, input.length - offset);
-          library.HEAPU8.set(input.subarray(offset, offset + n), address);
-          offset += n;
-          return n;
-        },
-        write() {},
-        notice() {},
-        rowError() {},
-        progress() {},
-      },
-      {},
-    );
+    const outcome = library.computeTable(tableCallbacks(library, input), {});
     if (!outcome.ok) throw new Error(outcome.message);
     return (performance.now() - start) / 1e3;
   });
@@ -59,7 +45,8 @@ try {
   };
   let page = null;
   if (existsSync(chromiumPath)) {
-    server = await serveSite(new Map([['/benchmark.csv', bytes]]));
+    const callbacks = await readFile(new URL('./table_run.mjs', import.meta.url));
+    server = await serveSite(new Map([['/benchmark.csv', bytes], ['/table_run.mjs', callbacks]]));
     chromium = await launchBrowser();
     ({ page } = await openPage(chromium.browser, server.url));
   }

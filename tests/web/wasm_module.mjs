@@ -3,6 +3,7 @@
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
+import { tableCallbacks } from './table_run.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = process.env.MELTREDOX_WEB_BUILD ?? path.join(root, 'build-web');
@@ -18,29 +19,18 @@ export async function loadWasmModule() {
 export function runTable(library, input, options = {}, keep = true) {
   const parts = [];
   const notices = [];
-  let offset = 0;
   let size = 0;
-  const outcome = library.computeTable(
-    {
-      read(address, capacity) {
-        const n = Math.min(capacity, input.length - offset);
-        library.HEAPU8.set(input.subarray(offset, offset + n), address);
-        offset += n;
-        return n;
-      },
-      write(address, n) {
-        size += n;
-        if (keep) {
-          parts.push(library.HEAPU8.slice(address, address + n));
-        }
-      },
-      notice(text) {
-        notices.push(text);
-      },
-      rowError() {},
-      progress() {},
+  const callbacks = tableCallbacks(library, input, {
+    write(address, n) {
+      size += n;
+      if (keep) {
+        parts.push(library.HEAPU8.slice(address, address + n));
+      }
     },
-    options,
-  );
+    notice(text) {
+      notices.push(text);
+    },
+  });
+  const outcome = library.computeTable(callbacks, options);
   return { outcome, bytes: keep ? Buffer.concat(parts) : null, size, notices };
 }
