@@ -13,8 +13,17 @@ namespace meltredox::tables {
 
 namespace {
 
+// "0.559637 kbar": a value as the table typed it, in its unit.
+void append_typed(std::string& text, double value, Unit unit) {
+  append_number(text, value, 6);
+  text += ' ';
+  text += unit_name(unit);
+}
+
 std::string typed_value(double value, Unit unit) {
-  return number_text(value, 6) + " " + std::string(unit_name(unit));
+  std::string text;
+  append_typed(text, value, unit);
+  return text;
 }
 
 bool differ(double a, double b) {
@@ -62,11 +71,6 @@ std::string water_warning(double h2o_wt, double temperature_k, double pressure_k
     return {};
   }
   // Built in one string: a tenth of a table's rows may carry this warning.
-  const auto append_typed = [](std::string& text, double value, Unit unit) {
-    append_number(text, value, 6);
-    text += ' ';
-    text += unit_name(unit);
-  };
   std::string text;
   text.reserve(192);
   text += "H2O = ";
