@@ -62,9 +62,10 @@ class TextColumn {
   // than from a string each, which the computing thread's cache holds.
   template <typename TextOf>
   void note(std::size_t begin, std::size_t rows, const TextOf& text_of) {
-    Noted noted;
+    Noted noted = spare();
     noted.back.resize(rows);
     noted.sharing.assign(rows, 0);
+    noted.firsts.clear();
     constexpr std::size_t remembered = 8;
     std::array<std::pair<std::string_view, std::size_t>, remembered> recent;
     std::size_t known = 0;
@@ -117,6 +118,8 @@ class TextColumn {
       Py_SET_REFCNT(object, Py_REFCNT(object) + static_cast<Py_ssize_t>(noted.sharing[i]));
       *cell = object;
     }
+    const std::lock_guard lock(mutex_);
+    spares_.push_back(std::move(noted));
   }
 
   const py::array& array() const { return array_; }
@@ -129,6 +132,19 @@ class TextColumn {
     std::vector<std::uint16_t> sharing;  // of a first row: the rows with its text
     std::string firsts;                  // the first rows' texts, each after its 32-bit size
   };
+
+  // A chunk's notes made from those of a chunk done with, whose memory they reuse: this thread
+  // neither allocates them anew nor frees the memory of the computing threads' allocations,
+  // which costs it their allocator's locks.
+  Noted spare() {
+    const std::lock_guard lock(mutex_);
+    if (spares_.empty()) {
+      return {};
+    }
+    Noted noted = std::move(spares_.back());
+    spares_.pop_back();
+    return noted;
+  }
 
   // Equal texts in different chunks share a string too, as long as there are few different
   // ones, if they are short or shared within their chunk: a long text of one row (a warning
@@ -158,6 +174,7 @@ class TextColumn {
   py::str fresh_;
   std::mutex mutex_;
   std::unordered_map<std::size_t, Noted> noted_;  // by the chunk's first row
+  std::vector<Noted> spares_;                     // of chunks done with
 };
 
 // Computes a whole table through the engine, as the batch program computes its rows (see
