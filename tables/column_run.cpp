@@ -19,7 +19,7 @@ struct ColumnChunk {
 }  // namespace
 
 void run_columns(const TableLayout& layout, const ChunkInput& table, const ChunkOptions& options,
-                 unsigned threads, std::span<double* const> into, const ChunkResults& computed,
+                 unsigned threads, std::span<double* const> into, const ChunkComputed& computed,
                  const ChunkResults& done) {
   const std::size_t rows = rows_per_chunk(options.draws);
   const std::size_t chunks = std::max<std::size_t>(1, (table.rows + rows - 1) / rows);

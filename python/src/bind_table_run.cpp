@@ -244,7 +244,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
 
   // The numbers are written in place and the texts sorted by the thread that computes them; the
   // texts, which are Python's, are made in row order on this one.
-  const auto computed = [&](std::size_t begin, const tables::ChunkOutput& out) {
+  const auto computed = [&](std::size_t begin, tables::ChunkOutput& out) {
     for (std::size_t i = 0; i < out.rows; ++i) {
       status_data[begin + i] = static_cast<std::uint8_t>(out.status[i]);
     }
@@ -253,6 +253,12 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
     }
     texts(begin, out,
           [&](TextColumn& column, const auto& text_of) { column.note(begin, out.rows, text_of); });
+    // The notes hold the texts now. Their strings are freed here, by the thread that made them:
+    // kept until the run's end, they would be freed by the calling thread, at a cost of several
+    // milliseconds in the other threads' allocator.
+    for (std::vector<std::string>* texts : {&out.warning, &out.error, &out.outside_calibration}) {
+      std::vector<std::string>().swap(*texts);
+    }
   };
   const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
     zero_fraction_rows += out.zero_fraction_rows;
