@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "models/redox_models.hpp"
+#include "tables/header_match.hpp"
 #include "tables/output_columns.hpp"
 #include "tables/quantities.hpp"
 #include "tables/table_layout.hpp"
@@ -71,7 +72,7 @@ std::string columns_help() {
   text += entry(names_of(tables::Role::oxide), "wt%, taken as 0 when absent");
   for (const tables::QuantityInfo& q : tables::quantities()) {
     if (!q.help.empty()) {
-      text += entry(q.accepted, q.help);
+      text += entry(tables::accepted_headers(q.field), q.help);
     }
   }
   text += entry("X_sd, X_1sd, X_std, X_Err",

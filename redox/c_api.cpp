@@ -13,8 +13,11 @@ namespace {
 using namespace meltredox;
 
 Melt melt_of(const meltredox_melt& m) {
-  return {m.sio2_wt, m.tio2_wt, m.al2o3_wt, m.mno_wt,  m.mgo_wt,
-          m.cao_wt,  m.na2o_wt, m.k2o_wt,   m.p2o5_wt, m.h2o_wt};
+  Melt melt;
+#define MELTREDOX_COPY(member, ...) melt.member = m.member;
+  MELTREDOX_MELT_CONTENTS(MELTREDOX_COPY)
+#undef MELTREDOX_COPY
+  return melt;
 }
 
 Conditions conditions_of(const meltredox_conditions& c) {
@@ -26,25 +29,9 @@ meltredox_status store(const Result& r, meltredox_result* out) {
   out->problem_quantity = static_cast<int>(r.problem.quantity);
   out->problem_kind = static_cast<int>(r.problem.kind);
   out->newton_steps = r.newton_steps;
-  out->fe2o3_wt = r.fe2o3_wt;
-  out->feo_wt = r.feo_wt;
-  out->fe3_fet = r.fe3_fet;
-  out->ferrous_ferric_ratio = r.ferrous_ferric_ratio;
-  out->log_fo2 = r.log_fo2;
-  out->log_fo2_nno = r.log_fo2_nno;
-  out->log_fo2_fmq = r.log_fo2_fmq;
-  out->delta_nno = r.delta_nno;
-  out->delta_fmq = r.delta_fmq;
-  out->k_pol = r.k_pol;
-  out->o_bridging = r.o_bridging;
-  out->o_non_bridging = r.o_non_bridging;
-  out->o_free = r.o_free;
-  out->hydroxyl = r.hydroxyl;
-  out->structural_term = r.structural_term;
-  out->k18 = r.k18;
-  out->k19 = r.k19;
-  out->k20 = r.k20;
-  out->k21 = r.k21;
+#define MELTREDOX_COPY(member, ...) out->member = r.member;
+  MELTREDOX_RESULT_NUMBERS(MELTREDOX_COPY)
+#undef MELTREDOX_COPY
   return static_cast<meltredox_status>(r.status);
 }
 
@@ -116,23 +103,9 @@ int meltredox_calculate_columns(const meltredox_input_columns* input,
   }
   InputColumns in;
   in.rows = input->rows;
-  in.sio2_wt = input->sio2_wt;
-  in.tio2_wt = input->tio2_wt;
-  in.al2o3_wt = input->al2o3_wt;
-  in.mno_wt = input->mno_wt;
-  in.mgo_wt = input->mgo_wt;
-  in.cao_wt = input->cao_wt;
-  in.na2o_wt = input->na2o_wt;
-  in.k2o_wt = input->k2o_wt;
-  in.p2o5_wt = input->p2o5_wt;
-  in.h2o_wt = input->h2o_wt;
-  in.feot_wt = input->feot_wt;
-  in.fe2o3_wt = input->fe2o3_wt;
-  in.feo_wt = input->feo_wt;
-  in.fe3_fet = input->fe3_fet;
-  in.temperature_k = input->temperature_k;
-  in.pressure_kbar = input->pressure_kbar;
-  in.offset = input->offset;
+#define MELTREDOX_COPY(member, ...) in.member = input->member;
+  MELTREDOX_INPUTS(MELTREDOX_COPY)
+#undef MELTREDOX_COPY
   // Buffer is a one-byte enum with NNO = 0 and FMQ = 1, as meltredox_buffer; a byte that is
   // neither is refused in the rows that read it.
   static_assert(sizeof(Buffer) == sizeof(std::uint8_t));
@@ -145,25 +118,9 @@ int meltredox_calculate_columns(const meltredox_input_columns* input,
   out.problem_quantity = reinterpret_cast<Quantity*>(output->problem_quantity);
   out.problem_kind = reinterpret_cast<ProblemKind*>(output->problem_kind);
   out.newton_steps = output->newton_steps;
-  out.fe2o3_wt = output->fe2o3_wt;
-  out.feo_wt = output->feo_wt;
-  out.fe3_fet = output->fe3_fet;
-  out.ferrous_ferric_ratio = output->ferrous_ferric_ratio;
-  out.log_fo2 = output->log_fo2;
-  out.log_fo2_nno = output->log_fo2_nno;
-  out.log_fo2_fmq = output->log_fo2_fmq;
-  out.delta_nno = output->delta_nno;
-  out.delta_fmq = output->delta_fmq;
-  out.k_pol = output->k_pol;
-  out.o_bridging = output->o_bridging;
-  out.o_non_bridging = output->o_non_bridging;
-  out.o_free = output->o_free;
-  out.hydroxyl = output->hydroxyl;
-  out.structural_term = output->structural_term;
-  out.k18 = output->k18;
-  out.k19 = output->k19;
-  out.k20 = output->k20;
-  out.k21 = output->k21;
+#define MELTREDOX_COPY(member, ...) out.member = output->member;
+  MELTREDOX_RESULT_NUMBERS(MELTREDOX_COPY)
+#undef MELTREDOX_COPY
   try {
     calculate_columns(in, out, threads);
   } catch (const std::exception&) {
@@ -182,9 +139,13 @@ const char* meltredox_status_name(int status) {
 
 size_t meltredox_describe_problem(int quantity, int kind, char* buffer, size_t size) {
   std::string text;
-  if (quantity >= 0 && quantity <= static_cast<int>(Quantity::offset) && kind >= 0 &&
-      kind <= static_cast<int>(ProblemKind::unknown_buffer)) {
-    text = describe({static_cast<Quantity>(quantity), static_cast<ProblemKind>(kind)});
+  // Codes beyond a byte would wrap onto known ones.
+  if (quantity >= 0 && quantity <= UINT8_MAX && kind >= 0 && kind <= UINT8_MAX) {
+    const auto q = static_cast<Quantity>(quantity);
+    const auto k = static_cast<ProblemKind>(kind);
+    if (is_known(q) && is_known(k)) {
+      text = describe({q, k});
+    }
   }
   if (buffer != nullptr && size > 0) {
     const std::size_t n = std::min(size - 1, text.size());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "composition/oxide_table.hpp"
+#include "meltredox/quantity_table.hpp"
 #include "redox/first_problem.hpp"
 #include "redox/oxide_weights.hpp"
 #include "redox/redox_state.hpp"
@@ -73,27 +74,8 @@ Result result_of(const redox::RedoxState& s) {
   r.k20 = e.k20;
   r.k21 = e.k21;
 
-  const double numbers[] = {r.fe2o3_wt,
-                            r.feo_wt,
-                            r.fe3_fet,
-                            r.ferrous_ferric_ratio,
-                            r.log_fo2,
-                            r.log_fo2_nno,
-                            r.log_fo2_fmq,
-                            r.delta_nno,
-                            r.delta_fmq,
-                            r.k_pol,
-                            r.o_bridging,
-                            r.o_non_bridging,
-                            r.o_free,
-                            r.hydroxyl,
-                            r.structural_term,
-                            r.k18,
-                            r.k19,
-                            r.k20,
-                            r.k21};
-  for (const double x : numbers) {
-    if (!std::isfinite(x)) {
+  for (const ResultQuantity& number : result_quantities) {
+    if (!std::isfinite(r.*number.value)) {
       Result failed;
       failed.status = Status::not_finite;
       failed.problem = {Quantity::none, ProblemKind::result_not_finite};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "meltredox/calculate.hpp"
+#include "meltredox/quantity_table.hpp"
 #include "redox/thread_team.hpp"
 
 namespace meltredox {
@@ -41,11 +42,10 @@ Result calculate_row(const InputColumns& in, std::size_t row) {
     return missing(Quantity::pressure);
   }
   const Conditions at{in.temperature_k[row], in.pressure_kbar[row]};
-  const Melt melt{content_at(in.sio2_wt, row),  content_at(in.tio2_wt, row),
-                  content_at(in.al2o3_wt, row), content_at(in.mno_wt, row),
-                  content_at(in.mgo_wt, row),   content_at(in.cao_wt, row),
-                  content_at(in.na2o_wt, row),  content_at(in.k2o_wt, row),
-                  content_at(in.p2o5_wt, row),  content_at(in.h2o_wt, row)};
+  Melt melt;
+#define MELTREDOX_CONTENT_AT(member, ...) melt.member = content_at(in.member, row);
+  MELTREDOX_MELT_CONTENTS(MELTREDOX_CONTENT_AT)
+#undef MELTREDOX_CONTENT_AT
   const bool feot = given_at(in.feot_wt, row);
   const bool fe2o3 = given_at(in.fe2o3_wt, row);
   const bool feo = given_at(in.feo_wt, row);
@@ -91,25 +91,9 @@ void store_row(const ResultColumns& out, std::size_t row, const Result& r) {
   put(out.problem_quantity, r.problem.quantity);
   put(out.problem_kind, r.problem.kind);
   put(out.newton_steps, static_cast<std::int32_t>(r.newton_steps));
-  put(out.fe2o3_wt, r.fe2o3_wt);
-  put(out.feo_wt, r.feo_wt);
-  put(out.fe3_fet, r.fe3_fet);
-  put(out.ferrous_ferric_ratio, r.ferrous_ferric_ratio);
-  put(out.log_fo2, r.log_fo2);
-  put(out.log_fo2_nno, r.log_fo2_nno);
-  put(out.log_fo2_fmq, r.log_fo2_fmq);
-  put(out.delta_nno, r.delta_nno);
-  put(out.delta_fmq, r.delta_fmq);
-  put(out.k_pol, r.k_pol);
-  put(out.o_bridging, r.o_bridging);
-  put(out.o_non_bridging, r.o_non_bridging);
-  put(out.o_free, r.o_free);
-  put(out.hydroxyl, r.hydroxyl);
-  put(out.structural_term, r.structural_term);
-  put(out.k18, r.k18);
-  put(out.k19, r.k19);
-  put(out.k20, r.k20);
-  put(out.k21, r.k21);
+  for (const ResultQuantity& number : result_quantities) {
+    put(out.*number.values, r.*number.value);
+  }
 }
 
 unsigned default_threads() {

@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "meltredox/quantity_table.hpp"
 #include "meltredox/status.hpp"
 
 namespace meltredox {
@@ -25,45 +26,21 @@ std::string_view to_string(Status status) {
 }
 
 std::string_view to_string(Quantity quantity) {
-  switch (quantity) {
-    case Quantity::none:
-      return "";
-    case Quantity::sio2:
-      return "SiO2";
-    case Quantity::tio2:
-      return "TiO2";
-    case Quantity::al2o3:
-      return "Al2O3";
-    case Quantity::feot:
-      return "FeOT";
-    case Quantity::fe2o3:
-      return "Fe2O3";
-    case Quantity::feo:
-      return "FeO";
-    case Quantity::mno:
-      return "MnO";
-    case Quantity::mgo:
-      return "MgO";
-    case Quantity::cao:
-      return "CaO";
-    case Quantity::na2o:
-      return "Na2O";
-    case Quantity::k2o:
-      return "K2O";
-    case Quantity::p2o5:
-      return "P2O5";
-    case Quantity::h2o:
-      return "H2O";
-    case Quantity::fe3_fet:
-      return "Fe3+/ΣFe";
-    case Quantity::temperature:
-      return "temperature";
-    case Quantity::pressure:
-      return "pressure";
-    case Quantity::offset:
-      return "offset";
+  const InputQuantity* input = input_quantity(quantity);
+  return input != nullptr ? input->name : std::string_view{};
+}
+
+bool is_known(Quantity quantity) {
+  return quantity == Quantity::none || input_quantity(quantity) != nullptr;
+}
+
+bool is_known(ProblemKind kind) {
+  for (const ProblemKind known : problem_kinds) {
+    if (kind == known) {
+      return true;
+    }
   }
-  return "";
+  return false;
 }
 
 std::string describe(const Problem& problem) {

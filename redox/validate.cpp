@@ -45,11 +45,9 @@ void check_input(const Melt& melt, const Iron& iron, const Conditions& condition
   }
 
   const std::pair<Quantity, double> oxides[] = {
-      {Quantity::sio2, melt.sio2_wt},   {Quantity::tio2, melt.tio2_wt},
-      {Quantity::al2o3, melt.al2o3_wt}, {Quantity::mno, melt.mno_wt},
-      {Quantity::mgo, melt.mgo_wt},     {Quantity::cao, melt.cao_wt},
-      {Quantity::na2o, melt.na2o_wt},   {Quantity::k2o, melt.k2o_wt},
-      {Quantity::p2o5, melt.p2o5_wt},   {Quantity::h2o, melt.h2o_wt},
+#define MELTREDOX_CONTENT(member, quantity, ...) {Quantity::quantity, melt.member},
+      MELTREDOX_MELT_CONTENTS(MELTREDOX_CONTENT)
+#undef MELTREDOX_CONTENT
   };
   bool any_oxide = false;
   for (const auto& [quantity, value] : oxides) {

@@ -88,21 +88,13 @@ void ChunkCalculator::prepare(const ChunkInput& in) {
     taken = out.data();
     return taken;
   };
-  input_.sio2_wt = content(Field::sio2);
-  input_.tio2_wt = content(Field::tio2);
-  input_.al2o3_wt = content(Field::al2o3);
-  input_.mno_wt = content(Field::mno);
-  input_.mgo_wt = content(Field::mgo);
-  input_.cao_wt = content(Field::cao);
-  input_.na2o_wt = content(Field::na2o);
-  input_.k2o_wt = content(Field::k2o);
-  input_.p2o5_wt = content(Field::p2o5);
-  input_.h2o_wt = content(Field::h2o);
+  for (const Field field : melt_fields()) {
+    input_.*info(field).library_input().column = content(field);
+  }
   // The iron and the offsets: NaN is "not given in this row", which chooses the calculation.
-  input_.feot_wt = in.column[index(Field::feot)];
-  input_.fe2o3_wt = in.column[index(Field::fe2o3)];
-  input_.feo_wt = in.column[index(Field::feo)];
-  input_.fe3_fet = in.column[index(Field::fe3_fet)];
+  for (const Field field : fields_of(Role::iron)) {
+    input_.*info(field).library_input().column = in.column[index(field)];
+  }
 
   const auto converted = [&](Field field, double (*convert)(double, Unit),
                              Unit library_unit) -> const double* {
@@ -157,60 +149,12 @@ void ChunkCalculator::compute_central(const ChunkInput& in, ChunkOutput& out) {
   results.newton_steps = steps_.data();
   for (std::size_t c = 0; c < number_columns_; ++c) {
     double* column = out.column(c);
-    switch (columns_[c].quantity) {
-      case OutputQuantity::fe2o3_wt:
-        results.fe2o3_wt = column;
-        break;
-      case OutputQuantity::feo_wt:
-        results.feo_wt = column;
-        break;
-      case OutputQuantity::fe3_fet:
-        results.fe3_fet = column;
-        break;
-      case OutputQuantity::delta_nno:
-        results.delta_nno = column;
-        break;
-      case OutputQuantity::delta_fmq:
-        results.delta_fmq = column;
-        break;
-      case OutputQuantity::log_fo2:
-        results.log_fo2 = column;
-        break;
-      case OutputQuantity::k_pol:
-        results.k_pol = column;
-        break;
-      case OutputQuantity::o_bridging:
-        results.o_bridging = column;
-        break;
-      case OutputQuantity::o_non_bridging:
-        results.o_non_bridging = column;
-        break;
-      case OutputQuantity::o_free:
-        results.o_free = column;
-        break;
-      case OutputQuantity::hydroxyl:
-        results.hydroxyl = column;
-        break;
-      case OutputQuantity::structural_term:
-        results.structural_term = column;
-        break;
-      case OutputQuantity::k18:
-        results.k18 = column;
-        break;
-      case OutputQuantity::k19:
-        results.k19 = column;
-        break;
-      case OutputQuantity::k20:
-        results.k20 = column;
-        break;
-      case OutputQuantity::k21:
-        results.k21 = column;
-        break;
-      default:
-        // Not the library's: NaN where the columns after it give nothing. The library writes
-        // every row of its own, NaN where a row has no result.
-        std::fill(column, column + n, nan);
-        break;
+    if (const ResultQuantity* result = columns_[c].result) {
+      results.*result->values = column;
+    } else {
+      // Not the library's: NaN where the columns after it give nothing. The library writes
+      // every row of its own, NaN where a row has no result.
+      std::fill(column, column + n, nan);
     }
   }
   calculate_columns(input_, results, options_.threads);
@@ -341,7 +285,7 @@ void ChunkCalculator::model_columns(const ChunkInput& in, ChunkOutput& out) {
   std::size_t c = 0;
   const double* log_fo2 = nullptr;
   for (std::size_t k = 0; k < number_columns_; ++k) {
-    if (columns_[k].quantity == OutputQuantity::log_fo2) {
+    if (columns_[k].holds(&Result::log_fo2)) {
       log_fo2 = out.column(k);
     }
   }

@@ -45,26 +45,18 @@ void ChunkCalculator::calibration_columns(const ChunkInput& in, ChunkOutput& out
       continue;
     }
     double* values = out.column(c++);
-    switch (column.quantity) {
-      case OutputQuantity::delta_nno:
-        delta_nno = values;
-        break;
-      case OutputQuantity::fe3_fet:
-      case OutputQuantity::model_fe3_fet:
-        fractions.push_back(values);
-        break;
-      case OutputQuantity::log_fo2:
-      case OutputQuantity::model_log_fo2:
-        log_fo2s.push_back(values);
-        break;
-      case OutputQuantity::fe3_fet_spread:
-        fraction_spread = values;
-        break;
-      case OutputQuantity::dfmq_spread:
-        log_fo2_spread = values;
-        break;
-      default:
-        break;
+    if (column.holds(&Result::delta_nno)) {
+      delta_nno = values;
+    } else if (column.holds(&Result::fe3_fet) ||
+               column.quantity == OutputQuantity::model_fe3_fet) {
+      fractions.push_back(values);
+    } else if (column.holds(&Result::log_fo2) ||
+               column.quantity == OutputQuantity::model_log_fo2) {
+      log_fo2s.push_back(values);
+    } else if (column.quantity == OutputQuantity::fe3_fet_spread) {
+      fraction_spread = values;
+    } else if (column.quantity == OutputQuantity::dfmq_spread) {
+      log_fo2_spread = values;
     }
   }
 

@@ -17,7 +17,7 @@ using uncertainty::Input;
 
 // The input of the uncertainty layer that a field's uncertainty varies.
 Input input_of(Field field) {
-  return info(field).input;
+  return info(field).input();
 }
 
 bool nonzero(double value) {

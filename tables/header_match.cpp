@@ -184,7 +184,12 @@ HeaderReading read_header_cell(std::string_view header) {
 }
 
 std::string accepted_headers(Field field) {
-  return std::string(info(field).accepted);
+  const QuantityInfo& q = info(field);
+  if (!q.accepted.empty()) {
+    return std::string(q.accepted);
+  }
+  const std::string name(q.name);
+  return name + ", " + name + "_Liq, " + name + " (wt%)";
 }
 
 std::span<const std::string_view> header_keys(Field field) {

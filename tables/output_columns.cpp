@@ -10,13 +10,11 @@ namespace meltredox::tables {
 namespace {
 
 // What an output column holds, for the message that refuses an input of its name.
-std::string_view holds(OutputQuantity quantity) {
-  switch (quantity) {
-    case OutputQuantity::k18:
-    case OutputQuantity::k19:
-    case OutputQuantity::k20:
-    case OutputQuantity::k21:
-      return "an equilibrium constant of the model";
+std::string_view holds(const OutputColumn& column) {
+  switch (column.quantity) {
+    case OutputQuantity::result:
+      return column.result->group == "Equilibrium constants" ? "an equilibrium constant of the model"
+                                                             : "a result";
     case OutputQuantity::model_fe3_fet:
     case OutputQuantity::model_log_fo2:
     case OutputQuantity::model_delta_qfm_frost91:
@@ -33,6 +31,37 @@ std::string_view holds(OutputQuantity quantity) {
   }
 }
 
+// The names of the quantities that are not the library's results, in OutputQuantity order.
+constexpr std::string_view quantity_keys[] = {
+    "result",    "delta_qfm_frost91",   "delta_nno_frost91", "model_fe3_fet",
+    "model_log_fo2", "model_delta_qfm_frost91", "monte_carlo", "mc_failed",
+    "solver",    "warning",             "error",             "outside_calibration",
+    "fe3_fet_spread", "dfmq_spread"};
+static_assert(std::size(quantity_keys) == static_cast<std::size_t>(OutputQuantity::dfmq_spread) + 1);
+
+// A table's first columns: the library's results that have a column, and the table's own
+// numbers among them, each at its place.
+std::vector<OutputColumn> first_columns() {
+  std::vector<std::pair<int, OutputColumn>> placed;
+  for (const ResultQuantity& result : result_quantities) {
+    if (result.position >= 0) {
+      placed.push_back({result.position, {std::string(result.column), OutputQuantity::result}});
+      placed.back().second.result = &result;
+    }
+  }
+  for (const TableNumber& number : table_numbers) {
+    placed.push_back({number.position, {std::string(number.column), number.quantity}});
+  }
+  std::sort(placed.begin(), placed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<OutputColumn> columns;
+  columns.reserve(placed.size());
+  for (auto& [position, column] : placed) {
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
 // Among the table's own columns: values given for every row are not written back.
 bool has_input_named(const TableLayout& layout, std::string_view name) {
   const auto end = layout.headers.begin() + static_cast<std::ptrdiff_t>(layout.table_columns());
@@ -43,6 +72,11 @@ bool has_input_named(const TableLayout& layout, std::string_view name) {
 
 }  // namespace
 
+std::string_view OutputColumn::key() const {
+  return quantity == OutputQuantity::result ? result->member
+                                            : quantity_keys[static_cast<std::size_t>(quantity)];
+}
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -52,31 +86,12 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 std::vector<OutputColumn> output_columns(const TableLayout& layout,
                                          std::span<const models::RedoxModel* const> models,
                                          bool monte_carlo) {
-  std::vector<OutputColumn> columns = {
-      {"Fe2O3_calc", OutputQuantity::fe2o3_wt},
-      {"FeO_calc", OutputQuantity::feo_wt},
-      {"Fe3_FeT_calc", OutputQuantity::fe3_fet},
-      {"DNNO_calc", OutputQuantity::delta_nno},
-      {"DFMQ_calc", OutputQuantity::delta_fmq},
-      {"logfO2", OutputQuantity::log_fo2},
-      {"DQFM_Frost91", OutputQuantity::delta_qfm_frost91},
-      {"DNNO_Frost91", OutputQuantity::delta_nno_frost91},
-      {"k_pol", OutputQuantity::k_pol},
-      {"O_bridging", OutputQuantity::o_bridging},
-      {"O_nonbridging", OutputQuantity::o_non_bridging},
-      {"O_free", OutputQuantity::o_free},
-      {"OH", OutputQuantity::hydroxyl},
-      {"structural_term", OutputQuantity::structural_term},
-      {"K18", OutputQuantity::k18},
-      {"K19", OutputQuantity::k19},
-      {"K20", OutputQuantity::k20},
-      {"K21", OutputQuantity::k21},
-  };
+  std::vector<OutputColumn> columns = first_columns();
   // An input offset of one of these names (a Frost offset, an imposed log fO2) keeps it; the
   // result beside it is the recomputed value.
   for (OutputColumn& column : columns) {
     const OutputQuantity q = column.quantity;
-    const bool recomputed_input = q == OutputQuantity::log_fo2 ||
+    const bool recomputed_input = column.holds(&Result::log_fo2) ||
                                   q == OutputQuantity::delta_qfm_frost91 ||
                                   q == OutputQuantity::delta_nno_frost91;
     if (recomputed_input && has_input_named(layout, column.name)) {
@@ -116,7 +131,7 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
 std::string output_name_refusal(const TableLayout& layout, std::size_t column,
                                 const OutputColumn& output, std::string_view advice) {
   return column_label(layout, column) + " has the name of an output column (" +
-         std::string(holds(output.quantity)) + "): " +
+         std::string(holds(output)) + "): " +
          (advice.empty() ? "rename or drop it (a results file read again? drop its result columns)"
                          : std::string(advice));
 }

@@ -1,36 +1,24 @@
 #pragma once
 
+#include <array>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "meltredox/quantity_table.hpp"
 #include "models/redox_models.hpp"
 #include "tables/table_layout.hpp"
 #include "uncertainty/monte_carlo.hpp"
 
 namespace meltredox::tables {
 
-// What an output column holds. The numbers come first, then the three texts; the columns added
+// What an output column holds. The numbers come first, then the four texts; the columns added
 // since come after those, so that every earlier column keeps its place.
 enum class OutputQuantity : std::uint8_t {
-  fe2o3_wt,           // Fe2O3_calc
-  feo_wt,             // FeO_calc
-  fe3_fet,            // Fe3_FeT_calc: the model's molar Fe3+/ΣFe
-  delta_nno,          // DNNO_calc
-  delta_fmq,          // DFMQ_calc
-  log_fo2,            // logfO2
-  delta_qfm_frost91,  // DQFM_Frost91: log fO2 against Frost's (1991) QFM
-  delta_nno_frost91,  // DNNO_Frost91
-  k_pol,
-  o_bridging,
-  o_non_bridging,
-  o_free,
-  hydroxyl,  // OH
-  structural_term,
-  k18,
-  k19,
-  k20,
-  k21,
+  result,                   // a number of the library's result (OutputColumn::result)
+  delta_qfm_frost91,        // DQFM_Frost91: log fO2 against Frost's (1991) QFM
+  delta_nno_frost91,        // DNNO_Frost91
   model_fe3_fet,            // Fe3_FeT_<model>: at the row's log fO2 (rows with an offset)
   model_log_fo2,            // logfO2_<model>: of the row's iron state (the other rows)
   model_delta_qfm_frost91,  // DQFM_Frost91_<model>
@@ -44,6 +32,26 @@ enum class OutputQuantity : std::uint8_t {
   dfmq_spread,     // DFMQ_spread: max − min of the models' log fO2 (the other rows)
 };
 
+// A number a table computes beside the library's own, among a table's first columns.
+struct TableNumber {
+  OutputQuantity quantity;
+  std::string_view key;  // as bindings name it, beside the library's member names
+  std::string_view column;
+  int position;  // among the first columns, with those of the library's results
+  std::string_view group;
+  std::string_view label;
+  std::string_view unit;
+  std::string_view meaning;
+};
+
+// The offsets of the row's log fO2 from Frost's (1991) buffers, as the Python tools report them.
+inline constexpr std::array<TableNumber, 2> table_numbers = {{
+    {OutputQuantity::delta_qfm_frost91, "delta_qfm_frost91", "DQFM_Frost91", 6, "Oxygen fugacity",
+     "ΔQFM (Frost 1991)", "log units", "log10 fO2 above Frost's (1991) QFM"},
+    {OutputQuantity::delta_nno_frost91, "delta_nno_frost91", "DNNO_Frost91", 7, "Oxygen fugacity",
+     "ΔNNO (Frost 1991)", "log units", "log10 fO2 above Frost's (1991) NNO"},
+}};
+
 struct OutputColumn {
   std::string name;
   OutputQuantity quantity;
@@ -51,10 +59,18 @@ struct OutputColumn {
   // For a monte_carlo column: the output and the statistic of its draws.
   uncertainty::Output mc_output = uncertainty::Output::fe3_fet;
   uncertainty::Statistic mc_statistic = uncertainty::Statistic::mean;
+  const ResultQuantity* result = nullptr;  // for OutputQuantity::result
 
   bool is_number() const {
     return quantity < OutputQuantity::solver || quantity > OutputQuantity::outside_calibration;
   }
+  // Whether it is the library's result number `value` (&Result::log_fo2, say).
+  bool holds(double Result::*value) const {
+    return quantity == OutputQuantity::result && result->value == value;
+  }
+  // What it holds, as the bindings name it: the library's member name of a result ("fe3_fet"),
+  // otherwise the quantity's ("delta_qfm_frost91", "model_fe3_fet", "solver", ...).
+  std::string_view key() const;
 };
 
 // The columns a table's results have, in order, after its own columns: Fe2O3_calc, FeO_calc,
@@ -74,9 +90,19 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
 // the others come after them.
 std::size_t numbers_before_texts(std::span<const OutputColumn> columns);
 
-// The names of the outputs whose draws are summarised, in uncertainty::Output order.
-inline constexpr std::array<std::string_view, uncertainty::output_count> monte_carlo_bases = {
-    "Fe3_FeT_calc", "Fe2O3_calc", "FeO_calc", "DNNO_calc", "DFMQ_calc", "logfO2"};
+// The names of the outputs whose draws are summarised, in uncertainty::Output order: their
+// columns' names.
+inline constexpr std::array<std::string_view, uncertainty::output_count> monte_carlo_bases = [] {
+  std::array<std::string_view, uncertainty::output_count> names{};
+  for (std::size_t o = 0; o < uncertainty::output_count; ++o) {
+    for (const ResultQuantity& result : result_quantities) {
+      if (result.value == uncertainty::output_values[o]) {
+        names[o] = result.column;
+      }
+    }
+  }
+  return names;
+}();
 
 // Input headers that are also the name of an output column (ignoring case), as the reasons
 // that refuse the table: the output would have two columns of that name. (An input that gives

@@ -6,8 +6,6 @@ namespace meltredox::tables {
 
 namespace {
 
-using Input = uncertainty::Input;
-
 // The header keys of each quantity, lower case.
 constexpr std::string_view sio2_spellings[] = {"sio2"};
 constexpr std::string_view tio2_spellings[] = {"tio2"};
@@ -62,67 +60,66 @@ constexpr Unit log_units[] = {Unit::log_units};
 
 constexpr std::span<const std::string_view> none{};
 
-constexpr QuantityInfo content(Field field, std::string_view name, Role role,
+// A content read in wt%, named as the library names it; `accepted` "" is "X, X_Liq, X (wt%)".
+constexpr QuantityInfo content(Field field, Role role, Quantity quantity,
                                std::span<const std::string_view> spellings,
-                               std::string_view accepted, Quantity quantity, Input input,
+                               std::string_view accepted = {},
                                std::span<const std::string_view> suggestions = {},
                                std::string_view help = {}) {
-  return {field,     name,          role,
-          spellings, none,          suggestions.empty() ? spellings : suggestions,
-          accepted,  content_units, false,
-          quantity,  input,         help};
+  return {field,
+          input_quantity(quantity)->label,
+          role,
+          spellings,
+          none,
+          suggestions.empty() ? spellings : suggestions,
+          accepted,
+          content_units,
+          false,
+          quantity,
+          help};
 }
 
 constexpr std::array<QuantityInfo, field_count> registry = {{
-    content(Field::sio2, "SiO2", Role::required_oxide, sio2_spellings, "SiO2, SiO2_Liq, SiO2 (wt%)",
-            Quantity::sio2, Input::sio2),
-    content(Field::tio2, "TiO2", Role::oxide, tio2_spellings, "TiO2, TiO2_Liq, TiO2 (wt%)",
-            Quantity::tio2, Input::tio2),
-    content(Field::al2o3, "Al2O3", Role::required_oxide, al2o3_spellings,
-            "Al2O3, Al2O3_Liq, Al2O3 (wt%)", Quantity::al2o3, Input::al2o3),
-    content(Field::feot, "FeOT", Role::iron, feot_spellings,
-            "FeOT, FeOt, FeO*, FeOtot, FeO_T, FeO(T), FeOt_Liq", Quantity::feot, Input::feot,
-            feot_suggestions, "wt%, all iron as FeO; or Fe2O3 and FeO"),
-    content(Field::fe2o3, "Fe2O3", Role::iron, fe2o3_spellings, "Fe2O3, Fe2O3_Liq, Fe2O3 (wt%)",
-            Quantity::fe2o3, Input::fe2o3, {}, "wt%, an analysed split, with FeO"),
-    content(Field::feo, "FeO", Role::iron, feo_spellings, "FeO, FeO_Liq, FeO (wt%)", Quantity::feo,
-            Input::feo, {}, "wt%, an analysed split, with Fe2O3"),
-    content(Field::mno, "MnO", Role::oxide, mno_spellings, "MnO, MnO_Liq, MnO (wt%)", Quantity::mno,
-            Input::mno),
-    content(Field::mgo, "MgO", Role::required_oxide, mgo_spellings, "MgO, MgO_Liq, MgO (wt%)",
-            Quantity::mgo, Input::mgo),
-    content(Field::cao, "CaO", Role::required_oxide, cao_spellings, "CaO, CaO_Liq, CaO (wt%)",
-            Quantity::cao, Input::cao),
-    content(Field::na2o, "Na2O", Role::required_oxide, na2o_spellings, "Na2O, Na2O_Liq, Na2O (wt%)",
-            Quantity::na2o, Input::na2o),
-    content(Field::k2o, "K2O", Role::oxide, k2o_spellings, "K2O, K2O_Liq, K2O (wt%)", Quantity::k2o,
-            Input::k2o),
-    content(Field::p2o5, "P2O5", Role::oxide, p2o5_spellings, "P2O5, P2O5_Liq, P2O5 (wt%)",
-            Quantity::p2o5, Input::p2o5),
-    content(Field::h2o, "H2O", Role::oxide, h2o_spellings, "H2O, H2OT, H2O_Liq", Quantity::h2o,
-            Input::h2o, h2o_suggestions),
+    content(Field::sio2, Role::required_oxide, Quantity::sio2, sio2_spellings),
+    content(Field::tio2, Role::oxide, Quantity::tio2, tio2_spellings),
+    content(Field::al2o3, Role::required_oxide, Quantity::al2o3, al2o3_spellings),
+    content(Field::feot, Role::iron, Quantity::feot, feot_spellings,
+            "FeOT, FeOt, FeO*, FeOtot, FeO_T, FeO(T), FeOt_Liq", feot_suggestions,
+            "wt%, all iron as FeO; or Fe2O3 and FeO"),
+    content(Field::fe2o3, Role::iron, Quantity::fe2o3, fe2o3_spellings, {}, {},
+            "wt%, an analysed split, with FeO"),
+    content(Field::feo, Role::iron, Quantity::feo, feo_spellings, {}, {},
+            "wt%, an analysed split, with Fe2O3"),
+    content(Field::mno, Role::oxide, Quantity::mno, mno_spellings),
+    content(Field::mgo, Role::required_oxide, Quantity::mgo, mgo_spellings),
+    content(Field::cao, Role::required_oxide, Quantity::cao, cao_spellings),
+    content(Field::na2o, Role::required_oxide, Quantity::na2o, na2o_spellings),
+    content(Field::k2o, Role::oxide, Quantity::k2o, k2o_spellings),
+    content(Field::p2o5, Role::oxide, Quantity::p2o5, p2o5_spellings),
+    content(Field::h2o, Role::oxide, Quantity::h2o, h2o_spellings, "H2O, H2OT, H2O_Liq",
+            h2o_suggestions),
     {Field::fe3_fet, "Fe3_FeT", Role::iron, fe3_spellings, none, fe3_suggestions,
      "Fe3_FeT, Fe3FeT, Fe3Fet_Liq, Fe3+/ΣFe", fraction_units, false, Quantity::fe3_fet,
-     Input::fe3_fet, "measured molar Fe3+/ΣFe, with FeOT"},
+     "measured molar Fe3+/ΣFe, with FeOT"},
     {Field::temperature, "T", Role::condition, none, temperature_stems, temperature_suggestions,
      "T_K, T_C, T (K), T (°C), Temperature (C), ...", temperature_units, true,
-     Quantity::temperature, Input::temperature, "temperature, K or °C"},
+     Quantity::temperature, "temperature, K or °C"},
     {Field::pressure, "P", Role::condition, none, pressure_stems, pressure_suggestions,
      "P_kbar, P_bar, P_MPa, P_GPa, P (MPa), ...", pressure_units, true, Quantity::pressure,
-     Input::pressure, "pressure, kbar, bar, MPa or GPa"},
+     "pressure, kbar, bar, MPa or GPa"},
     {Field::dnno, "DNNO", Role::offset, dnno_spellings, none, dnno_suggestions, "DNNO, delta_NNO",
-     log_units, false, Quantity::offset, Input::offset, "log10 fO2 above the model's NNO buffer"},
+     log_units, false, Quantity::offset, "log10 fO2 above the model's NNO buffer"},
     {Field::dfmq, "DFMQ", Role::offset, dfmq_spellings, none, dfmq_suggestions,
-     "DFMQ, DQFM, delta_FMQ, delta_QFM", log_units, false, Quantity::offset, Input::offset,
+     "DFMQ, DQFM, delta_FMQ, delta_QFM", log_units, false, Quantity::offset,
      "log10 fO2 above the model's FMQ buffer"},
     {Field::dqfm_frost91, "DQFM_Frost91", Role::offset, dqfm_frost91_spellings, none,
      dqfm_frost91_suggestions, "DQFM_Frost91, DFMQ_Frost91, DeltaQFM_Frost1991", log_units, false,
-     Quantity::offset, Input::offset, "log10 fO2 above Frost's (1991) QFM"},
+     Quantity::offset, "log10 fO2 above Frost's (1991) QFM"},
     {Field::dnno_frost91, "DNNO_Frost91", Role::offset, dnno_frost91_spellings, none,
      dnno_frost91_suggestions, "DNNO_Frost91, DeltaNNO_Frost1991", log_units, false,
-     Quantity::offset, Input::offset, "log10 fO2 above Frost's (1991) NNO"},
+     Quantity::offset, "log10 fO2 above Frost's (1991) NNO"},
     {Field::log_fo2, "logfO2", Role::offset, log_fo2_spellings, none, log_fo2_suggestions,
-     "logfO2, log_fO2, logfO2_exp, logfO2_in", log_units, false, Quantity::offset, Input::offset,
+     "logfO2, log_fO2, logfO2_exp, logfO2_in", log_units, false, Quantity::offset,
      "log10 fO2 itself (bar)"},
 }};
 
@@ -135,6 +132,22 @@ constexpr bool in_field_order() {
   return true;
 }
 static_assert(in_field_order(), "the registry lists the fields in their order");
+
+// Every input of the library but the offset is one field of a table; the offset is filled from
+// any of the offset fields.
+constexpr bool every_input_read() {
+  for (const InputQuantity& input : input_quantities) {
+    std::size_t fields = 0;
+    for (const QuantityInfo& q : registry) {
+      fields += q.quantity == input.quantity ? 1 : 0;
+    }
+    if (fields == 0 || (input.group != InputGroup::offset && fields != 1)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(every_input_read(), "a table reads every input of the library");
 
 }  // namespace
 

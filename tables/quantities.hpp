@@ -92,12 +92,15 @@ struct QuantityInfo {
   // temperature and pressure, whose header must name one).
   std::span<const Unit> units;
   bool unit_required;
-  // The quantity in the library's problems, and the library's input it fills, which also numbers
-  // the random stream of its Monte Carlo draws (the offsets all fill the one offset).
+  // The library's input it fills, as its problems name it (the offsets all fill the one
+  // offset); that input's entry in the library's table gives its column and random stream.
   Quantity quantity;
-  uncertainty::Input input;
   // What a column of it holds, for the batch program's help; "" where its name and role say it.
   std::string_view help = {};
+
+  // The library's input, and the input of its Monte Carlo draws.
+  constexpr const InputQuantity& library_input() const { return *input_quantity(quantity); }
+  constexpr uncertainty::Input input() const { return uncertainty::input_of(quantity); }
 };
 
 // The registry: every input quantity, in Field order.

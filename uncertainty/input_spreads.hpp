@@ -7,46 +7,49 @@
 #include <string_view>
 
 #include "meltredox/columns.hpp"
+#include "meltredox/quantity_table.hpp"
 
 namespace meltredox::uncertainty {
 
-// The input quantities that can carry an analytical uncertainty. The order is also the number
-// of each one's random stream, so it is part of what a seed means: append, never reorder.
+// The input quantities that can carry an analytical uncertainty: the library's inputs, each
+// numbered by its random stream (<meltredox/quantities.h>), which is part of what a seed means.
 enum class Input : std::uint8_t {
-  sio2,
-  tio2,
-  al2o3,
-  mno,
-  mgo,
-  cao,
-  na2o,
-  k2o,
-  p2o5,
-  h2o,
-  feot,
-  fe2o3,
-  feo,
-  fe3_fet,
-  temperature,
-  pressure,
-  offset,
+#define MELTREDOX_INPUT_STREAM(member, quantity, code, stream, ...) quantity = stream,
+  MELTREDOX_INPUTS(MELTREDOX_INPUT_STREAM)
+#undef MELTREDOX_INPUT_STREAM
 };
 
-inline constexpr std::size_t input_count = 17;
 
 // Every input, in stream order.
-inline constexpr std::array<Input, input_count> all_inputs = {
-    Input::sio2, Input::tio2,    Input::al2o3,       Input::mno,      Input::mgo,   Input::cao,
-    Input::na2o, Input::k2o,     Input::p2o5,        Input::h2o,      Input::feot,  Input::fe2o3,
-    Input::feo,  Input::fe3_fet, Input::temperature, Input::pressure, Input::offset};
+inline constexpr std::array<Input, input_count> all_inputs = [] {
+  std::array<Input, input_count> inputs{};
+  for (std::size_t i = 0; i < input_count; ++i) {
+    inputs[i] = static_cast<Input>(input_quantities[i].stream);
+  }
+  return inputs;
+}();
+
+// The library's description of an input: its column, names and unit.
+constexpr const InputQuantity& quantity_of(Input input) {
+  return input_quantities[static_cast<std::size_t>(input)];
+}
 
 // The member of the library's input columns that holds an input, so that a table of columns by
 // input can be handed over in a loop: `in.*input_column(q) = column`.
-const double* InputColumns::*input_column(Input input);
+constexpr const double* InputColumns::*input_column(Input input) {
+  return quantity_of(input).column;
+}
 
 // "SiO2", ..., "H2O", "FeOT", "Fe2O3", "FeO", "Fe3_FeT", "T_K", "P_kbar", "offset": the names of
 // the inputs in the raw draws of a row (their units are those of the library's input columns).
-std::string_view input_name(Input input);
+constexpr std::string_view input_name(Input input) {
+  return quantity_of(input).label;
+}
+
+// The input of the library's problems' quantity; none has Quantity::none.
+constexpr Input input_of(Quantity quantity) {
+  return static_cast<Input>(input_quantity(quantity)->stream);
+}
 
 // The standard deviation of one input, as columns of n values parallel to the input columns:
 // absolute, in the input's own unit (wt%, K, kbar, log units; Fe3+/ΣFe as a fraction), or

@@ -20,7 +20,11 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 using Outputs = std::array<double, output_count>;
 
 Outputs outputs_of(const Result& r) {
-  return {r.fe3_fet, r.fe2o3_wt, r.feo_wt, r.delta_nno, r.delta_fmq, r.log_fo2};
+  Outputs values;
+  for (std::size_t o = 0; o < output_count; ++o) {
+    values[o] = r.*output_values[o];
+  }
+  return values;
 }
 
 // A draw counts when the model converged and every reported number is finite.

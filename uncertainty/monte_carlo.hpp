@@ -16,6 +16,11 @@ namespace meltredox::uncertainty {
 enum class Output : std::uint8_t { fe3_fet, fe2o3_wt, feo_wt, delta_nno, delta_fmq, log_fo2 };
 inline constexpr std::size_t output_count = 6;
 
+// The number of the library's result that each output is, in Output order.
+inline constexpr std::array<double Result::*, output_count> output_values = {
+    &Result::fe3_fet,   &Result::fe2o3_wt,  &Result::feo_wt,
+    &Result::delta_nno, &Result::delta_fmq, &Result::log_fo2};
+
 // What is reported of each output, in this order.
 enum class Statistic : std::uint8_t { mean, sd, p2_5, p16, p50, p84, p97_5 };
 inline constexpr std::size_t statistic_count = 7;

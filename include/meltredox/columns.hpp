@@ -20,30 +20,14 @@ inline namespace v1 {
 struct InputColumns {
   std::size_t rows = 0;
 
-  // wt%; a null pointer is 0 in every row. NaN is refused as not finite.
-  const double* sio2_wt = nullptr;
-  const double* tio2_wt = nullptr;
-  const double* al2o3_wt = nullptr;
-  const double* mno_wt = nullptr;
-  const double* mgo_wt = nullptr;
-  const double* cao_wt = nullptr;
-  const double* na2o_wt = nullptr;
-  const double* k2o_wt = nullptr;
-  const double* p2o5_wt = nullptr;
-  const double* h2o_wt = nullptr;
+  // One column per input of <meltredox/quantities.h> (MELTREDOX_INPUTS), by its member name:
+  // the contents in wt%, where a null pointer is 0 in every row and NaN is refused as not finite;
+  // the iron, where null or NaN is "not given"; temperature_k and pressure_kbar, required in
+  // every row; the offset in log10 units above the row's buffer, null or NaN for no offset.
+#define MELTREDOX_INPUT_COLUMN(member, ...) const double* member = nullptr;
+  MELTREDOX_INPUTS(MELTREDOX_INPUT_COLUMN)
+#undef MELTREDOX_INPUT_COLUMN
 
-  // The iron; null or NaN: not given.
-  const double* feot_wt = nullptr;
-  const double* fe2o3_wt = nullptr;
-  const double* feo_wt = nullptr;
-  const double* fe3_fet = nullptr;
-
-  // Required in every row.
-  const double* temperature_k = nullptr;
-  const double* pressure_kbar = nullptr;
-
-  // log10 units above the row's buffer; null or NaN: no offset.
-  const double* offset = nullptr;
   // The buffer of each row; null: `buffer` for all. A byte that is neither NNO nor FMQ refuses
   // the offset rows that read it (ProblemKind::unknown_buffer); rows without an offset ignore it.
   const Buffer* buffers = nullptr;
@@ -56,25 +40,10 @@ struct ResultColumns {
   Quantity* problem_quantity = nullptr;
   ProblemKind* problem_kind = nullptr;
   std::int32_t* newton_steps = nullptr;
-  double* fe2o3_wt = nullptr;
-  double* feo_wt = nullptr;
-  double* fe3_fet = nullptr;
-  double* ferrous_ferric_ratio = nullptr;
-  double* log_fo2 = nullptr;
-  double* log_fo2_nno = nullptr;
-  double* log_fo2_fmq = nullptr;
-  double* delta_nno = nullptr;
-  double* delta_fmq = nullptr;
-  double* k_pol = nullptr;
-  double* o_bridging = nullptr;
-  double* o_non_bridging = nullptr;
-  double* o_free = nullptr;
-  double* hydroxyl = nullptr;
-  double* structural_term = nullptr;
-  double* k18 = nullptr;
-  double* k19 = nullptr;
-  double* k20 = nullptr;
-  double* k21 = nullptr;
+  // One column per number of Result (MELTREDOX_RESULT_NUMBERS), by its member name.
+#define MELTREDOX_RESULT_COLUMN(member, ...) double* member = nullptr;
+  MELTREDOX_RESULT_NUMBERS(MELTREDOX_RESULT_COLUMN)
+#undef MELTREDOX_RESULT_COLUMN
 };
 
 // Row `row` of the columns, as the column call computes it.

@@ -2,22 +2,17 @@
 
 #include <cstdint>
 
+#include "meltredox/quantities.h"
+
 namespace meltredox {
 inline namespace v1 {
 
 // A melt without its iron: weight percent of the oxides and of the total dissolved water. The
 // contents need not add up to 100; the model works with mole fractions.
 struct Melt {
-  double sio2_wt = 0.0;
-  double tio2_wt = 0.0;
-  double al2o3_wt = 0.0;
-  double mno_wt = 0.0;
-  double mgo_wt = 0.0;
-  double cao_wt = 0.0;
-  double na2o_wt = 0.0;
-  double k2o_wt = 0.0;
-  double p2o5_wt = 0.0;
-  double h2o_wt = 0.0;
+#define MELTREDOX_MELT_FIELD(member, ...) double member = 0.0;
+  MELTREDOX_MELT_CONTENTS(MELTREDOX_MELT_FIELD)
+#undef MELTREDOX_MELT_FIELD
 };
 
 // Where the melt is: temperature in kelvin, pressure in kbar.

@@ -9,14 +9,19 @@
 #include <stdint.h>
 
 #include "meltredox/export.hpp"
+#include "meltredox/quantities.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+/* The records below take their fields from the lists of <meltredox/quantities.h>, in their
+ * order: meltredox_melt the melt's contents (sio2_wt ... h2o_wt), meltredox_input_columns every
+ * input, meltredox_result and meltredox_result_columns every number of a result. */
+
 /* wt% of the oxides and the total water, without the iron. */
 typedef struct meltredox_melt {
-  double sio2_wt, tio2_wt, al2o3_wt, mno_wt, mgo_wt, cao_wt, na2o_wt, k2o_wt, p2o5_wt, h2o_wt;
+  MELTREDOX_MELT_CONTENTS(MELTREDOX_DOUBLE_FIELD)
 } meltredox_melt;
 
 typedef struct meltredox_conditions {
@@ -45,10 +50,7 @@ typedef struct meltredox_result {
   int problem_quantity;
   int problem_kind;
   int newton_steps;
-  double fe2o3_wt, feo_wt, fe3_fet, ferrous_ferric_ratio;
-  double log_fo2, log_fo2_nno, log_fo2_fmq, delta_nno, delta_fmq;
-  double k_pol, o_bridging, o_non_bridging, o_free, hydroxyl, structural_term;
-  double k18, k19, k20, k21;
+  MELTREDOX_RESULT_NUMBERS(MELTREDOX_DOUBLE_FIELD)
 } meltredox_result;
 
 /* Fe2O3 and FeO of a melt with total iron `feot_wt` (all iron as FeO) at `offset` log10 units
@@ -80,11 +82,7 @@ MELTREDOX_API meltredox_status meltredox_oxygen_fugacity_from_ferric_fraction(
  * meltredox_iron_split refuses it; a row without an offset does not read its code. */
 typedef struct meltredox_input_columns {
   size_t rows;
-  const double *sio2_wt, *tio2_wt, *al2o3_wt, *mno_wt, *mgo_wt, *cao_wt, *na2o_wt, *k2o_wt,
-      *p2o5_wt, *h2o_wt;
-  const double *feot_wt, *fe2o3_wt, *feo_wt, *fe3_fet;
-  const double *temperature_k, *pressure_kbar;
-  const double* offset;
+  MELTREDOX_INPUTS(MELTREDOX_COLUMN_FIELD)
   const uint8_t* buffers;
   int buffer;
 } meltredox_input_columns;
@@ -93,10 +91,7 @@ typedef struct meltredox_input_columns {
 typedef struct meltredox_result_columns {
   uint8_t *status, *problem_quantity, *problem_kind;
   int32_t* newton_steps;
-  double *fe2o3_wt, *feo_wt, *fe3_fet, *ferrous_ferric_ratio;
-  double *log_fo2, *log_fo2_nno, *log_fo2_fmq, *delta_nno, *delta_fmq;
-  double *k_pol, *o_bridging, *o_non_bridging, *o_free, *hydroxyl, *structural_term;
-  double *k18, *k19, *k20, *k21;
+  MELTREDOX_RESULT_NUMBERS(MELTREDOX_RESULT_COLUMN_FIELD)
 } meltredox_result_columns;
 
 /* Every row on `threads` threads (0: every core); each row bit-identical to the one-melt calls.

@@ -14,6 +14,7 @@
 #include "meltredox/columns.hpp"
 #include "meltredox/inputs.hpp"
 #include "meltredox/published_models.hpp"
+#include "meltredox/quantity_table.hpp"
 #include "meltredox/result.hpp"
 #include "meltredox/status.hpp"
 #include "meltredox/version.hpp"

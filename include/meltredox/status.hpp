@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "meltredox/export.hpp"
+#include "meltredox/quantities.h"
 
 namespace meltredox {
 inline namespace v1 {
@@ -30,49 +31,30 @@ constexpr bool has_results(Status status) {
          status == Status::vanishing_derivative;
 }
 
-// The input quantity a problem concerns.
+// The input quantity a problem concerns: `none`, or one of the library's inputs
+// (<meltredox/quantities.h>), by its fixed code.
 enum class Quantity : std::uint8_t {
-  none,  // not known, or the input as a whole
-  sio2,
-  tio2,
-  al2o3,
-  feot,
-  fe2o3,
-  feo,
-  mno,
-  mgo,
-  cao,
-  na2o,
-  k2o,
-  p2o5,
-  h2o,
-  fe3_fet,
-  temperature,
-  pressure,
-  offset,
+  none = 0,  // not known, or the input as a whole
+#define MELTREDOX_QUANTITY_ENUMERATOR(member, quantity, code, ...) quantity = code,
+  MELTREDOX_INPUTS(MELTREDOX_QUANTITY_ENUMERATOR)
+#undef MELTREDOX_QUANTITY_ENUMERATOR
 };
 
-// "SiO2", ..., "H2O", "Fe3+/ΣFe", "temperature", "pressure", "offset"; "" for none.
+// "SiO2", ..., "H2O", "Fe3+/ΣFe", "temperature", "pressure", "offset"; "" for none and for a
+// code that is no quantity.
 MELTREDOX_API std::string_view to_string(Quantity quantity);
 
+// Why an input was refused (the list and the codes: <meltredox/quantities.h>).
 enum class ProblemKind : std::uint8_t {
-  none,
-  not_finite,                // NaN or infinite
-  negative,                  // a content or a pressure below 0
-  temperature_not_positive,  // T <= 0 K
-  pressure_below_minimum,    // 0 < P < 0.001 kbar: refused as the interactive dialogue refuses it
-  empty_composition,         // every oxide and the water are 0
-  offset_out_of_range,       // |offset| > 15 log units: no buffer distance a melt can have
-  fraction_out_of_range,     // Fe3+/ΣFe not strictly between 0 and 1
-  zero_ferric_iron,          // Fe2O3 = 0: the fugacity would be -infinity
-  zero_ferrous_iron,         // FeO = 0: the fugacity would be +infinity
-  needs_total_iron,          // the iron split at an imposed fO2 reads FeOT, not Fe2O3 and FeO
-  needs_iron_state,          // the fugacity needs Fe2O3 and FeO, or FeOT and Fe3+/ΣFe
-  no_iron,                   // FeOT = 0 with a Fe3+/ΣFe: there is no iron to give a fugacity
-  missing,                   // a column the row's calculation reads is empty in this row
-  result_not_finite,         // the inputs passed every check but a result is not finite
-  unknown_buffer,            // an offset's buffer code is neither NNO nor FMQ (from C or raw bytes)
+#define MELTREDOX_PROBLEM_ENUMERATOR(kind, code) kind = code,
+  MELTREDOX_PROBLEM_KINDS(MELTREDOX_PROBLEM_ENUMERATOR)
+#undef MELTREDOX_PROBLEM_ENUMERATOR
 };
+
+// Whether a code read from outside (C, a byte of a column) is one of the enumeration's, so that
+// a caller never describes or stores a code the library does not know.
+MELTREDOX_API bool is_known(Quantity quantity);
+MELTREDOX_API bool is_known(ProblemKind kind);
 
 struct Problem {
   Quantity quantity = Quantity::none;

@@ -12,7 +12,7 @@
 
 #include "meltredox/columns.hpp"
 #include "python/src/bindings.hpp"
-#include "redox/column_members.hpp"
+#include "meltredox/quantity_table.hpp"
 
 namespace py = pybind11;
 
@@ -24,9 +24,9 @@ namespace {
 using InColumn = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using BufferColumn = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>;
 
-const redox::InputMember& input_field(const std::string& name) {
-  for (const auto& field : redox::input_members) {
-    if (name == field.name) {
+const InputQuantity& input_field(const std::string& name) {
+  for (const InputQuantity& field : input_quantities) {
+    if (name == field.member) {
       return field;
     }
   }
@@ -49,9 +49,9 @@ T* output(py::dict& results, std::string_view name, std::size_t rows) {
 
 // Rows [begin, begin + count) of the input columns, and the result columns from `begin` on.
 InputColumns rows_from(InputColumns in, std::size_t begin, std::size_t count) {
-  for (const auto& field : redox::input_members) {
-    if (in.*field.member != nullptr) {
-      in.*field.member += begin;
+  for (const InputQuantity& field : input_quantities) {
+    if (in.*field.column != nullptr) {
+      in.*field.column += begin;
     }
   }
   if (in.buffers != nullptr) {
@@ -71,8 +71,8 @@ ResultColumns rows_from(ResultColumns out, std::size_t begin) {
   at(out.problem_quantity);
   at(out.problem_kind);
   at(out.newton_steps);
-  for (const auto& field : redox::result_members) {
-    at(out.*field.member);
+  for (const ResultQuantity& field : result_quantities) {
+    at(out.*field.values);
   }
   return out;
 }
@@ -90,13 +90,13 @@ py::dict calculate_columns(std::size_t rows, const py::dict& columns, const py::
   kept.reserve(columns.size());
   for (const auto& [key, value] : columns) {
     const auto name = py::cast<std::string>(key);
-    const redox::InputMember& field = input_field(name);
+    const InputQuantity& field = input_field(name);
     auto& column = kept.emplace_back(InColumn::ensure(value));
     if (!column) {
       throw py::type_error("column '" + name + "' cannot be read as float64");
     }
     require_rows(column, rows, name);
-    in.*field.member = column.data();
+    in.*field.column = column.data();
   }
   BufferColumn buffer_codes;
   if (!buffers.is_none()) {
@@ -128,8 +128,8 @@ py::dict calculate_columns(std::size_t rows, const py::dict& columns, const py::
   out.problem_kind =
       reinterpret_cast<ProblemKind*>(output<std::uint8_t>(results, "problem_kind", rows));
   out.newton_steps = output<std::int32_t>(results, "newton_steps", rows);
-  for (const auto& field : redox::result_members) {
-    out.*field.member = output<double>(results, field.name, rows);
+  for (const ResultQuantity& field : result_quantities) {
+    out.*field.values = output<double>(results, field.member, rows);
   }
 
   // Blocks of a million rows, with the GIL released while each is computed (only the library's
@@ -159,12 +159,12 @@ void bind_columns(py::module_& m) {
   m.def("default_threads", &default_threads, "The number of threads that threads=0 stands for");
 
   std::vector<std::string> inputs;
-  for (const auto& field : redox::input_members) {
-    inputs.emplace_back(field.name);
+  for (const InputQuantity& field : input_quantities) {
+    inputs.emplace_back(field.member);
   }
   std::vector<std::string> outputs;
-  for (const auto& field : redox::result_members) {
-    outputs.emplace_back(field.name);
+  for (const ResultQuantity& field : result_quantities) {
+    outputs.emplace_back(field.member);
   }
   m.attr("input_names") = py::tuple(py::cast(inputs));
   m.attr("result_names") = py::tuple(py::cast(outputs));

@@ -23,7 +23,6 @@
 #include "models/model_selection.hpp"
 #include "python/src/bindings.hpp"
 #include "python/src/table_input.hpp"
-#include "redox/column_members.hpp"
 #include "tables/chunk.hpp"
 #include "tables/header_match.hpp"
 #include "tables/number_text.hpp"
@@ -42,80 +41,13 @@ namespace {
 
 using tables::Field;
 using tables::TableLayout;
-// The quantity of each output column by the library's name for it, so that Python finds a
-// column by what it holds ("fe3_fet" -> Fe3_FeT_calc) without a list of headers of its own.
-std::string_view quantity_name(tables::OutputQuantity quantity) {
-  using Q = tables::OutputQuantity;
-  switch (quantity) {
-    case Q::fe2o3_wt:
-      return "fe2o3_wt";
-    case Q::feo_wt:
-      return "feo_wt";
-    case Q::fe3_fet:
-      return "fe3_fet";
-    case Q::delta_nno:
-      return "delta_nno";
-    case Q::delta_fmq:
-      return "delta_fmq";
-    case Q::log_fo2:
-      return "log_fo2";
-    case Q::delta_qfm_frost91:
-      return "delta_qfm_frost91";
-    case Q::delta_nno_frost91:
-      return "delta_nno_frost91";
-    case Q::k_pol:
-      return "k_pol";
-    case Q::o_bridging:
-      return "o_bridging";
-    case Q::o_non_bridging:
-      return "o_non_bridging";
-    case Q::o_free:
-      return "o_free";
-    case Q::hydroxyl:
-      return "hydroxyl";
-    case Q::structural_term:
-      return "structural_term";
-    case Q::k18:
-      return "k18";
-    case Q::k19:
-      return "k19";
-    case Q::k20:
-      return "k20";
-    case Q::k21:
-      return "k21";
-    case Q::model_fe3_fet:
-      return "model_fe3_fet";
-    case Q::model_log_fo2:
-      return "model_log_fo2";
-    case Q::model_delta_qfm_frost91:
-      return "model_delta_qfm_frost91";
-    case Q::monte_carlo:
-      return "monte_carlo";
-    case Q::mc_failed:
-      return "mc_failed";
-    case Q::solver:
-      return "solver";
-    case Q::warning:
-      return "warning";
-    case Q::error:
-      return "error";
-    case Q::outside_calibration:
-      return "outside_calibration";
-    case Q::fe3_fet_spread:
-      return "fe3_fet_spread";
-    case Q::dfmq_spread:
-      return "dfmq_spread";
-  }
-  return "";
-}
-
 // (name, quantity, model or "") of each output column, in order.
 std::vector<std::tuple<std::string, std::string, std::string>> output_names(
     const TableLayout& layout, const std::string& models, bool monte_carlo) {
   const auto selection = selected_models(models);
   std::vector<std::tuple<std::string, std::string, std::string>> columns;
   for (const auto& column : tables::output_columns(layout, selection.models, monte_carlo)) {
-    columns.emplace_back(column.name, quantity_name(column.quantity),
+    columns.emplace_back(column.name, column.key(),
                          column.model != nullptr ? column.model->name : std::string_view{});
   }
   return columns;
@@ -268,7 +200,7 @@ void bind_tables(py::module_& m) {
     for (const tables::QuantityInfo& q : tables::quantities()) {
       out.append(
           py::make_tuple(std::string(q.name),
-                         std::string(redox::input_members[static_cast<std::size_t>(q.input)].name),
+                         std::string(q.library_input().member),
                          roles[static_cast<std::size_t>(q.role)]));
     }
     return py::tuple(out);

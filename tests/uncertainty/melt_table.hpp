@@ -10,7 +10,7 @@
 namespace meltredox::test {
 
 using uncertainty::Input;
-using uncertainty::input_count;
+using meltredox::input_count;
 
 // A table that owns its input and uncertainty columns, one vector per quantity, for building
 // InputColumns and SpreadColumns in tests.

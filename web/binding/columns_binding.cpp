@@ -9,7 +9,7 @@
 
 #include "meltredox/columns.hpp"
 #include "meltredox/published_models.hpp"
-#include "redox/column_members.hpp"
+#include "meltredox/quantity_table.hpp"
 #include "tables/quantities.hpp"
 
 namespace meltredox::web {
@@ -28,8 +28,8 @@ T* address_at(const val& addresses, std::string_view key) {
 void calculate_columns_at(double rows, const val& in, const val& out) {
   InputColumns input;
   input.rows = static_cast<std::size_t>(rows);
-  for (const redox::InputMember& column : redox::input_members) {
-    input.*column.member = address_at<const double>(in, column.name);
+  for (const InputQuantity& column : input_quantities) {
+    input.*column.column = address_at<const double>(in, column.member);
   }
   input.buffers = address_at<const Buffer>(in, "buffers");
 
@@ -38,8 +38,8 @@ void calculate_columns_at(double rows, const val& in, const val& out) {
   output.problem_quantity = address_at<Quantity>(out, "problem_quantity");
   output.problem_kind = address_at<ProblemKind>(out, "problem_kind");
   output.newton_steps = address_at<std::int32_t>(out, "newton_steps");
-  for (const redox::ResultMember& column : redox::result_members) {
-    output.*column.member = address_at<double>(out, column.name);
+  for (const ResultQuantity& column : result_quantities) {
+    output.*column.values = address_at<double>(out, column.member);
   }
 
   // One thread: the module is built without threads; the page spreads tables over workers.
@@ -60,12 +60,12 @@ val text_array(auto&& texts) {
 val names() {
   val out = val::object();
   std::vector<std::string_view> inputs;
-  for (const redox::InputMember& column : redox::input_members) {
-    inputs.push_back(column.name);
+  for (const InputQuantity& column : input_quantities) {
+    inputs.push_back(column.member);
   }
   std::vector<std::string_view> results;
-  for (const redox::ResultMember& column : redox::result_members) {
-    results.push_back(column.name);
+  for (const ResultQuantity& column : result_quantities) {
+    results.push_back(column.member);
   }
   std::vector<std::string_view> statuses;
   for (int s = 0; s <= static_cast<int>(Status::invalid_input); ++s) {
@@ -80,7 +80,7 @@ val names() {
     val entry = val::object();
     entry.set("name", std::string(q.name));
     entry.set("problem", std::string(to_string(q.quantity)));
-    entry.set("library", std::string(redox::input_members[static_cast<std::size_t>(q.input)].name));
+    entry.set("library", std::string(q.library_input().member));
     entry.set("content", q.role == tables::Role::required_oxide || q.role == tables::Role::oxide);
     quantities.call<void>("push", entry);
   }

@@ -28,26 +28,9 @@ val result_object(const Result& r) {
   out.set("has_results", has_results(r.status));
   out.set("problem", r.problem.kind == ProblemKind::none ? val::null() : problem_object(r.problem));
   out.set("newton_steps", r.newton_steps);
-  const auto put = [&out](const char* name, double value) { out.set(name, value); };
-  put("fe2o3_wt", r.fe2o3_wt);
-  put("feo_wt", r.feo_wt);
-  put("fe3_fet", r.fe3_fet);
-  put("ferrous_ferric_ratio", r.ferrous_ferric_ratio);
-  put("log_fo2", r.log_fo2);
-  put("log_fo2_nno", r.log_fo2_nno);
-  put("log_fo2_fmq", r.log_fo2_fmq);
-  put("delta_nno", r.delta_nno);
-  put("delta_fmq", r.delta_fmq);
-  put("k_pol", r.k_pol);
-  put("o_bridging", r.o_bridging);
-  put("o_non_bridging", r.o_non_bridging);
-  put("o_free", r.o_free);
-  put("hydroxyl", r.hydroxyl);
-  put("structural_term", r.structural_term);
-  put("k18", r.k18);
-  put("k19", r.k19);
-  put("k20", r.k20);
-  put("k21", r.k21);
+  for (const ResultQuantity& number : result_quantities) {
+    out.set(std::string(number.member), r.*number.value);
+  }
   return out;
 }
 
