@@ -16,15 +16,13 @@
 #include "batch/columns_help.hpp"
 #include "batch/file_stream.hpp"
 #include "batch/stderr_report.hpp"
-#include "batch/whole_number_option.hpp"
 #include "meltredox/meltredox.hpp"
-#include "models/model_selection.hpp"
 #include "tables/csv_table.hpp"
 #include "tables/header_match.hpp"
 #include "tables/number_cell.hpp"
 #include "tables/number_text.hpp"
 #include "tables/spread_columns.hpp"
-#include "uncertainty/random_streams.hpp"
+#include "tables/table_options.hpp"
 
 namespace {
 
@@ -55,19 +53,6 @@ void complain_lines(const std::string& prefix, const std::string& text) {
   }
 }
 
-std::optional<char> separator_named(const std::string& name) {
-  if (name == "," || name == "comma") {
-    return ',';
-  }
-  if (name == ";" || name == "semicolon") {
-    return ';';
-  }
-  if (name == "\\t" || name == "\t" || name == "tab") {
-    return '\t';
-  }
-  return std::nullopt;
-}
-
 struct Arguments {
   std::string input_path = "-";
   std::string output_path = "-";
@@ -85,50 +70,36 @@ struct Arguments {
   bool force = false;
 };
 
-// Reads a whole-number option that was given into `target`; false (said) when it is refused.
-template <typename Target>
-bool read_whole_number(const CLI::Option* option, std::string_view name, const std::string& text,
-                       std::uint64_t min, std::uint64_t max, Target& target) {
-  if (option->count() == 0) {
-    return true;
-  }
-  const meltredox::batch::WholeNumberOption read =
-      meltredox::batch::read_whole_number_option(name, text, min, max);
-  if (!read.error.empty()) {
-    complain(read.error);
-    return false;
-  }
-  target = static_cast<Target>(read.value);
-  return true;
-}
+// An option every front end reads alike, as typed, and how the messages name it here.
+struct TableOptionText {
+  const CLI::Option* option;
+  std::string_view name;
+  meltredox::tables::TableOption which;
+  const std::string* text;
+};
 
-// --set NAME=VALUE: a column of one value for every row. The name is a header the table could
-// have (with its unit), or its uncertainty; the value a number as a cell holds it.
-bool read_constants(const std::vector<std::string>& texts,
-                    meltredox::tables::CsvTableOptions& options) {
-  using namespace meltredox::tables;
-  for (const std::string& text : texts) {
-    const std::size_t equals = text.find('=');
-    const std::string name = equals == std::string::npos ? text : text.substr(0, equals);
-    if (equals == std::string::npos || trim_blanks(name).empty()) {
-      complain("--set '" + text + "': give NAME=VALUE, such as --set T_C=1200");
+// Each of the options that was given into `options`; false (said, with the option's name) when
+// one is refused.
+bool read_table_options(const std::vector<TableOptionText>& given,
+                        const std::vector<std::string>& constants,
+                        meltredox::tables::CsvTableOptions& options) {
+  for (const TableOptionText& option : given) {
+    if (option.option->count() == 0) {
+      continue;
+    }
+    if (const std::string why = options.set(option.which, *option.text); !why.empty()) {
+      complain(std::string(option.name) + ": " + why);
       return false;
     }
-    const HeaderReading reading = read_header_cell(name);
-    if (!reading.meaning && !read_spread_header(name)) {
-      const std::string why =
-          reading.unit_refused ? "its unit is missing or not accepted" : "it names no input column";
-      complain("--set " + text + ": " + why +
-               " (accepted: the table's column names with their unit, such as T_C, T_K, P_MPa, "
-               "P_kbar, DFMQ, DQFM_Frost91, logfO2_exp, H2O, or an uncertainty such as T_C_sd)");
-      return false;
-    }
+  }
+  for (const std::string& text : constants) {
+    std::string name;
     double value = 0.0;
-    if (parse_decimal(text.substr(equals + 1), value) != NumberFault::none) {
-      complain("--set " + text + ": '" + text.substr(equals + 1) + "' is not a number");
+    if (const std::string why = meltredox::tables::read_constant(text, name, value); !why.empty()) {
+      complain("--set " + text + ": " + why);
       return false;
     }
-    options.constants.emplace_back(name, value);
+    options.constants.emplace_back(std::move(name), value);
   }
   return true;
 }
@@ -208,11 +179,12 @@ int main(int argc, char** argv) {
   app.add_option("-o,--output", arguments.output_path,
                  "Where to write the table (default: standard output)")
       ->option_text("FILE|-");
-  app.add_option("--delimiter", arguments.delimiter,
+  const CLI::Option* delimiter_option = app.add_option("--delimiter", arguments.delimiter,
                  "Cell separator of the input: comma, semicolon or tab (default: found from the "
                  "header line). With a semicolon or a tab, 50,2 reads as 50.2")
       ->option_text("SEP");
-  app.add_option("--output-delimiter", arguments.output_delimiter,
+  const CLI::Option* output_delimiter_option =
+      app.add_option("--output-delimiter", arguments.output_delimiter,
                  "Cell separator of the output (default: the input's)")
       ->option_text("SEP");
   app.add_flag("--missing-as-zero", arguments.missing_as_zero,
@@ -238,7 +210,7 @@ int main(int argc, char** argv) {
       app.add_option("--seed", arguments.seed,
                      "Seed of the draws' random numbers; the same seed gives the same output for "
                      "any -j (default: " +
-                         std::to_string(meltredox::uncertainty::default_seed) + ")")
+                         std::to_string(meltredox::tables::default_seed) + ")")
           ->option_text("S");
   app.add_option("--set", arguments.constants,
                  "A value for every row, for a column the table does not have: NAME=VALUE, NAME "
@@ -253,9 +225,10 @@ int main(int argc, char** argv) {
                      "a part of a larger table: its rows get the draws they have in the whole "
                      "table (default: 0)")
           ->option_text("N");
-  app.add_option("--models", arguments.models,
-                 "Published models to set beside this one: " +
-                     meltredox::models::accepted_redox_model_names())
+  const CLI::Option* models_option =
+      app.add_option("--models", arguments.models,
+                     "Published models to set beside this one: " +
+                         meltredox::tables::accepted_model_names())
       ->option_text("LIST");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
   app.footer(meltredox::batch::columns_help());
@@ -267,42 +240,22 @@ int main(int argc, char** argv) {
   }
 
   meltredox::tables::CsvTableOptions options;
-  options.jobs = 0;  // every core
   options.missing_as_zero = arguments.missing_as_zero;
-  if (!read_whole_number(digits_option, "--digits", arguments.digits, 1,
-                         meltredox::tables::max_digits, options.digits) ||
-      !read_whole_number(jobs_option, "-j/--jobs", arguments.jobs, 1, 1024, options.jobs) ||
-      !read_whole_number(draws_option, "--draws", arguments.draws, 0,
-                         meltredox::uncertainty::max_draws, options.draws) ||
-      !read_whole_number(seed_option, "--seed", arguments.seed, 0, UINT64_MAX, options.seed) ||
-      !read_whole_number(first_row_option, "--first-row", arguments.first_row, 0,
-                         meltredox::uncertainty::row_number_limit - 1, options.first_row)) {
+  using meltredox::tables::TableOption;
+  if (!read_table_options(
+          {
+              {delimiter_option, "--delimiter", TableOption::separator, &arguments.delimiter},
+              {output_delimiter_option, "--output-delimiter", TableOption::output_separator,
+               &arguments.output_delimiter},
+              {digits_option, "--digits", TableOption::digits, &arguments.digits},
+              {jobs_option, "-j/--jobs", TableOption::jobs, &arguments.jobs},
+              {draws_option, "--draws", TableOption::draws, &arguments.draws},
+              {seed_option, "--seed", TableOption::seed, &arguments.seed},
+              {first_row_option, "--first-row", TableOption::first_row, &arguments.first_row},
+              {models_option, "--models", TableOption::models, &arguments.models},
+          },
+          arguments.constants, options)) {
     return run_failed;
-  }
-  for (const auto& [text, target] :
-       {std::pair{&arguments.delimiter, &options.separator},
-        std::pair{&arguments.output_delimiter, &options.output_separator}}) {
-    if (text->empty()) {
-      continue;
-    }
-    const std::optional<char> separator = separator_named(*text);
-    if (!separator) {
-      complain("unknown separator '" + *text + "' (accepted: comma, semicolon, tab)");
-      return run_failed;
-    }
-    *target = *separator;
-  }
-  if (!read_constants(arguments.constants, options)) {
-    return run_failed;
-  }
-  if (!arguments.models.empty()) {
-    meltredox::models::RedoxModelSelection selection =
-        meltredox::models::select_redox_models(arguments.models);
-    if (!selection.ok()) {
-      complain(selection.error);
-      return run_failed;
-    }
-    options.models = std::move(selection.models);
   }
 
   try {

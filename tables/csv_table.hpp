@@ -14,6 +14,7 @@
 #include "tables/chunk_plan.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/table_layout.hpp"
+#include "tables/table_options.hpp"
 #include "tables/text_decoding.hpp"
 #include "uncertainty/monte_carlo.hpp"
 
@@ -21,20 +22,10 @@ namespace meltredox::tables {
 
 struct RowChunk;
 
-struct CsvTableOptions {
-  char separator = 0;         // 0: found from the header line (comma, semicolon or tab)
-  char output_separator = 0;  // 0: the input's
-  int digits = 0;             // significant digits of the numbers written; 0: shortest exact
-  unsigned jobs = 1;          // threads computing rows; 0: every core
+// A run's settings (the options every front end reads alike, tables/table_options.hpp) and what
+// the CSV run adds to them.
+struct CsvTableOptions : TableSettings {
   bool missing_as_zero = false;
-  std::vector<const models::RedoxModel*> models;  // set beside the model, in this order
-  // Monte Carlo draws per row of the uncertainty columns (0: none, the columns pass through
-  // unread), and their seed.
-  std::uint32_t draws = 0;
-  std::uint64_t seed = uncertainty::default_seed;
-  // The number in the whole table of this input's first data row, for a part of a larger table:
-  // it chooses the rows' draws, which are then those of the whole table.
-  std::uint64_t first_row = 0;
   // How the user asks for draws, in the notice of a table whose uncertainty columns are not
   // drawn: each front end names its own option or field.
   std::string draws_hint = "--draws N propagates them";

@@ -6,41 +6,17 @@ import numbers
 
 import numpy as np
 
-from . import _arrays
+from . import _arrays, _core
 
 
-@dataclasses.dataclass(frozen=True)
-class MeltResult:
+class _MeltResultBase:
     """Everything one calculation yields, at full precision; the repr rounds to 6 digits.
 
     ``status`` is "converged", "step_limit" or "vanishing_derivative" for a computed melt (the
     last two: doubtful), "invalid_input" or "not_finite" with the reason in ``error`` otherwise,
-    every number then NaN.
+    every number then NaN. The numbers are the library's, by its names (``fe2o3_wt``, ``fe3_fet``,
+    ``log_fo2``, ``delta_fmq``, ``k_pol``, ``k18``, ...).
     """
-
-    calculation: str
-    status: str
-    error: str
-    newton_steps: int
-    fe2o3_wt: float
-    feo_wt: float
-    fe3_fet: float
-    ferrous_ferric_ratio: float
-    log_fo2: float
-    log_fo2_nno: float
-    log_fo2_fmq: float
-    delta_nno: float
-    delta_fmq: float
-    k_pol: float
-    o_bridging: float
-    o_non_bridging: float
-    o_free: float
-    hydroxyl: float
-    structural_term: float
-    k18: float
-    k19: float
-    k20: float
-    k21: float
 
     @property
     def computed(self):
@@ -55,22 +31,32 @@ class MeltResult:
         if not self.computed:
             return f"{head}: {self.error})"
         lines = [f"{head} after {self.newton_steps} Newton steps)"]
-        rows = [
-            [("Fe2O3", self.fe2o3_wt, " wt%"), ("FeO", self.feo_wt, " wt%")],
-            [("Fe3+/ΣFe", self.fe3_fet, ""), ("Fe2+/Fe3+", self.ferrous_ferric_ratio, "")],
-            [("log fO2", self.log_fo2, ""), ("ΔNNO", self.delta_nno, ""),
-             ("ΔFMQ", self.delta_fmq, "")],
-            [("k_pol", self.k_pol, ""), ("O0", self.o_bridging, ""),
-             ("O-", self.o_non_bridging, ""), ("O2-", self.o_free, ""),
-             ("OH-", self.hydroxyl, "")],
-            [("structural term", self.structural_term, "")],
-            [("K18", self.k18, ""), ("K19", self.k19, ""), ("K20", self.k20, ""),
-             ("K21", self.k21, "")],
-        ]
-        for row in rows:
-            cells = [f"{label} {value:.6g}{unit}" for label, value, unit in row]
-            lines.append("  " + "   ".join(cells))
+        groups = {}
+        for member, _, group, label, unit, _ in _core.result_quantities:
+            shown = " wt%" if unit == "wt%" else ""
+            groups.setdefault(group, []).append(f"{label} {getattr(self, member):.6g}{shown}")
+        for group, cells in groups.items():
+            line = f"  {group}:"
+            for cell in cells:
+                if len(line) + 3 + len(cell) > 96 and not line.endswith(":"):
+                    lines.append(line)
+                    line = "   "
+                line += f"   {cell}" if not line.endswith(":") else f" {cell}"
+            lines.append(line)
         return "\n".join(lines)
+
+
+# The fields: how it was computed, then the library's numbers in the order of its result.
+MeltResult = dataclasses.make_dataclass(
+    "MeltResult",
+    [("calculation", str), ("status", str), ("error", str), ("newton_steps", int),
+     *((member, float) for member, *_ in _core.result_quantities)],
+    bases=(_MeltResultBase,),
+    frozen=True,
+    repr=False,
+)
+MeltResult.__module__ = __name__
+MeltResult.__doc__ = _MeltResultBase.__doc__
 
 
 def calculate_melt(melt=None, *, buffer="FMQ", offset=None, **quantities):

@@ -167,6 +167,14 @@ void bind_columns(py::module_& m) {
     outputs.emplace_back(field.member);
   }
   m.attr("input_names") = py::tuple(py::cast(inputs));
+  // (member, column, group, label, unit, meaning) of every number of a result, in its order.
+  py::list quantities;
+  for (const ResultQuantity& field : result_quantities) {
+    quantities.append(py::make_tuple(std::string(field.member), std::string(field.column),
+                                     std::string(field.group), std::string(field.label),
+                                     std::string(field.unit), std::string(field.meaning)));
+  }
+  m.attr("result_quantities") = py::tuple(quantities);
   m.attr("result_names") = py::tuple(py::cast(outputs));
 }
 

@@ -214,7 +214,7 @@ def test_one_melt_call_and_its_repr():
     assert round(split.fe2o3_wt, 2) == 1.62 and round(split.feo_wt, 2) == 8.38
     text = repr(split)
     assert text.startswith("MeltResult(iron split at NNO+0: converged after")
-    assert "Fe2O3 1.61916 wt%" in text and "ΔFMQ 0.656569" in text
+    assert "Fe₂O₃ 1.61916 wt%" in text and "ΔFMQ (this model's FMQ) 0.656569" in text
 
     refused = meltredox.calculate_melt(**BASALT, Fe2O3=0.0, FeO=8.4, T_K=1473.15, P_kbar=1.0)
     assert not refused.computed and np.isnan(refused.log_fo2)

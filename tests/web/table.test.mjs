@@ -196,10 +196,10 @@ test('draws and seeds that are no whole number in decimal are refused at their f
   const input = path.join(folder, 'refused_options.csv');
   await writeFile(input, await exampleText());
   for (const [options, field, reason] of [
-    [{ draws: '1e3' }, '#table-draws', /Draws per row: a whole number from 0 to 1,048,576/],
-    [{ draws: '1048577' }, '#table-draws', /Draws per row: a whole number from 0 to 1,048,576/],
-    [{ seed: '0x10' }, '#table-seed', /Seed: a whole number from 0 to 18446744073709551615/],
-    [{ seed: '18446744073709551616' }, '#table-seed', /Seed: a whole number/],
+    [{ draws: '1e3' }, '#table-draws', /Draws per row: '1e3' is not a whole number in decimal/],
+    [{ draws: '1048577' }, '#table-draws', /Draws per row: 1048577 is not in range 0 to 1048576/],
+    [{ seed: '0x10' }, '#table-seed', /Seed: '0x10' is not a whole number in decimal/],
+    [{ seed: '18446744073709551616' }, '#table-seed', /Seed: 18446744073709551616 is not in range 0 to 18446744073709551615/],
   ]) {
     const { page } = await openPage(chromium.browser, server.url);
     const result = await computeOnPage(page, input, { options });

@@ -10,6 +10,7 @@
 #include "meltredox/columns.hpp"
 #include "meltredox/published_models.hpp"
 #include "meltredox/quantity_table.hpp"
+#include "tables/output_columns.hpp"
 #include "tables/quantities.hpp"
 
 namespace meltredox::web {
@@ -55,8 +56,9 @@ val text_array(auto&& texts) {
 }
 
 // The names the page works with: {inputColumns, resultColumns, statusNames, publishedModels,
-// quantities: [{name: "SiO2", problem: "SiO2", library: "sio2_wt", content: true}]} (problem:
-// the quantity as the library's problems name it; content: an oxide or the water of the melt).
+// quantities: [{name: "SiO2", problem: "SiO2", library: "sio2_wt", content: true}], resultRows:
+// [{group, label, unit, column, key}]} (problem: the quantity as the library's problems name it;
+// content: an oxide or the water of the melt).
 val names() {
   val out = val::object();
   std::vector<std::string_view> inputs;
@@ -85,6 +87,29 @@ val names() {
     quantities.call<void>("push", entry);
   }
   out.set("quantities", quantities);
+  // What a one-melt report shows: every number of the library's result (key: its member), then
+  // the numbers a table computes beside them (no key: read from the melt's table row).
+  val rows = val::array();
+  const auto row = [&rows](std::string_view group, std::string_view label, std::string_view unit,
+                           std::string_view column) {
+    val entry = val::object();
+    entry.set("group", std::string(group));
+    entry.set("label", std::string(label));
+    entry.set("unit", std::string(unit));
+    if (!column.empty()) {
+      entry.set("column", std::string(column));
+    }
+    rows.call<void>("push", entry);
+    return entry;
+  };
+  for (const ResultQuantity& number : result_quantities) {
+    row(number.group, number.label, number.unit, number.column)
+        .set("key", std::string(number.member));
+  }
+  for (const tables::TableNumber& number : tables::table_numbers) {
+    row(number.group, number.label, number.unit, number.column);
+  }
+  out.set("resultRows", rows);
   return out;
 }
 

@@ -7,15 +7,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "models/model_selection.hpp"
 #include "tables/csv_table.hpp"
-#include "uncertainty/monte_carlo.hpp"
+#include "tables/table_options.hpp"
 
 namespace meltredox::web {
 
@@ -29,12 +26,6 @@ constexpr const char* page_draws_hint =
 
 std::uintptr_t address(const char* p) {
   return reinterpret_cast<std::uintptr_t>(p);
-}
-
-char separator_at(const val& options, const char* key) {
-  const val value = options[key];
-  const std::string text = value.isString() ? value.as<std::string>() : std::string();
-  return text.size() == 1 ? text[0] : '\0';
 }
 
 val counts_object(const tables::TableSummary& s) {
@@ -54,77 +45,75 @@ val failure(const std::string& message) {
   return outcome;
 }
 
-// A whole number of the options, which JavaScript holds as a double: absent is `fallback`.
-std::optional<std::uint64_t> whole_number_at(const val& options, const char* key,
-                                             std::uint64_t fallback, std::uint64_t max) {
-  const val value = options[key];
-  if (value.isUndefined() || value.isNull()) {
-    return fallback;
-  }
-  if (!value.isNumber()) {
-    return std::nullopt;
-  }
-  const double x = value.as<double>();
-  if (!(x >= 0) || x > static_cast<double>(max) || std::floor(x) != x) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint64_t>(x);
-}
+// The options the page gives a table, by their keys, as the table engine reads them.
+struct PageOption {
+  const char* key;
+  tables::TableOption option;
+};
+constexpr PageOption page_options[] = {
+    {"separator", tables::TableOption::separator},
+    {"outputSeparator", tables::TableOption::output_separator},
+    {"digits", tables::TableOption::digits},
+    {"models", tables::TableOption::models},
+    {"draws", tables::TableOption::draws},
+    {"seed", tables::TableOption::seed},
+    {"firstRow", tables::TableOption::first_row},
+    {"modelError", tables::TableOption::model_error},
+};
 
-// The seed as decimal text: every 64-bit seed of the batch program's --seed, which a JavaScript
-// number cannot hold exactly.
-std::optional<std::uint64_t> seed_at(const val& options) {
-  const val value = options["seed"];
+// What an option was given as, as text: a string as it is, a number or a boolean as JavaScript
+// writes it (String(x)); nothing for an option left out (undefined, null, "") and for digits 0,
+// the page's "shortest".
+std::optional<std::string> option_text(const val& options, const PageOption& known) {
+  const val value = options[known.key];
   if (value.isUndefined() || value.isNull()) {
-    return uncertainty::default_seed;
-  }
-  const std::string text = value.isString() ? value.as<std::string>() : std::string();
-  std::uint64_t seed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed, 10);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
     return std::nullopt;
   }
-  return seed;
+  std::string text = val::global("String")(value).as<std::string>();
+  if (text.empty() || (known.option == tables::TableOption::digits && text == "0")) {
+    return std::nullopt;
+  }
+  return text;
 }
 
 // options: {separator, outputSeparator: "," ";" "\t" or "" (found from the header / the
 // input's), digits (0: shortest exact), missingAsZero, models: "KC91,Borisov18" | "all" | "",
-// draws (0: none), seed (decimal text), firstRow (the table's number of the first data row of
-// this part)}. The options' error, or "".
-std::string read_options(const val& options, tables::CsvTableOptions& settings) {
-  settings.separator = separator_at(options, "separator");
-  settings.output_separator = separator_at(options, "outputSeparator");
-  settings.digits = options["digits"].isNumber() ? options["digits"].as<int>() : 0;
+// draws (0: none), seed (decimal text: a JavaScript number cannot hold every seed), firstRow (the
+// table's number of the first data row of this part), modelError}. Each refused option as
+// {option: its key, message}, in the order above.
+val option_problems(const val& options, tables::CsvTableOptions& settings) {
+  val problems = val::array();
+  for (const PageOption& known : page_options) {
+    if (const std::optional<std::string> text = option_text(options, known)) {
+      if (const std::string why = settings.set(known.option, *text); !why.empty()) {
+        val problem = val::object();
+        problem.set("option", std::string(known.key));
+        problem.set("message", why);
+        problems.call<void>("push", problem);
+      }
+    }
+  }
   settings.missing_as_zero = options["missingAsZero"].isTrue();
   settings.jobs = 1;
   settings.draws_hint = page_draws_hint;
-  const val models = options["models"];
-  if (models.isString() && !models.as<std::string>().empty()) {
-    models::RedoxModelSelection selection = models::select_redox_models(models.as<std::string>());
-    if (!selection.ok()) {
-      return selection.error;
-    }
-    settings.models = std::move(selection.models);
+  return problems;
+}
+
+// The first refused option as "key: message", or "".
+std::string read_options(const val& options, tables::CsvTableOptions& settings) {
+  const val problems = option_problems(options, settings);
+  if (problems["length"].as<unsigned>() == 0) {
+    return {};
   }
-  const std::optional<std::uint64_t> draws =
-      whole_number_at(options, "draws", 0, uncertainty::max_draws);
-  if (!draws) {
-    return "the draws must be a whole number from 0 to " + std::to_string(uncertainty::max_draws);
-  }
-  settings.draws = static_cast<std::uint32_t>(*draws);
-  const std::optional<std::uint64_t> seed = seed_at(options);
-  if (!seed) {
-    return "the seed must be a whole number in decimal from 0 to " + std::to_string(UINT64_MAX);
-  }
-  settings.seed = *seed;
-  // Beyond 2^53 a JavaScript number skips whole numbers; no table has so many rows.
-  const std::optional<std::uint64_t> first_row =
-      whole_number_at(options, "firstRow", 0, std::uint64_t{1} << 53);
-  if (!first_row) {
-    return "the first row must be a whole number";
-  }
-  settings.first_row = *first_row;
-  return {};
+  const val first = problems[0];
+  return first["option"].as<std::string>() + ": " + first["message"].as<std::string>();
+}
+
+// The page's check of its fields before a run: [{option, message}], empty when every option
+// is taken.
+val check_table_options(const val& options) {
+  tables::CsvTableOptions settings;
+  return option_problems(options, settings);
 }
 
 tables::ReadBytes reader_of(const val& hooks) {
@@ -232,9 +221,10 @@ val count_table_rows(const val& hooks, const val& options) {
 EMSCRIPTEN_BINDINGS(meltredox_table) {
   emscripten::function("computeTable", &compute_table);
   emscripten::function("countTableRows", &count_table_rows);
+  emscripten::function("checkTableOptions", &check_table_options);
   emscripten::function(
-      "redoxModelNames", +[] { return models::accepted_redox_model_names(); });
-  emscripten::constant("maxDraws", static_cast<double>(uncertainty::max_draws));
+      "redoxModelNames", +[] { return tables::accepted_model_names(); });
+  emscripten::constant("maxDraws", static_cast<double>(tables::max_draws));
 }
 
 }  // namespace meltredox::web

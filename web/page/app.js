@@ -74,7 +74,7 @@ function outsideModels(r, row) {
 }
 
 // The library's result `r` and the melt's table row `row` (the batch program's output for it).
-function showTable(input, r, row) {
+function showTable(library, input, r, row) {
   const allDigits = element('all-digits').checked;
   // The quantity given, by its key or, for an offset from Frost's buffers, its column.
   const givenOffset = { NNO: 'delta_nno', FMQ: 'delta_fmq', QFM_Frost91: 'DQFM_Frost91', NNO_Frost91: 'DNNO_Frost91' };
@@ -84,7 +84,7 @@ function showTable(input, r, row) {
   const numbers = r.has_results ? row?.numbers ?? {} : {};
   const table = element('result-table');
   table.replaceChildren();
-  for (const group of resultGroups) {
+  for (const group of resultGroups(libraryNames(library))) {
     groupRow(table, group.title);
     for (const q of group.rows) {
       const value = q.key ? r[q.key] : numbers[q.column];
@@ -195,7 +195,7 @@ function update(library) {
   const row = unreadable.length ? null : library.tableRow(input);
   showHeadline(input, r);
   showSolver(r, row);
-  showTable(input, r, row);
+  showTable(library, input, r, row);
   showCalibration(r, row);
   if (r.has_results) {
     drawFigures(library, input, r, outsideModels(r, row));

@@ -29,7 +29,6 @@ const partBytes = (draws) => chosenPartBytes || Math.max(4096, Math.floor((4 << 
 const storeInBlobs = parameters.get('store') === 'blobs';
 const storeLimit = parameters.has('store-bytes') ? Number(parameters.get('store-bytes')) : undefined;
 const workerCount = Math.max(1, Math.min(navigator.hardwareConcurrency || 4, 8));
-const maxSeed = 2n ** 64n - 1n;
 
 let library = null;
 let running = null;
@@ -37,32 +36,29 @@ let running = null;
 // preview and the figure are drawn from.
 let shown = null;
 
+// The option of the library's table run that each field of the page gives.
+const optionFields = { draws: 'table-draws', seed: 'table-seed' };
+
 // The batch program's options as chosen on the page, with the problems of the fields that
-// cannot be read ({field, message}).
-function tableOptions(maxDraws) {
+// cannot be read ({field, message}), in the library's words: every front end reads the options
+// alike.
+function tableOptions(library) {
   const models = [...document.querySelectorAll('input[name="table-model"]:checked')].map((e) => e.value);
-  const problems = [];
-  const drawsText = element('table-draws').value.trim();
-  const draws = /^\d+$/.test(drawsText) ? Number(drawsText) : NaN;
-  if (!(draws <= maxDraws)) {
-    problems.push({ field: 'table-draws', message: `a whole number from 0 to ${maxDraws.toLocaleString('en')}` });
-  }
-  const seed = element('table-seed').value.trim();
-  if (!/^\d+$/.test(seed) || BigInt(seed) > maxSeed) {
-    problems.push({ field: 'table-seed', message: `a whole number from 0 to ${maxSeed}` });
-  }
-  return {
-    options: {
-      separator: element('table-separator').value,
-      outputSeparator: element('table-output-separator').value,
-      digits: Number(element('table-digits').value),
-      missingAsZero: element('table-missing-as-zero').checked,
-      models: models.join(','),
-      draws,
-      seed,
-    },
-    problems,
+  const options = {
+    separator: element('table-separator').value,
+    outputSeparator: element('table-output-separator').value,
+    digits: Number(element('table-digits').value),
+    missingAsZero: element('table-missing-as-zero').checked,
+    models: models.join(','),
+    draws: element('table-draws').value.trim(),
+    seed: element('table-seed').value.trim(),
   };
+  const problems = [];
+  for (const { option, message } of library.checkTableOptions(options)) {
+    problems.push({ field: optionFields[option], option, message });
+  }
+  // The parts' plan counts draws as a number.
+  return { options: { ...options, draws: problems.some((p) => p.option === 'draws') ? 0 : Number(options.draws) }, problems };
 }
 
 function markOptionProblems(problems) {
@@ -326,10 +322,11 @@ export async function computeTable(chosen) {
   let workbookNotice = null;
   try {
     library = await library;
-    const { options, problems } = tableOptions(library.maxDraws);
+    const { options, problems } = tableOptions(library);
     markOptionProblems(problems);
     if (problems.length) {
-      throw new Error(`Not computed: ${problems.map((p) => `${element(p.field).labels[0].firstChild.textContent.trim()}: ${p.message}`).join('; ')}.`);
+      const named = (p) => (p.field ? element(p.field).labels[0].firstChild.textContent.trim() : p.option);
+      throw new Error(`Not computed: ${problems.map((p) => `${named(p)}: ${p.message}`).join('; ')}.`);
     }
     const onProgress = (progress) => {
       const bytes = progress.reduce((total, p) => total + p.bytes, 0);

@@ -1,9 +1,10 @@
-#include "batch/whole_number_option.hpp"
+#include "tables/whole_number.hpp"
+
 
 #include <algorithm>
 #include <charconv>
 
-namespace meltredox::batch {
+namespace meltredox::tables {
 
 namespace {
 
@@ -14,15 +15,15 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
-WholeNumberOption read_whole_number_option(std::string_view option, std::string_view text,
-                                           std::uint64_t min, std::uint64_t max) {
-  const std::string named = std::string(option) + ": ";
-  const std::string out_of_range = named + std::string(text) + " is not in range " +
-                                   std::to_string(min) + " to " + std::to_string(max);
+WholeNumber read_whole_number(std::string_view text, std::uint64_t min, std::uint64_t max) {
+  const std::string out_of_range = std::string(text) + " is not in range " + std::to_string(min) +
+                                   " to " + std::to_string(max);
   // A negative number is a decimal number too, only out of range.
   const bool negative = text.size() > 1 && text.front() == '-';
   if (!all_digits(negative ? text.substr(1) : text)) {
-    return {0, named + "'" + std::string(text) + "' is not a whole number in decimal"};
+    std::string quoted = "'";  // appended: GCC 12 sees an overlap in "'" + std::string(text)
+    quoted.append(text);
+    return {0, quoted + "' is not a whole number in decimal"};
   }
   if (negative) {
     return {0, out_of_range};
@@ -37,4 +38,4 @@ WholeNumberOption read_whole_number_option(std::string_view option, std::string_
   return {value, ""};
 }
 
-}  // namespace meltredox::batch
+}  // namespace meltredox::tables
