@@ -10,6 +10,7 @@
 #include "meltredox/meltredox.hpp"
 #include "models/calibration.hpp"
 #include "models/redox_models.hpp"
+#include "tables/chunk_stages.hpp"
 #include "tables/output_columns.hpp"
 #include "tables/quantities.hpp"
 #include "tables/spread_columns.hpp"
@@ -80,18 +81,21 @@ struct ChunkOutput {
   const double* column(std::size_t c) const { return into.empty() ? numbers[c].data() : into[c]; }
 };
 
-// Computes chunks of one table: converts units, checks each row, calls the library's column
-// call and the published models, and says in words what is wrong with a row or doubtful about
-// it. Holds its scratch columns between chunks; one per thread.
+// Computes chunks of one table: prepares each chunk once (units, offsets, each row's kind, iron
+// and melt), then runs the stages of chunk_stages.hpp over it: the library's column call, the
+// rows' reports in words, the published models, the Monte Carlo draws and the calibration
+// flags. Keeps its scratch between chunks; one per thread.
 class ChunkCalculator {
  public:
   ChunkCalculator(const TableLayout& layout, ChunkOptions options);
+  ChunkCalculator(const ChunkCalculator&) = delete;
+  ChunkCalculator& operator=(const ChunkCalculator&) = delete;
 
   const TableLayout& layout() const { return layout_; }
   const ChunkOptions& options() const { return options_; }
   // Every output column, texts included; `ChunkOutput::numbers` follows its number columns.
   const std::vector<OutputColumn>& columns() const { return columns_; }
-  std::size_t number_columns() const { return number_columns_; }
+  std::size_t number_columns() const { return context_.number_columns; }
 
   void compute(const ChunkInput& input, ChunkOutput& output);
 
@@ -102,73 +106,17 @@ class ChunkCalculator {
   uncertainty::RowDraws draw_row(const ChunkInput& input, std::size_t row, ChunkOutput& output);
 
  private:
-  // Everything but the Monte Carlo columns.
+  // Everything but the Monte Carlo columns and the calibration flags.
   void compute_central(const ChunkInput& input, ChunkOutput& output);
-  void prepare(const ChunkInput& input);
-  void describe_rows(const ChunkInput& input, ChunkOutput& output);
-  void model_columns(const ChunkInput& input, ChunkOutput& output);
-  // The offsets (chunk_offsets.cpp): each row's in the library's terms, from the offset column
-  // the row fills (against the model's buffers, Frost's, or an absolute log fO2), and which
-  // column that is.
-  void prepare_offsets(const ChunkInput& input);
-  Field offset_field(std::size_t row) const;
-  bool converts_offsets() const { return !row_offset_.empty(); }
-  // Why a row that fills more than one offset column is refused; "" when it fills at most one.
-  std::string offset_clash(const ChunkInput& input, std::size_t row) const;
-  // The row checks beyond the library's (chunk_checks.cpp): Fe3+/ΣFe as the Python tools write
-  // it, the words of a refusal they explain, and the warnings of a computed row whose values are
-  // possible but doubtful.
-  void prepare_fraction(const ChunkInput& input);
-  void explain_refusal(const ChunkInput& input, std::size_t row, Field& field,
-                       std::string& reason) const;
-  void plausibility_warnings(const ChunkInput& input, std::size_t row, bool offset_row,
-                             std::string& warning) const;
-  // Monte Carlo (chunk_monte_carlo.cpp): the uncertainties in the library's units, the rows'
-  // draws summarised into their columns, and a row whose uncertainty is refused refused.
-  const InputColumns& prepare_draws(const ChunkInput& input, const ChunkOutput& output);
-  void monte_carlo_columns(const ChunkInput& input, ChunkOutput& output);
-  void refuse_spread(const ChunkInput& input, std::size_t row,
-                     const uncertainty::RowSummary& summary, ChunkOutput& output);
-  // The calibration flags and the models' spread (chunk_calibration.cpp), once the rows'
-  // results are final.
-  void calibration_columns(const ChunkInput& input, ChunkOutput& output);
 
   TableLayout layout_;
   ChunkOptions options_;
   std::vector<OutputColumn> columns_;
-  std::size_t number_columns_ = 0;
-
-  // Scratch, chunk-sized.
-  std::array<std::vector<double>, field_count> converted_;
-  // Each content as the library takes it, an empty cell as 0: the table's own column where it
-  // has no empty cell, its copy in converted_ where it has; null where the table has none.
-  std::array<const double*, field_count> content_{};
-  std::vector<double> offset_;
-  std::vector<Buffer> buffers_;
-  std::vector<Field> offset_fields_;  // the chunk's offset columns, in registry order
-  // Per row the index in offset_fields_ of its offset, or no_offset; empty when every offset
-  // column is DNNO or DFMQ and goes to the library as it is.
-  static constexpr std::uint8_t no_offset = 0xFF;
-  std::vector<std::uint8_t> row_offset_;
-  std::vector<double> fraction_;  // Fe3+/ΣFe with its zeros as not given
-  std::vector<std::uint8_t> zero_fraction_;
-  std::size_t zero_fraction_rows_ = 0;
-  std::vector<Quantity> problem_quantity_;
-  std::vector<ProblemKind> problem_kind_;
-  std::vector<std::int32_t> steps_;
-  InputColumns input_;
-
-  // Monte Carlo scratch, chunk-sized.
-  std::array<std::array<std::vector<double>, spread_kind_count>, field_count> spread_values_;
-  std::array<std::vector<double>, spread_kind_count> offset_spread_;
-  std::vector<double> drawn_temperature_;
-  uncertainty::SpreadColumns spreads_;
-  InputColumns drawn_input_;
-  std::vector<uncertainty::RowSummary> summaries_;
-  std::size_t first_monte_carlo_column_ = 0;
-
-  // The calibrations of the models computed: this model's first, then options.models'.
+  std::vector<const OutputColumn*> numbers_;
   std::vector<const models::Calibration*> calibrations_;
+  ChunkContext context_;
+  PreparedChunk prepared_;
+  DrawStage draws_;
 };
 
 // What a table says once about its rows with a Fe3+/ΣFe of 0 ("3 rows have ..."); `rows` > 0.

@@ -2,7 +2,6 @@
 #include <limits>
 #include <vector>
 
-#include "models/anhydrous_melt.hpp"
 #include "tables/chunk.hpp"
 
 namespace meltredox::tables {
@@ -29,7 +28,8 @@ double spread_of(const std::vector<const double*>& columns, std::size_t row) {
 
 }  // namespace
 
-void ChunkCalculator::calibration_columns(const ChunkInput& in, ChunkOutput& out) {
+void calibration_columns(const ChunkContext& context, const PreparedChunk& chunk,
+                         ChunkOutput& out) {
   const std::size_t n = out.rows;
   out.outside_calibration.resize(n);
 
@@ -39,12 +39,9 @@ void ChunkCalculator::calibration_columns(const ChunkInput& in, ChunkOutput& out
   std::vector<const double*> log_fo2s;   // logfO2 and each model's, of the row's iron
   double* fraction_spread = nullptr;
   double* log_fo2_spread = nullptr;
-  std::size_t c = 0;
-  for (const OutputColumn& column : columns_) {
-    if (!column.is_number()) {
-      continue;
-    }
-    double* values = out.column(c++);
+  for (std::size_t c = 0; c < context.number_columns; ++c) {
+    const OutputColumn& column = *context.numbers[c];
+    double* values = out.column(c);
     if (column.holds(&Result::delta_nno)) {
       delta_nno = values;
     } else if (column.holds(&Result::fe3_fet) ||
@@ -60,31 +57,22 @@ void ChunkCalculator::calibration_columns(const ChunkInput& in, ChunkOutput& out
     }
   }
 
-  const auto content = [&](Field field, std::size_t row) {
-    return in.column[index(field)] == nullptr ? 0.0 : content_[index(field)][row];
-  };
+  const InputColumns& library = chunk.input();
   for (std::size_t i = 0; i < n; ++i) {
     std::string& names = out.outside_calibration[i];
     names.clear();
     if (out.failed(i)) {
       continue;
     }
-    const bool offset_row = input_.offset != nullptr && !std::isnan(input_.offset[i]);
-    const bool fraction_row =
-        !offset_row && input_.fe3_fet != nullptr && !std::isnan(input_.fe3_fet[i]);
-    const double feot = (offset_row || fraction_row)
-                            ? input_.feot_wt[i]
-                            : models::total_iron_as_feo(input_.fe2o3_wt[i], input_.feo_wt[i]);
+    const bool offset_row = chunk.offset_row(i);
     const models::CalibrationPoint point{
-        {content(Field::sio2, i), content(Field::tio2, i), content(Field::al2o3, i), feot,
-         content(Field::mno, i), content(Field::mgo, i), content(Field::cao, i),
-         content(Field::na2o, i), content(Field::k2o, i), content(Field::p2o5, i)},
-        content(Field::h2o, i),
-        input_.temperature_k[i],
-        input_.pressure_kbar[i],
+        chunk.melt(i),
+        chunk.content(Field::h2o, i),
+        library.temperature_k[i],
+        library.pressure_kbar[i],
         delta_nno[i],
     };
-    for (const models::Calibration* calibration : calibrations_) {
+    for (const models::Calibration* calibration : context.calibrations) {
       if (models::outside_calibration(*calibration, point)) {
         if (!names.empty()) {
           names += ';';

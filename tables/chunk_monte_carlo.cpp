@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 #include "tables/chunk.hpp"
 
@@ -28,8 +27,11 @@ constexpr SpreadKind kinds[] = {SpreadKind::absolute, SpreadKind::relative};
 
 }  // namespace
 
-const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const ChunkOutput& out) {
+const InputColumns& DrawStage::prepare(const ChunkContext& context, const ChunkInput& in,
+                                       const PreparedChunk& chunk, const ChunkOutput& out) {
   const std::size_t n = in.rows;
+  const TableLayout& layout = context.layout;
+  const InputColumns& library = chunk.input();
   spreads_ = {};
   // Each uncertainty in the library's unit, and only where the row gives its value: an empty
   // cell is no value to vary (an empty oxide cell is computed as 0 wt%, but was not analysed).
@@ -39,8 +41,8 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
       return nullptr;
     }
     // A Fe3+/ΣFe of 0 is no value, as in the central calculation.
-    const double* value = field == Field::fe3_fet ? input_.fe3_fet : in.column[index(field)];
-    const Unit unit = layout_.spread_of[index(field)][index(kind)].unit;
+    const double* value = field == Field::fe3_fet ? library.fe3_fet : in.column[index(field)];
+    const Unit unit = layout.spread_of[index(field)][index(kind)].unit;
     const bool to_library_unit = field == Field::pressure && kind == SpreadKind::absolute;
     std::vector<double>& converted = spread_values_[index(field)][index(kind)];
     converted.resize(n);
@@ -70,10 +72,10 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
   // library varies: it becomes an absolute sd, the same in K as in °C. Where the row gives an
   // absolute sd too, both go to the library, which refuses the row.
   const TableLayout::Spread& relative_t =
-      layout_.spread_of[index(Field::temperature)][index(SpreadKind::relative)];
+      layout.spread_of[index(Field::temperature)][index(SpreadKind::relative)];
   if (spreads_[Input::temperature].sd_pct != nullptr && relative_t.unit == Unit::celsius) {
     const double* value = in.column[index(Field::temperature)];
-    const bool kelvin_column = layout_.unit_of[index(Field::temperature)] == Unit::kelvin;
+    const bool kelvin_column = layout.unit_of[index(Field::temperature)] == Unit::kelvin;
     std::vector<double>& pct = spread_values_[index(Field::temperature)][1];
     std::vector<double>& sd = spread_values_[index(Field::temperature)][0];
     if (spreads_[Input::temperature].sd == nullptr) {
@@ -91,7 +93,7 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
   }
 
   // The offset's uncertainty is that of the column the row's offset comes from.
-  if (converts_offsets()) {
+  if (chunk.converts_offsets()) {
     // Per row the uncertainty of its own offset column. The library's offset is that column's
     // value shifted by buffers, so an absolute one carries over; a relative one is a percentage
     // of the value as typed, and becomes the absolute one it is (both given: left to the
@@ -101,8 +103,9 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
     sd.assign(n, nan);
     sd_pct.assign(n, nan);
     bool any = false;
-    for (std::size_t k = 0; k < offset_fields_.size(); ++k) {
-      const Field field = offset_fields_[k];
+    const std::vector<Field>& offset_fields = chunk.offset_fields();
+    for (std::size_t k = 0; k < offset_fields.size(); ++k) {
+      const Field field = offset_fields[k];
       const std::vector<double>* absolute = convert(field, SpreadKind::absolute);
       const std::vector<double>* relative = convert(field, SpreadKind::relative);
       if (absolute == nullptr && relative == nullptr) {
@@ -112,7 +115,7 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
       const bool library_offset = field == Field::dnno || field == Field::dfmq;
       const double* value = in.column[index(field)];
       for (std::size_t i = 0; i < n; ++i) {
-        if (row_offset_[i] != k) {
+        if (chunk.offset_index(i) != k) {
           continue;
         }
         sd[i] = absolute != nullptr ? (*absolute)[i] : nan;
@@ -126,7 +129,7 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
     spreads_[Input::offset].sd = any ? sd.data() : nullptr;
     spreads_[Input::offset].sd_pct = any ? sd_pct.data() : nullptr;
   } else {
-    const bool both_buffers = input_.buffers != nullptr;
+    const bool both_buffers = library.buffers != nullptr;
     const Field single = in.column[index(Field::dnno)] != nullptr ? Field::dnno : Field::dfmq;
     for (const SpreadKind kind : kinds) {
       const std::vector<double>* nno = convert(Field::dnno, kind);
@@ -137,7 +140,7 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
         std::vector<double>& per_row = offset_spread_[index(kind)];
         per_row.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-          const std::vector<double>* of_row = input_.buffers[i] == Buffer::NNO ? nno : fmq;
+          const std::vector<double>* of_row = library.buffers[i] == Buffer::NNO ? nno : fmq;
           per_row[i] = of_row != nullptr ? (*of_row)[i] : nan;
         }
         column = per_row.data();
@@ -148,8 +151,8 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
   }
 
   // Rows already refused are not drawn: without a temperature they have no central result.
-  drawn_input_ = input_;
-  drawn_temperature_.assign(input_.temperature_k, input_.temperature_k + n);
+  drawn_input_ = library;
+  drawn_temperature_.assign(library.temperature_k, library.temperature_k + n);
   for (std::size_t i = 0; i < n; ++i) {
     if (out.failed(i)) {
       drawn_temperature_[i] = nan;
@@ -159,23 +162,24 @@ const InputColumns& ChunkCalculator::prepare_draws(const ChunkInput& in, const C
   return drawn_input_;
 }
 
-void ChunkCalculator::monte_carlo_columns(const ChunkInput& in, ChunkOutput& out) {
-  const InputColumns& drawn = prepare_draws(in, out);
+void DrawStage::run(const ChunkContext& context, const ChunkInput& in, const PreparedChunk& chunk,
+                    ChunkOutput& out) {
+  const InputColumns& drawn = prepare(context, in, chunk, out);
   summaries_.resize(in.rows);
-  uncertainty::analyse_rows(drawn, spreads_, {options_.draws, options_.seed}, in.first_row,
-                            summaries_, options_.threads);
+  uncertainty::analyse_rows(drawn, spreads_, {context.options.draws, context.options.seed},
+                            in.first_row, summaries_, context.options.threads);
   for (std::size_t i = 0; i < in.rows; ++i) {
     const uncertainty::RowSummary& summary = summaries_[i];
     if (out.failed(i) || summary.outcome == uncertainty::RowOutcome::no_central_result) {
       continue;
     }
     if (summary.outcome == uncertainty::RowOutcome::invalid_spread) {
-      refuse_spread(in, i, summary, out);
+      refuse_spread(context, in, chunk, i, summary, out);
       continue;
     }
     const auto cells = uncertainty::summary_cells(summary);
     for (std::size_t k = 0; k < cells.size(); ++k) {
-      out.column(first_monte_carlo_column_ + k)[i] = cells[k];
+      out.column(context.first_monte_carlo_column + k)[i] = cells[k];
     }
     if (summary.failed > 0) {
       std::string& warning = out.warning[i];
@@ -186,8 +190,10 @@ void ChunkCalculator::monte_carlo_columns(const ChunkInput& in, ChunkOutput& out
   }
 }
 
-void ChunkCalculator::refuse_spread(const ChunkInput& in, std::size_t row,
-                                    const uncertainty::RowSummary& summary, ChunkOutput& out) {
+void DrawStage::refuse_spread(const ChunkContext& context, const ChunkInput& in,
+                              const PreparedChunk& chunk, std::size_t row,
+                              const uncertainty::RowSummary& summary, ChunkOutput& out) const {
+  const TableLayout& layout = context.layout;
   Field field = Field::sio2;
   for (const Field f : all_fields) {
     if (info(f).role != Role::offset && input_of(f) == summary.spread_input) {
@@ -195,7 +201,7 @@ void ChunkCalculator::refuse_spread(const ChunkInput& in, std::size_t row,
     }
   }
   if (summary.spread_input == Input::offset) {
-    field = offset_field(row);
+    field = chunk.offset_field(row);
   }
   // The columns that give the refused uncertainty in this row.
   std::string columns;
@@ -203,8 +209,8 @@ void ChunkCalculator::refuse_spread(const ChunkInput& in, std::size_t row,
     for (const SpreadKind kind : kinds) {
       const double* cells = in.spread[index(field)][index(kind)];
       if (cells != nullptr && (!only_given || nonzero(cells[row]))) {
-        const std::size_t column = layout_.spread_of[index(field)][index(kind)].column;
-        columns += (columns.empty() ? "" : " and ") + column_label(layout_, column);
+        const std::size_t column = layout.spread_of[index(field)][index(kind)].column;
+        columns += (columns.empty() ? "" : " and ") + column_label(layout, column);
       }
     }
     if (!columns.empty()) {
@@ -224,32 +230,23 @@ void ChunkCalculator::refuse_spread(const ChunkInput& in, std::size_t row,
       reason += " is given both as an absolute and as a relative one: keep one";
       break;
   }
-  out.status[row] = Status::invalid_input;
-  out.error[row] = std::move(reason);
-  out.warning[row].clear();
-  for (std::size_t c = 0; c < number_columns_; ++c) {
-    out.column(c)[row] = nan;
-  }
+  refuse_row(context, row, std::move(reason), out);
 }
 
-uncertainty::RowDraws ChunkCalculator::draw_row(const ChunkInput& in, std::size_t row,
-                                                ChunkOutput& out) {
-  if (row >= in.rows) {
-    throw std::out_of_range("draw_row: row " + std::to_string(row) + " of a chunk of " +
-                            std::to_string(in.rows));
-  }
-  const uncertainty::Settings settings{options_.draws, options_.seed};
-  compute_central(in, out);
+uncertainty::RowDraws DrawStage::draw_row(const ChunkContext& context, const ChunkInput& in,
+                                          const PreparedChunk& chunk, std::size_t row,
+                                          ChunkOutput& out) {
+  const uncertainty::Settings settings{context.options.draws, context.options.seed};
   if (out.failed(row)) {
     return {};
   }
-  const InputColumns& drawn = prepare_draws(in, out);
+  const InputColumns& drawn = prepare(context, in, chunk, out);
   const std::uint64_t number = in.first_row + row;
   // One draw says whether the row's uncertainties are accepted.
   const uncertainty::RowSummary check =
       uncertainty::analyse_row(drawn, spreads_, row, number, {1, settings.seed});
   if (check.outcome == uncertainty::RowOutcome::invalid_spread) {
-    refuse_spread(in, row, check, out);
+    refuse_spread(context, in, chunk, row, check, out);
     return {};
   }
   return uncertainty::draw_row(drawn, spreads_, row, number, settings);
