@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "composition/oxide_table.hpp"
-#include "meltredox/quantity_table.hpp"
 #include "redox/first_problem.hpp"
 #include "redox/oxide_weights.hpp"
 #include "redox/redox_state.hpp"
@@ -74,8 +73,13 @@ Result result_of(const redox::RedoxState& s) {
   r.k20 = e.k20;
   r.k21 = e.k21;
 
-  for (const ResultQuantity& number : result_quantities) {
-    if (!std::isfinite(r.*number.value)) {
+  const double numbers[] = {
+#define MELTREDOX_NUMBER(member, ...) r.member,
+      MELTREDOX_RESULT_NUMBERS(MELTREDOX_NUMBER)
+#undef MELTREDOX_NUMBER
+  };
+  for (const double x : numbers) {
+    if (!std::isfinite(x)) {
       Result failed;
       failed.status = Status::not_finite;
       failed.problem = {Quantity::none, ProblemKind::result_not_finite};

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "meltredox/calculate.hpp"
-#include "meltredox/quantity_table.hpp"
 #include "redox/thread_team.hpp"
 
 namespace meltredox {
@@ -91,9 +90,9 @@ void store_row(const ResultColumns& out, std::size_t row, const Result& r) {
   put(out.problem_quantity, r.problem.quantity);
   put(out.problem_kind, r.problem.kind);
   put(out.newton_steps, static_cast<std::int32_t>(r.newton_steps));
-  for (const ResultQuantity& number : result_quantities) {
-    put(out.*number.values, r.*number.value);
-  }
+#define MELTREDOX_PUT(member, ...) put(out.member, r.member);
+  MELTREDOX_RESULT_NUMBERS(MELTREDOX_PUT)
+#undef MELTREDOX_PUT
 }
 
 unsigned default_threads() {
