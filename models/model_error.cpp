@@ -1,6 +1,5 @@
 #include "models/model_error.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -27,13 +26,6 @@ const Calibration* calibration_of(std::string_view model) {
     return &project_model_calibration();
   }
   return published_model_calibration(model);
-}
-
-std::string number_text(double value, bool with_sign) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, error == std::errc{} ? end : buffer);
-  return with_sign && value >= 0.0 ? "+" + text : text;
 }
 
 }  // namespace
@@ -106,25 +98,8 @@ ModelErrorQuantiles model_error_quantiles(const ModelErrorDomain& domain) {
   return {q[5], q[32], q[100], q[168], q[195]};
 }
 
-std::string describe_model_error_domain(const ModelErrorDomain& domain) {
-  if (domain.side == CalibrationSide::any) {
-    return "every experiment";
-  }
-  std::string text =
-      domain.side == CalibrationSide::inside ? "inside its calibration" : "outside its calibration";
-  const ModelErrorData& data = model_error_data();
-  switch (domain.band) {
-    case FugacityBand::reduced:
-      return text + ", DNNO below " + number_text(data.reduced_below, false);
-    case FugacityBand::middle:
-      return text + ", DNNO " + number_text(data.reduced_below, false) + " to " +
-             number_text(data.oxidised_from, true);
-    case FugacityBand::oxidised:
-      return text + ", DNNO " + number_text(data.oxidised_from, true) + " and above";
-    case FugacityBand::any:
-      break;
-  }
-  return text + ", every DNNO";
+std::string_view describe_model_error_domain(const ModelErrorDomain& domain) {
+  return domain.description;
 }
 
 }  // namespace meltredox::models

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "models/calibration.hpp"
@@ -42,6 +41,7 @@ enum class FugacityBand : std::uint8_t { reduced, middle, oxidised, any };
 struct ModelErrorDomain {
   CalibrationSide side;
   FugacityBand band;
+  std::string_view description;  // "outside its calibration, DNNO below -1", "every experiment"
   int experiments;
   int studies;
   double location;
@@ -101,7 +101,7 @@ struct ModelErrorQuantiles {
 };
 ModelErrorQuantiles model_error_quantiles(const ModelErrorDomain& domain);
 
-// "outside its calibration, ΔNNO below -1", "every experiment": for a row's warning.
-std::string describe_model_error_domain(const ModelErrorDomain& domain);
+// "outside its calibration, DNNO below -1", "every experiment": for a row's warning.
+std::string_view describe_model_error_domain(const ModelErrorDomain& domain);
 
 }  // namespace meltredox::models

@@ -80,13 +80,14 @@ class Domain:
     def level(self):
         return WIDEST if self.side is None else (SIDE if self.band is None else CELL)
 
-    def name(self):
+    def name(self, plain=False):
+        """The domain in words ("outside its calibration, ΔNNO below −1"); `plain`: in ASCII,
+        DNNO and -, as a row's warning writes it."""
         if self.side is None:
             return "every experiment"
         side = f"{SIDES[self.side]} its calibration"
-        if self.band is None:
-            return f"{side}, every ΔNNO"
-        return f"{side}, {band_label(self.band)}"
+        text = f"{side}, every ΔNNO" if self.band is None else f"{side}, {band_label(self.band)}"
+        return text.replace("Δ", "D").replace("\u2212", "-") if plain else text
 
     def quantile(self, percent):
         return float(self.quantiles[QUANTILE_INDEX[percent]])

@@ -30,6 +30,7 @@ def _domain(domain):
     numbers = [_number(q) for q in domain.quantiles]
     lines = [f"    {{{_SIDES[domain.side]},",
              f"     {_BANDS[domain.band]},",
+             f'     "{domain.name(plain=True)}",',
              f"     {domain.experiments},",
              f"     {domain.studies},",
              f"     {_number(domain.location)},",

@@ -18,7 +18,7 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // A domain whose quantile at probability k/200 is k: its inverse distribution is 200 u.
 ModelErrorDomain linear_domain(CalibrationSide side, FugacityBand band) {
-  ModelErrorDomain domain{side, band, 40, 6, 100.0, 68.0, {}};
+  ModelErrorDomain domain{side, band, "fixture", 40, 6, 100.0, 68.0, {}};
   for (std::size_t k = 0; k < model_error_grid_points; ++k) {
     domain.quantiles[k] = static_cast<double>(k);
   }
@@ -165,22 +165,23 @@ TEST(ModelError, TheIntervalsQuantilesAreTheirGridPoints) {
   EXPECT_EQ(model_error_residual(fixture_domains[0], 0.975), q.p97_5);
 }
 
-TEST(ModelError, DomainsAreDescribedForARowsWarning) {
-  const std::string low = model_error_data().reduced_below == -1.0 ? "-1" : "";
-  ASSERT_FALSE(low.empty()) << "the descriptions below assume the bands' edges -1 and +3";
-  EXPECT_EQ(describe_model_error_domain(linear_domain(CalibrationSide::any, FugacityBand::any)),
-            "every experiment");
-  EXPECT_EQ(
-      describe_model_error_domain(linear_domain(CalibrationSide::inside, FugacityBand::reduced)),
-      "inside its calibration, DNNO below -1");
-  EXPECT_EQ(
-      describe_model_error_domain(linear_domain(CalibrationSide::outside, FugacityBand::middle)),
-      "outside its calibration, DNNO -1 to +3");
-  EXPECT_EQ(
-      describe_model_error_domain(linear_domain(CalibrationSide::inside, FugacityBand::oxidised)),
-      "inside its calibration, DNNO +3 and above");
-  EXPECT_EQ(describe_model_error_domain(linear_domain(CalibrationSide::outside, FugacityBand::any)),
-            "outside its calibration, every DNNO");
+TEST(ModelError, EachStoredDomainIsDescribedForARowsWarning) {
+  for (const ModelErrorTable& table : model_error_data().tables) {
+    for (const ModelErrorDomain& domain : table.domains) {
+      const std::string text(describe_model_error_domain(domain));
+      SCOPED_TRACE(std::string(table.model) + ": " + text);
+      const std::string side = domain.side == CalibrationSide::inside    ? "inside its calibration"
+                               : domain.side == CalibrationSide::outside ? "outside its calibration"
+                                                                         : "every experiment";
+      EXPECT_EQ(text.rfind(side, 0), 0U);
+      const char* band = domain.band == FugacityBand::reduced    ? ", DNNO below -1"
+                         : domain.band == FugacityBand::middle   ? ", DNNO -1 to +3"
+                         : domain.band == FugacityBand::oxidised ? ", DNNO +3 and above"
+                         : domain.side == CalibrationSide::any   ? ""
+                                                                 : ", every DNNO";
+      EXPECT_EQ(text, side + band);
+    }
+  }
 }
 
 }  // namespace
