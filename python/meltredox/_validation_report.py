@@ -386,8 +386,38 @@ def _wrapped(text, width=100):
     return "\n".join(out)
 
 
-def report(residuals, summary, figures, markdown_path, source, jobs=None):
-    """The Markdown page; `figures` maps what → PNG path, linked relative to the page."""
+def _model_error_parts(model_error, figures, folder):
+    """The section on error bars (meltredox._coverage_report), when the run measured them."""
+    if model_error is None:
+        return []
+    link = os.path.relpath(os.path.abspath(figures["coverage"]), folder).replace(os.sep, "/")
+    return [model_error.section(link), ""]
+
+
+def _model_error_files_parts(model_error):
+    if model_error is None:
+        return []
+    return [
+        "Beside them it writes `results/coverage.csv` (`model,set,level,n,covered`: the "
+        "fraction of the n experiments of each set, and of the main sets together as set "
+        "`main`, whose measured Fe3+/ΣFe lies inside the model's interval of each nominal "
+        "level, leave one study out; the studies are the column `study` or `ref`, else the "
+        "text of `sample` before its first `:`), the coverage at 68 and 95 % as `summary.csv`'s "
+        "last columns `cover68` and `cover95`, and the coverage figure above. "
+        "`--model-error-table FILE` writes each model's own error, measured on the main sets, "
+        "as C++ source: the project's `models/model_error_table.cpp` is",
+        "",
+        "```sh",
+        "PYTHONPATH=build/python python3 -m meltredox.validate validation/experiments.csv "
+        "--out build/validation --model-error-table models/model_error_table.cpp",
+        "```",
+        "",
+    ]
+
+
+def report(residuals, summary, figures, markdown_path, source, jobs=None, model_error=None):
+    """The Markdown page; `figures` maps what → PNG path, linked relative to the page;
+    `model_error` (meltredox._model_error_run) adds the section on error bars."""
     folder = os.path.dirname(os.path.abspath(markdown_path))
     every = residuals
     residuals = _usable(residuals)
@@ -445,6 +475,7 @@ def report(residuals, summary, figures, markdown_path, source, jobs=None):
         "",
         _advice_section(summary, residuals),
         "",
+        *_model_error_parts(model_error, figures, folder),
         "## Inside and outside each model's calibration",
         "",
         "The experiments inside each model's calibration as `outside_calibration` judges it "
@@ -509,5 +540,6 @@ def report(residuals, summary, figures, markdown_path, source, jobs=None):
         "--out build/validation --figures docs/images --markdown docs/validation.md",
         "```",
         "",
+        *_model_error_files_parts(model_error),
     ]
     return _wrapped("\n".join(parts))

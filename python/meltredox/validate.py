@@ -7,8 +7,11 @@ P2O5 and FeOT (wt%), H2O (wt%), the measured iron as Fe3_FeT_meas (molar Fe3+/Σ
 Fe2O3_meas and FeO_meas (wt%), T_K, P_bar, logfO2_exp (the imposed log10 fO2, bar), and
 optionally set and sample. Every model runs both ways through the table engine; the program
 writes DIR/residuals.csv (one row per experiment and model), DIR/summary.csv (bias and sd per
-model and set, and over every row as set "all") and PNG figures (drawn by
-meltredox.plot.validation), and with --markdown the page docs/validation.md is made of.
+model and set, and over every row as set "all", with the coverage of each model's error bars,
+cover68 and cover95), DIR/coverage.csv (the coverage at every nominal level, leave one study
+out) and PNG figures (drawn by meltredox.plot.validation), and with --markdown the page
+docs/validation.md is made of. --model-error-table FILE also writes each model's own error,
+measured on the experiments, as the C++ source models/model_error_table.cpp.
 
 Exit status: 0 written; 2 the table cannot be read or lacks a column, or a file cannot be
 written (nothing half-written is left).
@@ -20,7 +23,7 @@ import sys
 
 import pandas as pd
 
-from . import _validation
+from . import _model_error_run, _validation
 
 
 def _write_text(path, text):
@@ -78,26 +81,35 @@ def _csv_text(frame):
     return frame.to_csv(index=False, lineterminator="\n", float_format=None)
 
 
-def validate(path, out, figures=None, markdown=None, jobs=None):
+def validate(path, out, figures=None, markdown=None, jobs=None, model_error_table=None):
     """Runs the validation of the experiments in `path` and writes its files; returns
     (residuals, summary) as DataFrames."""
     table = pd.read_csv(path, float_precision="round_trip")
     experiments = _validation.experiments_from(table)
     residuals = _validation.residuals(experiments, jobs=jobs)
     summary = _validation.summary(residuals)
+    model_error = _model_error_run.ModelErrorRun(table, residuals, path)
+    summary = model_error.with_coverage(summary)
+    # Made before any file is written: a table that cannot be made leaves nothing behind.
+    table_text = model_error.table_source() if model_error_table is not None else None
     os.makedirs(out, exist_ok=True)
     _write_text(os.path.join(out, "residuals.csv"), _csv_text(residuals))
     _write_text(os.path.join(out, "summary.csv"), _csv_text(summary))
+    _write_text(os.path.join(out, "coverage.csv"), _csv_text(model_error.coverage))
+    if table_text is not None:
+        _write_text(model_error_table, table_text)
     figure_folder = figures if figures is not None else out
     os.makedirs(figure_folder, exist_ok=True)
     paths = write_figures(residuals, figure_folder)
+    paths["coverage"] = os.path.join(figure_folder, _model_error_run.FIGURE)
+    _write_figure(model_error.figure(), paths["coverage"])
     if markdown is not None:
         from . import _validation_report
 
         folder = os.path.dirname(os.path.abspath(markdown))
         os.makedirs(folder, exist_ok=True)
         _write_text(markdown, _validation_report.report(residuals, summary, paths, markdown, path,
-                                                        jobs=jobs))
+                                                        jobs=jobs, model_error=model_error))
     return residuals, summary
 
 
@@ -117,13 +129,16 @@ def main(argv=None):
     parser.add_argument("--markdown", help="also write the report as Markdown to this file")
     parser.add_argument("-j", "--jobs", type=int, default=None,
                         help="threads (default: every core)")
+    parser.add_argument("--model-error-table", metavar="FILE",
+                        help="also write each model's own error, measured on the main sets, as "
+                             "C++ source (models/model_error_table.cpp)")
     args = parser.parse_args(argv)
     import matplotlib
 
     matplotlib.use("Agg")  # a program: its figures go to files, never to a display
     try:
         residuals, summary = validate(args.file, args.out, args.figures, args.markdown,
-                                      args.jobs)
+                                      args.jobs, args.model_error_table)
     except (OSError, ValueError, pd.errors.ParserError) as error:
         print(f"meltredox.validate: {args.file}: {error}", file=sys.stderr)
         return 2

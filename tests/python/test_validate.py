@@ -96,7 +96,7 @@ def test_summary_agrees_with_the_batch_programs_residuals(sample, sample_run, ba
     expected = pd.DataFrame(expected, columns=SUMMARY).set_index(["model", "set"])
 
     text = (sample_run / "summary.csv").read_text()
-    assert text.splitlines()[0] == ",".join(SUMMARY)
+    assert text.splitlines()[0] == ",".join(SUMMARY + ["cover68", "cover95"])
     summary = pd.read_csv(sample_run / "summary.csv").set_index(["model", "set"])
     assert sorted(summary.index) == sorted(expected.index)
     assert (summary["n"] == expected.loc[summary.index, "n"]).all()
