@@ -4,15 +4,14 @@
 #include "app/program_stop.hpp"
 #include "app/record_calculations.hpp"
 #include "app/result_report.hpp"
-#include "solvers/newton.hpp"
 
 namespace meltredox::console {
 
 namespace {
 
 // The polymerisation solve is pure; the console reports the one failure it can meet.
-void write_newton_error(Console& console, const redox::RedoxState& state) {
-  if (state.evaluation.newton.outcome == solvers::NewtonOutcome::vanishing_derivative) {
+void write_newton_error(Console& console, const Result& state) {
+  if (state.status == Status::vanishing_derivative) {
     console.write_text_line("ERR");
   }
 }
@@ -26,7 +25,7 @@ using Dialogue = bool (*)(Console&, MeltInput&);
     if (!dialogue(console, melt)) {
       continue;
     }
-    const redox::RedoxState state = iron_redox_state(melt, buffer);
+    const Result state = iron_redox_state(melt, buffer);
     write_newton_error(console, state);
     melt.fe2o3_wt = state.fe2o3_wt;
     melt.feo_wt = state.feo_wt;
@@ -57,7 +56,7 @@ void oxygen_fugacity_cycles(Console& console, MeltInput& melt, CycleBudget& budg
     if (!ask_iron_redox_state(console, melt)) {
       continue;
     }
-    const redox::RedoxState state = oxygen_fugacity(melt);
+    const Result state = oxygen_fugacity(melt);
     write_newton_error(console, state);
     melt.delta_nno = state.delta_nno;
     melt.delta_fmq = state.delta_fmq;

@@ -1,7 +1,5 @@
 #include "app/record_calculations.hpp"
 
-#include "redox/oxide_weights.hpp"
-
 namespace meltredox::console {
 
 Melt melt_of(const MeltInput& m) {
@@ -9,16 +7,15 @@ Melt melt_of(const MeltInput& m) {
           m.cao_wt,  m.na2o_wt, m.k2o_wt,   m.p2o5_wt, m.h2o_total_wt};
 }
 
-redox::RedoxState iron_redox_state(const MeltInput& melt, Buffer buffer) {
-  return redox::split_iron(redox::oxide_weights(melt_of(melt), 0.0, melt.feo_total_wt),
-                           melt.temperature_k, melt.pressure_kbar, buffer,
-                           buffer == Buffer::NNO ? melt.delta_nno : melt.delta_fmq);
+Result iron_redox_state(const MeltInput& melt, Buffer buffer) {
+  return iron_split_unchecked(melt_of(melt), melt.feo_total_wt,
+                              {melt.temperature_k, melt.pressure_kbar},
+                              {buffer, buffer == Buffer::NNO ? melt.delta_nno : melt.delta_fmq});
 }
 
-redox::RedoxState oxygen_fugacity(const MeltInput& melt) {
-  return redox::equilibrium_fugacity(
-      redox::oxide_weights(melt_of(melt), melt.fe2o3_wt, melt.feo_wt), melt.temperature_k,
-      melt.pressure_kbar);
+Result oxygen_fugacity(const MeltInput& melt) {
+  return oxygen_fugacity_unchecked(melt_of(melt), melt.fe2o3_wt, melt.feo_wt,
+                                   {melt.temperature_k, melt.pressure_kbar});
 }
 
 }  // namespace meltredox::console

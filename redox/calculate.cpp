@@ -49,7 +49,8 @@ Result refused(const Problem& problem) {
   return r;
 }
 
-Result result_of(const redox::RedoxState& s) {
+// Every number of the state, and the status of its polymerisation solve.
+Result unchecked_result_of(const redox::RedoxState& s) {
   Result r;
   const redox::RedoxEvaluation& e = s.evaluation;
   r.newton_steps = e.newton.steps;
@@ -72,7 +73,12 @@ Result result_of(const redox::RedoxState& s) {
   r.k19 = e.k19;
   r.k20 = e.k20;
   r.k21 = e.k21;
+  r.status = status_of(e.newton.outcome);
+  return r;
+}
 
+Result result_of(const redox::RedoxState& s) {
+  const Result r = unchecked_result_of(s);
   const double numbers[] = {
 #define MELTREDOX_NUMBER(member, ...) r.member,
       MELTREDOX_RESULT_NUMBERS(MELTREDOX_NUMBER)
@@ -87,7 +93,6 @@ Result result_of(const redox::RedoxState& s) {
       return failed;
     }
   }
-  r.status = status_of(e.newton.outcome);
   return r;
 }
 
@@ -122,6 +127,21 @@ Result iron_split(const Melt& melt, double feot_wt, const Conditions& conditions
 
 Result oxygen_fugacity(const Melt& melt, const Iron& iron, const Conditions& conditions) {
   return fugacity_checked(melt, iron, conditions);
+}
+
+Result iron_split_unchecked(const Melt& melt, double feot_wt, const Conditions& conditions,
+                            const Fugacity& fugacity) {
+  return unchecked_result_of(redox::split_iron(redox::oxide_weights(melt, 0.0, feot_wt),
+                                               conditions.temperature_k,
+                                               conditions.pressure_kbar, fugacity.buffer,
+                                               fugacity.offset));
+}
+
+Result oxygen_fugacity_unchecked(const Melt& melt, double fe2o3_wt, double feo_wt,
+                                 const Conditions& conditions) {
+  return unchecked_result_of(redox::equilibrium_fugacity(
+      redox::oxide_weights(melt, fe2o3_wt, feo_wt), conditions.temperature_k,
+      conditions.pressure_kbar));
 }
 
 Result calculate(const Melt& melt, const Iron& iron, const Conditions& conditions,

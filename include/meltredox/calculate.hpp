@@ -35,5 +35,14 @@ MELTREDOX_API Result oxygen_fugacity(const Melt& melt, const Iron& iron,
 MELTREDOX_API Result calculate(const Melt& melt, const Iron& iron, const Conditions& conditions,
                                const std::optional<Fugacity>& fugacity);
 
+// The two calculations as the interactive console runs them: no input is checked, and every
+// number is as the arithmetic gives it, an infinity or a NaN included; the status is that of the
+// polymerisation solve (converged, step_limit or vanishing_derivative) whatever the numbers.
+// The same bits as iron_split and oxygen_fugacity wherever those give a result.
+MELTREDOX_API Result iron_split_unchecked(const Melt& melt, double feot_wt,
+                                          const Conditions& conditions, const Fugacity& fugacity);
+MELTREDOX_API Result oxygen_fugacity_unchecked(const Melt& melt, double fe2o3_wt, double feo_wt,
+                                               const Conditions& conditions);
+
 }  // namespace v1
 }  // namespace meltredox

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/record_calculations.hpp"
+#include "tests/redox/model_state.hpp"
 #include "tests/library/melts.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
@@ -61,12 +62,12 @@ TEST(PublicApi, WorkedExampleToTheBit) {
   EXPECT_EQ(shortest(split.fe2o3_wt), "1.6191609804787046");
   EXPECT_EQ(split.problem, Problem{});
   expect_same_bits(split,
-                   console::iron_redox_state(meltredox::test::worked_example_input(), Buffer::NNO));
+                   test::iron_redox_state(meltredox::test::worked_example_input(), Buffer::NNO));
 
   const Result fugacity =
       oxygen_fugacity(test::basalt(), Iron::split(1.6, 8.4), test::basalt_conditions());
   EXPECT_EQ(fugacity.status, Status::converged);
-  expect_same_bits(fugacity, console::oxygen_fugacity(meltredox::test::worked_example_input()));
+  expect_same_bits(fugacity, test::oxygen_fugacity_state(meltredox::test::worked_example_input()));
   EXPECT_EQ(fugacity.fe2o3_wt, 1.6);
   EXPECT_EQ(fugacity.feo_wt, 8.4);
 }
@@ -78,9 +79,9 @@ TEST(PublicApi, BothBuffersAndBothDirectionsOverVariedMelts) {
     const Conditions at{m.temperature_k, m.pressure_kbar};
     m.delta_fmq = -1.25;
     expect_same_bits(iron_split(melt, m.feo_total_wt, at, {Buffer::FMQ, -1.25}),
-                     console::iron_redox_state(m, Buffer::FMQ));
+                     test::iron_redox_state(m, Buffer::FMQ));
     expect_same_bits(calculate(melt, Iron::split(m.fe2o3_wt, m.feo_wt), at, std::nullopt),
-                     console::oxygen_fugacity(m));
+                     test::oxygen_fugacity_state(m));
   }
 }
 

@@ -15,6 +15,8 @@
 
 #include "app/record_calculations.hpp"
 #include "model/polymerisation.hpp"
+#include "redox/oxide_weights.hpp"
+#include "redox/redox_state.hpp"
 
 namespace {
 
@@ -25,6 +27,21 @@ using meltredox::solvers::NewtonOutcome;
 
 constexpr const char* oxide_names[] = {"CO2", "H2O", "SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO",
                                        "MnO", "MgO", "CaO",  "Na2O", "K2O",   "P2O5"};
+
+// The console's calculations, with every intermediate quantity of the model.
+RedoxState model_iron_split(const MeltInput& melt, meltredox::Buffer buffer) {
+  return meltredox::redox::split_iron(
+      meltredox::redox::oxide_weights(meltredox::console::melt_of(melt), 0.0, melt.feo_total_wt),
+      melt.temperature_k, melt.pressure_kbar, buffer,
+      buffer == meltredox::Buffer::NNO ? melt.delta_nno : melt.delta_fmq);
+}
+
+RedoxState model_fugacity(const MeltInput& melt) {
+  return meltredox::redox::equilibrium_fugacity(
+      meltredox::redox::oxide_weights(meltredox::console::melt_of(melt), melt.fe2o3_wt,
+                                      melt.feo_wt),
+      melt.temperature_k, melt.pressure_kbar);
+}
 
 void put(std::string_view name, double value) {
   std::printf(" %.*s=%a", static_cast<int>(name.size()), name.data(), value);
@@ -111,14 +128,14 @@ int main() {
     switch (calculation) {
       case 1:
         print_state(calculation,
-                    meltredox::console::iron_redox_state(melt, meltredox::Buffer::NNO));
+                    model_iron_split(melt, meltredox::Buffer::NNO));
         break;
       case 2:
         print_state(calculation,
-                    meltredox::console::iron_redox_state(melt, meltredox::Buffer::FMQ));
+                    model_iron_split(melt, meltredox::Buffer::FMQ));
         break;
       default:
-        print_state(calculation, meltredox::console::oxygen_fugacity(melt));
+        print_state(calculation, model_fugacity(melt));
         break;
     }
   }

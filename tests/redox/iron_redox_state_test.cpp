@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/record_calculations.hpp"
+#include "tests/redox/model_state.hpp"
 #include "model/buffers.hpp"
 #include "model/equilibrium_constants.hpp"
 #include "tests/composition/rounds_to.hpp"
@@ -18,7 +19,7 @@ using test::varied_input_count;
 using test::worked_example_input;
 
 TEST(IronRedoxState, WorkedExampleAtNno) {
-  const redox::RedoxState s = iron_redox_state(worked_example_input(), Buffer::NNO);
+  const redox::RedoxState s = test::iron_redox_state(worked_example_input(), Buffer::NNO);
   EXPECT_TRUE(RoundsTo("-7.692016", s.log_fo2));
   EXPECT_EQ(s.log_fo2, s.log_fo2_nno);
   EXPECT_TRUE(RoundsTo("5.751154", s.ferrous_ferric_ratio));
@@ -42,7 +43,7 @@ TEST(IronRedoxState, WorkedExampleAtOtherOffsets) {
   for (const auto& c : cases) {
     MeltInput m = worked_example_input();
     m.delta_nno = c.delta_nno;
-    EXPECT_TRUE(RoundsTo(c.fe2o3_wt, iron_redox_state(m, Buffer::NNO).fe2o3_wt)) << c.delta_nno;
+    EXPECT_TRUE(RoundsTo(c.fe2o3_wt, test::iron_redox_state(m, Buffer::NNO).fe2o3_wt)) << c.delta_nno;
   }
 }
 
@@ -50,7 +51,7 @@ TEST(IronRedoxState, WorkedExampleAtOtherOffsets) {
 TEST(IronRedoxState, WorkedExampleAtFmq) {
   MeltInput m = worked_example_input();
   m.delta_fmq = 0.656569;
-  const redox::RedoxState s = iron_redox_state(m, Buffer::FMQ);
+  const redox::RedoxState s = test::iron_redox_state(m, Buffer::FMQ);
   EXPECT_TRUE(RoundsTo("1.619161", s.fe2o3_wt));
   EXPECT_TRUE(RoundsTo("8.380839", s.feo_wt));
 }
@@ -65,8 +66,8 @@ TEST(IronRedoxState, NnoAndFmqOffsetsAgree) {
       m.delta_nno = d;
       m.delta_fmq = d + (model::log_fo2_nno(m.temperature_k, m.pressure_kbar) -
                          model::log_fo2_fmq(m.temperature_k, m.pressure_kbar));
-      const redox::RedoxState nno = iron_redox_state(m, Buffer::NNO);
-      const redox::RedoxState fmq = iron_redox_state(m, Buffer::FMQ);
+      const redox::RedoxState nno = test::iron_redox_state(m, Buffer::NNO);
+      const redox::RedoxState fmq = test::iron_redox_state(m, Buffer::FMQ);
       EXPECT_NEAR(fmq.log_fo2, nno.log_fo2, 1e-14);
       EXPECT_NEAR(fmq.fe2o3_wt, nno.fe2o3_wt, 1e-13);
       EXPECT_NEAR(fmq.feo_wt, nno.feo_wt, 1e-13);
@@ -82,11 +83,11 @@ TEST(IronRedoxState, RatioScalesWithTheFourthRootOfFugacity) {
     SCOPED_TRACE(testing::Message() << "melt " << i);
     MeltInput m = varied_input(i);
     m.delta_nno = 0.5;
-    const redox::RedoxState base = iron_redox_state(m, Buffer::NNO);
+    const redox::RedoxState base = test::iron_redox_state(m, Buffer::NNO);
     m.delta_nno = 4.5;
-    const redox::RedoxState oxidised = iron_redox_state(m, Buffer::NNO);
+    const redox::RedoxState oxidised = test::iron_redox_state(m, Buffer::NNO);
     m.delta_nno = -3.5;
-    const redox::RedoxState reduced = iron_redox_state(m, Buffer::NNO);
+    const redox::RedoxState reduced = test::iron_redox_state(m, Buffer::NNO);
     EXPECT_NEAR(oxidised.ferrous_ferric_ratio * 10.0 / base.ferrous_ferric_ratio, 1.0, 1e-14);
     EXPECT_NEAR(reduced.ferrous_ferric_ratio / (10.0 * base.ferrous_ferric_ratio), 1.0, 1e-14);
     for (const redox::RedoxState* s : {&base, &oxidised, &reduced}) {
@@ -101,9 +102,9 @@ TEST(IronRedoxState, RatioScalesWithTheFourthRootOfFugacity) {
 // Fe2O3 is 80/152 of it.
 TEST(IronRedoxState, SplitAtUnitRatioUsesTheFixedWeights) {
   MeltInput m = worked_example_input();
-  const double ratio_at_nno = iron_redox_state(m, Buffer::NNO).ferrous_ferric_ratio;
+  const double ratio_at_nno = test::iron_redox_state(m, Buffer::NNO).ferrous_ferric_ratio;
   m.delta_nno = 4.0 * std::log10(ratio_at_nno);
-  const redox::RedoxState s = iron_redox_state(m, Buffer::NNO);
+  const redox::RedoxState s = test::iron_redox_state(m, Buffer::NNO);
   EXPECT_NEAR(s.ferrous_ferric_ratio, 1.0, 1e-14);
   EXPECT_TRUE(RoundsTo("5.263158", s.fe2o3_wt));
   EXPECT_TRUE(RoundsTo("4.736842", s.feo_wt));
@@ -113,7 +114,7 @@ TEST(IronRedoxState, NoIronGivesNoOxides) {
   MeltInput m = worked_example_input();
   m.feo_total_wt = 0.0;
   for (const Buffer buffer : {Buffer::NNO, Buffer::FMQ}) {
-    const redox::RedoxState s = iron_redox_state(m, buffer);
+    const redox::RedoxState s = test::iron_redox_state(m, buffer);
     EXPECT_EQ(s.fe2o3_wt, 0.0);
     EXPECT_EQ(s.feo_wt, 0.0);
   }
@@ -127,7 +128,7 @@ TEST(IronRedoxState, LeavesTheInputUnchanged) {
     m.delta_nno = 0.3;
     m.delta_fmq = -0.4;
     const MeltInput before = m;
-    const redox::RedoxState s = iron_redox_state(m, buffer);
+    const redox::RedoxState s = test::iron_redox_state(m, buffer);
     EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
     EXPECT_EQ(m.pressure_kbar, 2.7);
     EXPECT_EQ(s.evaluation.k18, model::equilibrium_constant_k18(m.temperature_k, m.pressure_kbar));
@@ -145,7 +146,7 @@ TEST(IronRedoxState, DegenerateInputsGiveNan) {
   empty.temperature_k = 1473.15;
   empty.pressure_kbar = 1.0;
   for (const MeltInput& m : {cold, empty}) {
-    const redox::RedoxState s = iron_redox_state(m, Buffer::NNO);
+    const redox::RedoxState s = test::iron_redox_state(m, Buffer::NNO);
     EXPECT_TRUE(std::isnan(s.ferrous_ferric_ratio));
     EXPECT_TRUE(std::isnan(s.fe2o3_wt));
     EXPECT_TRUE(std::isnan(s.feo_wt));
@@ -156,7 +157,7 @@ TEST(IronRedoxState, DegenerateInputsGiveNan) {
 TEST(IronRedoxState, SilicaFreeMeltStillSplitsTheIron) {
   MeltInput m = worked_example_input();
   m.sio2_wt = 0.0;
-  const redox::RedoxState s = iron_redox_state(m, Buffer::NNO);
+  const redox::RedoxState s = test::iron_redox_state(m, Buffer::NNO);
   EXPECT_TRUE(std::isfinite(s.ferrous_ferric_ratio));
   EXPECT_NEAR(s.fe2o3_wt + s.feo_wt, 10.0, 1e-14);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/record_calculations.hpp"
+#include "tests/redox/model_state.hpp"
 #include "model/equilibrium_constants.hpp"
 #include "tests/composition/rounds_to.hpp"
 #include "tests/redox/worked_example_input.hpp"
@@ -18,7 +19,7 @@ using test::varied_input_count;
 using test::worked_example_input;
 
 TEST(OxygenFugacity, WorkedExample) {
-  const redox::RedoxState s = oxygen_fugacity(worked_example_input());
+  const redox::RedoxState s = test::oxygen_fugacity_state(worked_example_input());
   const redox::RedoxEvaluation& e = s.evaluation;
   EXPECT_TRUE(RoundsTo("0.006165595", e.oxide_mole[composition::Oxide::Fe2O3]));
   EXPECT_TRUE(RoundsTo("0.07194646", e.oxide_mole[composition::Oxide::FeO]));
@@ -48,10 +49,10 @@ TEST(OxygenFugacity, WorkedExample) {
 // and 72, so feeding its result back does not return the imposed offset.
 TEST(OxygenFugacity, IsNotTheExactInverseOfTheIronSplit) {
   MeltInput m = worked_example_input();
-  const redox::RedoxState split = iron_redox_state(m, Buffer::NNO);
+  const redox::RedoxState split = test::iron_redox_state(m, Buffer::NNO);
   m.fe2o3_wt = split.fe2o3_wt;
   m.feo_wt = split.feo_wt;
-  const redox::RedoxState back = oxygen_fugacity(m);
+  const redox::RedoxState back = test::oxygen_fugacity_state(m);
   EXPECT_TRUE(RoundsTo("0.0377", back.delta_nno));
   EXPECT_TRUE(RoundsTo("0.6942", back.delta_fmq));
 }
@@ -59,7 +60,7 @@ TEST(OxygenFugacity, IsNotTheExactInverseOfTheIronSplit) {
 TEST(OxygenFugacity, OffsetsDifferByTheBufferDifference) {
   for (int i = 0; i < varied_input_count; ++i) {
     SCOPED_TRACE(testing::Message() << "melt " << i);
-    const redox::RedoxState s = oxygen_fugacity(varied_input(i));
+    const redox::RedoxState s = test::oxygen_fugacity_state(varied_input(i));
     EXPECT_TRUE(std::isfinite(s.log_fo2));
     EXPECT_NEAR(s.delta_nno - s.delta_fmq, s.log_fo2_fmq - s.log_fo2_nno, 1e-14);
   }
@@ -71,7 +72,7 @@ TEST(OxygenFugacity, NegativeIronOxideGivesFiniteFugacity) {
   for (const bool negative_ferric : {true, false}) {
     MeltInput m = worked_example_input();
     (negative_ferric ? m.fe2o3_wt : m.feo_wt) *= -1.0;
-    const redox::RedoxState s = oxygen_fugacity(m);
+    const redox::RedoxState s = test::oxygen_fugacity_state(m);
     EXPECT_LT(s.ferrous_ferric_ratio, 0.0);
     EXPECT_TRUE(std::isfinite(s.log_fo2));
     EXPECT_TRUE(std::isfinite(s.delta_nno));
@@ -97,7 +98,7 @@ TEST(OxygenFugacity, DegenerateInputsGiveNan) {
   no_iron.fe2o3_wt = 0.0;
   no_iron.feo_wt = 0.0;
   for (const MeltInput& m : {cold, no_iron}) {
-    const redox::RedoxState s = oxygen_fugacity(m);
+    const redox::RedoxState s = test::oxygen_fugacity_state(m);
     EXPECT_TRUE(std::isnan(s.delta_nno));
     EXPECT_TRUE(std::isnan(s.delta_fmq));
   }
@@ -107,7 +108,7 @@ TEST(OxygenFugacity, LeavesTheInputUnchanged) {
   MeltInput m = worked_example_input();
   m.pressure_kbar = 3.3;
   const MeltInput before = m;
-  const redox::RedoxState s = oxygen_fugacity(m);
+  const redox::RedoxState s = test::oxygen_fugacity_state(m);
   EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
   EXPECT_EQ(m.pressure_kbar, 3.3);
   EXPECT_EQ(s.evaluation.k20, model::equilibrium_constant_k20(m.temperature_k, m.pressure_kbar));

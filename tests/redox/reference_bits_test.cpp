@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "app/record_calculations.hpp"
+#include "tests/redox/model_state.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace meltredox::console {
@@ -30,7 +31,7 @@ void expect_bits(const Bits& b) {
 }
 
 TEST(ReferenceBits, IronSplitWorkedExample) {
-  const redox::RedoxState s = iron_redox_state(worked_example_input(), Buffer::NNO);
+  const redox::RedoxState s = test::iron_redox_state(worked_example_input(), Buffer::NNO);
   const redox::RedoxEvaluation& e = s.evaluation;
   for (const Bits& b : std::initializer_list<Bits>{
            {"k_pol", e.k_pol, 0x1.4cfaf7da91706p-7},
@@ -65,7 +66,7 @@ TEST(ReferenceBits, IronSplitWorkedExample) {
 }
 
 TEST(ReferenceBits, FugacityWorkedExample) {
-  const redox::RedoxState s = oxygen_fugacity(worked_example_input());
+  const redox::RedoxState s = test::oxygen_fugacity_state(worked_example_input());
   const redox::RedoxEvaluation& e = s.evaluation;
   for (const Bits& b : std::initializer_list<Bits>{
            {"k_pol", e.k_pol, 0x1.07df09ccf82b0p-7},
@@ -116,7 +117,7 @@ TEST(ReferenceBits, IronSplitOfAWetAndesiteAtFmq) {
   m.k2o_wt = 1.5;
   m.p2o5_wt = 0.25;
   m.delta_fmq = 0.7;
-  const redox::RedoxState s = iron_redox_state(m, Buffer::FMQ);
+  const redox::RedoxState s = test::iron_redox_state(m, Buffer::FMQ);
   const redox::RedoxEvaluation& e = s.evaluation;
   for (const Bits& b : std::initializer_list<Bits>{
            {"hydroxyl", e.hydroxyl, 0x1.24bb411f7fb58p-5},

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/record_calculations.hpp"
+#include "tests/redox/model_state.hpp"
 #include "meltredox/version.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
@@ -23,7 +24,7 @@ void expect_seven_digits(double actual, double expected, const char* what) {
 
 TEST(WorkedExample, IronSplitAtNnoOfTheWorkedBasalt) {
   const RedoxState s =
-      meltredox::console::iron_redox_state(meltredox::test::worked_example_input(), Buffer::NNO);
+      meltredox::test::iron_redox_state(meltredox::test::worked_example_input(), Buffer::NNO);
   const meltredox::redox::RedoxEvaluation& e = s.evaluation;
   expect_seven_digits(s.log_fo2, -7.692016, "log fO2");
   expect_seven_digits(e.gross_cation_total, 1.152522, "cation total before hydroxyl");
@@ -50,7 +51,7 @@ TEST(WorkedExample, IronSplitAtNnoOfTheWorkedBasalt) {
 TEST(WorkedExample, TheSameSplitAtTheEquivalentFmqOffset) {
   MeltInput m = meltredox::test::worked_example_input();
   m.delta_fmq = 0.656569;
-  const RedoxState s = meltredox::console::iron_redox_state(m, Buffer::FMQ);
+  const RedoxState s = meltredox::test::iron_redox_state(m, Buffer::FMQ);
   expect_seven_digits(s.fe2o3_wt, 1.619161, "Fe2O3");
   expect_seven_digits(s.feo_wt, 8.380839, "FeO");
 }
@@ -59,7 +60,7 @@ TEST(WorkedExample, OxygenFugacityOfTheWorkedBasaltWithItsIronSplit) {
   MeltInput m = meltredox::test::worked_example_input();
   m.fe2o3_wt = 1.6;
   m.feo_wt = 8.4;
-  const RedoxState s = meltredox::console::oxygen_fugacity(m);
+  const RedoxState s = meltredox::test::oxygen_fugacity_state(m);
   expect_seven_digits(s.ferrous_ferric_ratio, 5.834511, "Fe2+/Fe3+");
   expect_seven_digits(s.evaluation.hydroxyl, 0.01199213, "hydroxyl");
   expect_seven_digits(s.log_fo2, -7.679290, "log fO2");
