@@ -4,12 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "models/redox_models.hpp"
 #include "tables/header_match.hpp"
 #include "tables/output_columns.hpp"
 #include "tables/quantities.hpp"
 #include "tables/table_layout.hpp"
-#include "uncertainty/summary_columns.hpp"
+#include "tables/table_options.hpp"
 
 namespace meltredox::batch {
 
@@ -95,7 +94,9 @@ std::string columns_help() {
     }
   }
   const tables::TableLayout layout = tables::read_layout(headers);
-  const std::vector<const models::RedoxModel*> one_model = {&models::redox_models().front()};
+  tables::TableSettings settings;
+  settings.set(tables::TableOption::models, tables::published_model_names().front());
+  const std::vector<const models::RedoxModel*> one_model = settings.models;
   const std::string model_name(one_model.front()->name);
   std::vector<std::string> plain, per_model, texts, spreads;
   for (const tables::OutputColumn& column : tables::output_columns(layout, one_model, true)) {
@@ -132,10 +133,10 @@ std::string columns_help() {
     drawn.emplace_back(base);
   }
   drawn.back() += ":";
-  for (const std::string_view suffix : uncertainty::statistic_suffixes) {
+  for (const std::string_view suffix : tables::statistic_suffixes) {
     drawn.push_back("X" + std::string(suffix));
   }
-  drawn.push_back("then " + std::string(uncertainty::failed_draws_column) + "]");
+  drawn.push_back("then " + std::string(tables::failed_draws_column) + "]");
   text += wrapped(drawn, "  ");
   text += wrapped(texts, "  ");
   spreads.insert(spreads.begin(), "[with --models:");

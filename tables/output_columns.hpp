@@ -10,6 +10,7 @@
 #include "models/redox_models.hpp"
 #include "tables/table_layout.hpp"
 #include "uncertainty/monte_carlo.hpp"
+#include "uncertainty/summary_columns.hpp"
 
 namespace meltredox::tables {
 
@@ -103,6 +104,11 @@ inline constexpr std::array<std::string_view, uncertainty::output_count> monte_c
   }
   return names;
 }();
+
+// What a Monte Carlo column's name adds to its output's ("_mean", ..., "_p97.5"), and the column
+// of the failed draws.
+using uncertainty::failed_draws_column;
+using uncertainty::statistic_suffixes;
 
 // Input headers that are also the name of an output column (ignoring case), as the reasons
 // that refuse the table: the output would have two columns of that name. (An input that gives

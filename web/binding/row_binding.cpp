@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "models/model_selection.hpp"
 #include "tables/chunk.hpp"
+#include "tables/table_options.hpp"
 #include "web/binding/melt_input.hpp"
 
 namespace meltredox::web {
@@ -88,7 +88,9 @@ val table_row(const val& input) {
     chunk.set(row.meanings[k].field, &row.values[k]);
   }
   tables::ChunkOptions options;
-  options.models = models::select_redox_models("all").models;
+  tables::TableSettings all;
+  all.set(tables::TableOption::models, "all");
+  options.models = all.models;
   tables::ChunkCalculator calculator(layout, std::move(options));
   tables::ChunkOutput result;
   calculator.compute(chunk, result);
