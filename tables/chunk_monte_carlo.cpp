@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tables/chunk.hpp"
+#include "uncertainty/random_streams.hpp"
 
 namespace meltredox::tables {
 
@@ -24,6 +25,20 @@ bool nonzero(double value) {
 }
 
 constexpr SpreadKind kinds[] = {SpreadKind::absolute, SpreadKind::relative};
+
+// A row numbered beyond the rows whose random numbers are kept apart would repeat an earlier
+// row's draws: it gets none. Only a part of a table given a first row near the limit has such
+// rows; without draws the number does not matter.
+bool beyond_draws(const ChunkInput& in, std::size_t row) {
+  return in.first_row >= uncertainty::row_number_limit ||
+         row >= uncertainty::row_number_limit - in.first_row;
+}
+
+std::string beyond_draws_reason(std::uint64_t number) {
+  return "the row's number in the table, " + std::to_string(number) + ", is beyond the " +
+         std::to_string(uncertainty::row_number_limit) +
+         " rows whose Monte Carlo draws are kept apart: no draws for it (a smaller first row?)";
+}
 
 }  // namespace
 
@@ -154,7 +169,7 @@ const InputColumns& DrawStage::prepare(const ChunkContext& context, const ChunkI
   drawn_input_ = library;
   drawn_temperature_.assign(library.temperature_k, library.temperature_k + n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (out.failed(i)) {
+    if (out.failed(i) || beyond_draws(in, i)) {
       drawn_temperature_[i] = nan;
     }
   }
@@ -170,6 +185,10 @@ void DrawStage::run(const ChunkContext& context, const ChunkInput& in, const Pre
                             in.first_row, summaries_, context.options.threads);
   for (std::size_t i = 0; i < in.rows; ++i) {
     const uncertainty::RowSummary& summary = summaries_[i];
+    if (!out.failed(i) && beyond_draws(in, i)) {
+      refuse_row(context, i, beyond_draws_reason(in.first_row + i), out);
+      continue;
+    }
     if (out.failed(i) || summary.outcome == uncertainty::RowOutcome::no_central_result) {
       continue;
     }
@@ -237,6 +256,9 @@ uncertainty::RowDraws DrawStage::draw_row(const ChunkContext& context, const Chu
                                           const PreparedChunk& chunk, std::size_t row,
                                           ChunkOutput& out) {
   const uncertainty::Settings settings{context.options.draws, context.options.seed};
+  if (!out.failed(row) && beyond_draws(in, row)) {
+    refuse_row(context, row, beyond_draws_reason(in.first_row + row), out);
+  }
   if (out.failed(row)) {
     return {};
   }

@@ -122,7 +122,6 @@ bool CsvTable::fill(RowChunk& chunk) {
     }
     if (!count_lines(record_, summary_)) {
       summary_.row_lines += record_.lines;
-      check_row_numbers(chunk.first_row, chunk.size() + 1);
       chunk.add(record_);
       ++rows_read_;
     }

@@ -49,6 +49,8 @@ done << 'EOF'
 -j|0x10|-j/--jobs: '0x10' is not a whole number in decimal
 -j|0|-j/--jobs: 0 is not in range 1 to 1024
 -j|1025|-j/--jobs: 1025 is not in range 1 to 1024
+--first-row|8589934592|--first-row: 8589934592 is not in range 0 to 8589934591
+--first-row|1e3|--first-row: '1e3' is not a whole number in decimal
 --jobs|4k|-j/--jobs: '4k' is not a whole number in decimal
 EOF
 
@@ -81,6 +83,26 @@ same_output "$errors" --draws 20 --seed 18446744073709551615 -j 02 -- \
 if cmp -s <("$binary" --digits 10 "$examples/melts.csv" 2> /dev/null) \
   <("$binary" --digits 8 "$examples/melts.csv" 2> /dev/null); then
   fail "--digits 10 and --digits 8 give the same bytes: the pairs above prove nothing"
+fi
+
+# A part numbered up to the last rows whose draws are kept apart: every row is written, and a row
+# beyond them is refused by name (it would repeat another row's draws) while the others are
+# computed; without draws the rows' numbers do not matter.
+limit=8589934592
+{ head -1 "$examples/melts.csv"; sed -n 2,4p "$examples/melts.csv"; } > "$work/three.csv"
+"$binary" "$work/three.csv" --draws 5 --first-row $((limit - 2)) > "$work/near.csv" 2> "$work/err"
+status=$?
+if [ "$status" -ne 1 ] || [ "$(wc -l < "$work/near.csv")" -ne 4 ] ||
+  ! grep -q "line 4: the row's number in the table, $limit, is beyond" "$work/err"; then
+  fail "--first-row $((limit - 2)) with draws: status $status, $(wc -l < "$work/near.csv") lines: $(cat "$work/err")"
+else
+  passes=$((passes + 1))
+fi
+if ! "$binary" "$work/three.csv" --first-row $((limit - 1)) > "$work/near.csv" 2> /dev/null ||
+  [ "$(wc -l < "$work/near.csv")" -ne 4 ]; then
+  fail "--first-row $((limit - 1)) without draws is refused"
+else
+  passes=$((passes + 1))
 fi
 
 echo "$passes passed, $failures failed"
