@@ -85,6 +85,28 @@ if cmp -s <("$binary" --digits 10 "$examples/melts.csv" 2> /dev/null) \
   fail "--digits 10 and --digits 8 give the same bytes: the pairs above prove nothing"
 fi
 
+# The options every front end reads alike (tests/conformance/options.tsv): the same value is
+# taken or refused with the same words, here after the option's name.
+flag_of() {
+  case "$1" in
+    draws) echo --draws ;; seed) echo --seed ;; first_row) echo --first-row ;;
+    models) echo --models ;; digits) echo --digits ;; output_separator) echo --output-delimiter ;;
+  esac
+}
+while IFS=$'\t' read -r option value words; do
+  case "$option" in '#'*|'') continue ;; esac
+  flag=$(flag_of "$option")
+  "$binary" "$flag" "$value" "$examples/melts.csv" > /dev/null 2> "$work/err"
+  status=$?
+  if [ -z "$words" ]; then
+    [ "$status" -eq 0 ] && passes=$((passes + 1)) || fail "$flag '$value' is refused: $(cat "$work/err")"
+  elif [ "$status" -eq 2 ] && grep -qxF -- "meltredox-batch: $flag: $words" "$work/err"; then
+    passes=$((passes + 1))
+  else
+    fail "$flag '$value' (status $status) says: $(cat "$work/err"), not: $words"
+  fi
+done < "$examples/../tests/conformance/options.tsv"
+
 # A part numbered up to the last rows whose draws are kept apart: every row is written, and a row
 # beyond them is refused by name (it would repeat another row's draws) while the others are
 # computed; without draws the rows' numbers do not matter.
