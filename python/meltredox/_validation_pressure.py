@@ -23,6 +23,9 @@ _THREE = _PRESSURES_KBAR.index(3.0)
 # The two studies whose hydrous experiments had their fO2 set through hydrogen and computed
 # from fH2 and the water activity (Botcharnikov et al. 2005).
 _HYDROGEN_BUFFERED = ("Bc2005", "S2008")
+# A study of alkaline melts (phono-tephrites, by its title), which dissolve more water than the
+# subalkaline melts the solubility warning is an approximate bound for.
+_ALKALINE = ("S2008",)
 # Rhyolitic: above this SiO2 (wt%, anhydrous).
 _SILICIC = 70.0
 # A statement about a group of experiments needs at least this many of them.
@@ -129,7 +132,7 @@ def own_terms(page, residuals):
         "raises, so that a wet melt at low pressure leans on it most "
         "([model.md](model.md#pressure-and-water)). Its pressure term, as the model writes it, "
         "is also ln 10 = 2.303 times what thermodynamics gives for that volume in log10 K "
-        "(∂ln K/∂P = −ΔV/RT); the model is computed as specified, and whether the paper meant "
+        "(∂ln K/∂P = −ΔV/RT); the model is computed as it is written, and whether the paper meant "
         "ln K cannot be checked here. With the volume terms divided by ln 10 (emulated by "
         "entering the pressure as P′ = 1 + (P − 1)/ln 10 bar at the same log fO2, which leaves "
         "the buffers out of it), Δlog10(Fe3+/Fe2+):",
@@ -204,6 +207,10 @@ def _caveats(page, ours, residuals):
                    f"{plain(ours['H2O'].iloc[worst])} wt% at {ours['P_bar'].iloc[worst]:g} bar")
         if np.isfinite(bound[worst]):
             example += f" against a bound of {bound[worst]:g}"
+        alkaline = above & np.isin(ours["ref"].astype(str).to_numpy(), _ALKALINE)
+        if alkaline.any():
+            example += (f"; {int(alkaline.sum())} of them from {listed(_ALKALINE)}'s alkaline "
+                        "melts, for which the bound is least certain")
         said.append(f"{int(above.sum())} of {n} hold more water than the tables' solubility "
                     f"bound at their P and T ({example}; [model.md](model.md#range-and-what-the-"
                     "tables-check))")
