@@ -102,8 +102,9 @@ def _under_pressure(residuals, summary):
                  f"model's {drift(ref, MODELS[0])}" for ref in shown]
         text += (" From the lowest to the highest pressure of a study "
                  f"([below](#dry-melts-under-pressure)), {'; '.join(parts)}. KC91 alone follows "
-                 "the measured pressure trend, with the offset it has at 1 bar; the others' "
-                 f"smaller averages ({cells}) are errors at low and at high pressure cancelling.")
+                 "the measured pressure trend, its residual a constant offset within each series; "
+                 f"the others' smaller averages ({cells}) are errors at low and at high pressure "
+                 "cancelling.")
     if _REDUCED_SERIES in series:
         one_bar = dry_one_bar(residuals)
         text += (f" {_REDUCED_SERIES}, reduced basalts, is missed by every model at 1 bar too "

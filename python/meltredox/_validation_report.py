@@ -237,10 +237,11 @@ def _limits(every):
         "magmas are (set `natural_fO2`).",
     ]
     if len(high):
+        near = ", ".join(f"{ref} near ΔNNO {signed(high[high['ref'] == ref]['DNNO'].mean(), 1)}"
+                         for ref in refs(high))
         lines.append(f"- The {len(high)} anhydrous experiments above 1 bar come from "
-                     f"{len(refs(high))} studies ({', '.join(refs(high))}): "
-                     "one or two series each, at one or two fO2 "
-                     "([below](#dry-melts-under-pressure)).")
+                     f"{len(refs(high))} studies, each a pressure series at about one fO2 "
+                     f"({near}; [below](#dry-melts-under-pressure)).")
     if len(wet):
         lines.append(f"- The {len(wet)} hydrous experiments come from {len(refs(wet))} studies; "
                      "their water, their fO2 and the few of them at low pressure limit what they "
