@@ -66,6 +66,7 @@ struct Arguments {
   std::string seed;
   std::vector<std::string> constants;  // NAME=VALUE of --set
   std::string first_row;
+  std::string model_error;
   bool missing_as_zero = false;
   bool force = false;
 };
@@ -225,6 +226,12 @@ int main(int argc, char** argv) {
                      "a part of a larger table: its rows get the draws they have in the whole "
                      "table (default: 0)")
           ->option_text("N");
+  const CLI::Option* model_error_option =
+      app.add_option("--model-error", arguments.model_error,
+                     "Whether the draws add each model's own error, measured on the experiments "
+                     "of docs/validation.md, to the uncertainty columns' (default: on; off for "
+                     "the analytical uncertainties alone)")
+          ->option_text("on|off");
   const CLI::Option* models_option =
       app.add_option("--models", arguments.models,
                      "Published models to set beside this one: " +
@@ -253,6 +260,8 @@ int main(int argc, char** argv) {
               {seed_option, "--seed", TableOption::seed, &arguments.seed},
               {first_row_option, "--first-row", TableOption::first_row, &arguments.first_row},
               {models_option, "--models", TableOption::models, &arguments.models},
+              {model_error_option, "--model-error", TableOption::model_error,
+               &arguments.model_error},
           },
           arguments.constants, options)) {
     return run_failed;

@@ -49,6 +49,9 @@ struct ChunkOptions {
   // and the seed of their random numbers.
   std::uint32_t draws = 0;
   std::uint64_t seed = uncertainty::default_seed;
+  // Whether the draws add each model's own error, measured on the experiments, to the
+  // analytical uncertainties.
+  bool model_error = false;
 };
 
 // The results of a chunk: one column of doubles per number column of `columns` (NaN where the

@@ -160,7 +160,8 @@ TableSummary CsvTable::run(WriteBytes write) {
       input_separator != ',',
       options_.digits,
   };
-  const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed};
+  const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed,
+                                   options_.model_error};
   std::vector<double> constants;
   for (const auto& constant : options_.constants) {
     constants.push_back(constant.second);

@@ -206,6 +206,7 @@ py::dict compute_table(const tables::TableLayout& layout, std::size_t rows, cons
   options.models = selected_models(models).models;
   options.draws = checked_draws(draws);
   options.seed = seed;
+  options.model_error = true;  // the default of every door; the keyword comes with the table object
   const auto output = tables::output_columns(layout, options.models, options.draws > 0);
   std::vector<std::string> names;
   std::vector<py::array_t<double>> numbers;
@@ -314,6 +315,7 @@ py::dict draw_table_row(const tables::TableLayout& layout, std::size_t rows,
     throw py::value_error("draws must be at least 1");
   }
   options.seed = seed;
+  options.model_error = true;  // the default of every door; the keyword comes with the table object
   uncertainty::RowDraws drawn;
   tables::ChunkOutput out;
   {

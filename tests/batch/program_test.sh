@@ -172,7 +172,7 @@ check "another seed, other draws" test "$(cmp -s "$work/mc_j1.csv" "$work/mc_see
 # Every uncertainty 0 or empty: each _mean and _p50 is the value's text, each _sd 0.
 awk -F, 'NR == 1 { print $0 ",SiO2_sd,T_K_sd,P_kbar_sd_pct,DNNO_sd"; next }
          { print $0 (NR % 2 ? ",0,,0,0" : ",,0,0,") }' "$work/long.csv" | head -1201 > "$work/zero.csv"
-"$binary" --draws 100 "$work/zero.csv" > "$work/zero_out.csv" 2> /dev/null
+"$binary" --draws 100 --model-error off "$work/zero.csv" > "$work/zero_out.csv" 2> /dev/null
 check "zero uncertainties: the statistics are the values" awk -F, '
   NR == 1 { for (c = 1; c <= NF; c++) at[$c] = c; next }
   { for (b in base) if ($(at[b "_mean"]) != $(at[b]) || $(at[b "_p50"]) != $(at[b]) ||

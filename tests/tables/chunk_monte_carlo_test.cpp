@@ -129,7 +129,8 @@ TEST(ChunkMonteCarlo, ColumnsComeAfterTheNumbersAndModelsBeforeTheTexts) {
   const std::vector<OutputColumn>& columns = with.columns();
   options.draws = 0;
   const ChunkCalculator without(table.layout, options);
-  ASSERT_EQ(columns.size(), without.columns().size() + 43);
+  // This model's 43, then, after every earlier column, KC91's seven of each of its two results.
+  ASSERT_EQ(columns.size(), without.columns().size() + 43 + 14);
   const std::size_t first = numbers_before_texts(without.columns());
   for (std::size_t c = 0; c < first; ++c) {
     EXPECT_EQ(columns[c].name, without.columns()[c].name);
@@ -142,7 +143,15 @@ TEST(ChunkMonteCarlo, ColumnsComeAfterTheNumbersAndModelsBeforeTheTexts) {
   EXPECT_EQ(columns[first + 41].name, "logfO2_p97.5");
   EXPECT_EQ(columns[first + 42].name, "mc_failed");
   EXPECT_EQ(columns[first + 43].name, "solver");
-  EXPECT_EQ(with.number_columns(), without.number_columns() + 43);
+  for (std::size_t c = first; c < without.columns().size(); ++c) {
+    EXPECT_EQ(columns[c + 43].name, without.columns()[c].name);
+  }
+  const std::size_t models = without.columns().size() + 43;
+  EXPECT_EQ(columns[models].name, "Fe3_FeT_KC91_mean");
+  EXPECT_EQ(columns[models + 6].name, "Fe3_FeT_KC91_p97.5");
+  EXPECT_EQ(columns[models + 7].name, "logfO2_KC91_mean");
+  EXPECT_EQ(columns.back().name, "logfO2_KC91_p97.5");
+  EXPECT_EQ(with.number_columns(), without.number_columns() + 43 + 14);
 }
 
 TEST(ChunkMonteCarlo, WithoutDrawsNothingChangesAndWithThemTheCentralValuesStay) {
