@@ -16,6 +16,13 @@ bool is_line_end(char c) {
   return c == '\n' || c == '\r';
 }
 
+// Before the header, a line of nothing but blanks and the separators a table may have (a row of
+// empty cells a spreadsheet left above its table, in whatever separator) is blank: it neither
+// decides the separator nor becomes the header.
+bool blank_before_header(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == ';';
+}
+
 }  // namespace
 
 std::string describe(RecordFault fault) {
@@ -106,7 +113,8 @@ void CsvReader::find_separator() {
       continue;
     }
     const std::string_view line(buffer_.data() + pos, stop - pos);
-    if (line.empty() || line.front() != '#') {
+    if (!line.empty() && line.front() != '#' &&
+        !std::all_of(line.begin(), line.end(), blank_before_header)) {
       std::size_t counts[3] = {0, 0, 0};
       bool quoted = false;
       for (const char c : line) {
@@ -117,15 +125,10 @@ void CsvReader::find_separator() {
           counts[2] += c == '\t' ? 1 : 0;
         }
       }
-      if (counts[0] + counts[1] + counts[2] > 0) {
-        separator_ = counts[1] > counts[0] && counts[1] >= counts[2]  ? ';'
-                     : counts[2] > counts[0] && counts[2] > counts[1] ? '\t'
-                                                                      : ',';
-        return;
-      }
-      if (line.find_first_not_of(" \t") != std::string_view::npos) {
-        break;  // one column
-      }
+      separator_ = counts[1] > counts[0] && counts[1] >= counts[2]  ? ';'
+                   : counts[2] > counts[0] && counts[2] > counts[1] ? '\t'
+                                                                    : ',';  // or one column
+      return;
     }
     if (stop == end_) {
       break;
@@ -135,21 +138,20 @@ void CsvReader::find_separator() {
   separator_ = ',';
 }
 
-void CsvReader::classify(CsvRecord& record) const {
+void CsvReader::classify(CsvRecord& record) {
   record.kind = RecordKind::row;
-  const auto blank = [this](std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [this](char c) { return c == ' ' || c == '\t' || c == separator_; });
+  const bool before_header = !row_seen_;
+  const auto blank = [this, before_header](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [this, before_header](char c) {
+      return c == ' ' || c == '\t' || c == separator_ || (before_header && blank_before_header(c));
+    });
   };
-  if (record.unquoted) {
-    if (blank(record.text)) {
-      record.kind = RecordKind::blank;
-    }
+  if (record.unquoted ? blank(record.text)
+                      : std::all_of(record.cells_.begin(), record.cells_.end(), blank)) {
+    record.kind = RecordKind::blank;
     return;
   }
-  if (std::all_of(record.cells_.begin(), record.cells_.end(), blank)) {
-    record.kind = RecordKind::blank;
-  }
+  row_seen_ = true;
 }
 
 // The common record: one line with no quote and no CR before its line end, found with three
@@ -424,6 +426,7 @@ bool CsvReader::next(CsvRecord& record) {
     }
     if (result == Scan::fault) {
       record.fault = fault;
+      row_seen_ = true;
       take_line(record);
       return true;
     }

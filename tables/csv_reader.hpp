@@ -62,8 +62,10 @@ class CsvReader {
   static constexpr std::size_t max_record_bytes = std::size_t{1} << 20;
   static constexpr std::uint64_t max_record_lines = 100;
 
-  // `separator` 0: found from the first line that is neither blank nor a comment (the one of
-  // comma, semicolon and tab that it holds most of outside quotes; comma on a tie).
+  // `separator` 0: found from the header line, the first that is not a comment nor made of
+  // blanks and separators alone (the one of comma, semicolon and tab that it holds most of
+  // outside quotes; comma on a tie). Above the header, a line of blanks and any of the three
+  // separators is blank, whatever the separator.
   // `record_bytes` below the default is for tests, to make records cross refills.
   explicit CsvReader(ReadBytes read, char separator = 0,
                      std::size_t record_bytes = max_record_bytes);
@@ -93,7 +95,7 @@ class CsvReader {
   void take_cells(CsvRecord& record);
   bool take_line(CsvRecord& record);
   void skip_line(CsvRecord& record);
-  void classify(CsvRecord& record) const;
+  void classify(CsvRecord& record);
 
   ReadBytes read_;
   char separator_;
@@ -104,6 +106,7 @@ class CsvReader {
   bool input_ended_ = false;
   bool started_ = false;
   bool pending_line_feed_ = false;  // the CR of a CR LF ended the buffer
+  bool row_seen_ = false;           // a record that is no comment nor blank, the header
   std::uint64_t line_ = 1;
   std::uint64_t consumed_ = 0;
   std::vector<CellSpan> spans_;

@@ -124,9 +124,34 @@ TEST(CsvReader, SeparatorIsFoundFromTheHeaderLine) {
   EXPECT_EQ(separator_of("\"a;b\",SiO2,T_C\n"), ',');
   EXPECT_EQ(separator_of("SiO2\n"), ',');
   EXPECT_EQ(separator_of(""), ',');
+  // A line of empty cells above the header, in another separator, decides nothing.
+  EXPECT_EQ(separator_of("\t\t\t\nSiO2,T_C,P_kbar\n"), ',');
+  EXPECT_EQ(separator_of(";\r\n \nSiO2,T_C,P_kbar\n"), ',');
+  EXPECT_EQ(separator_of(",,,\n# note\nSiO2;T_C;P_kbar\n"), ';');
+  EXPECT_EQ(separator_of(";;\nSiO2\tT_C\tP_kbar\n"), '\t');
   const std::vector<Record> records = read_all("a;\"b;c\"\n50,2;1\n", 1 << 20, 1, ';');
   const std::vector<Record> expected = {{1, {"a", "b;c"}}, {2, {"50,2", "1"}}};
   EXPECT_EQ(records, expected);
+}
+
+TEST(CsvReader, LinesOfSeparatorsAboveTheHeaderAreBlankWhateverTheSeparator) {
+  // Above the header, a line of any separators is blank; below it, only one of the table's own.
+  const auto records_of = [](const std::string& input) {
+    CsvReader reader(read_from(input, 2));
+    std::vector<Record> records;
+    CsvRecord record;
+    while (reader.next(record)) {
+      const std::vector<std::string_view>& cells = record.cells();
+      records.push_back({record.line, {cells.begin(), cells.end()}, record.fault, record.kind});
+    }
+    return records;
+  };
+  EXPECT_EQ(records_of("\t;\t\n;\nSiO2,T_C\n;\n\t,\n"),
+            (std::vector<Record>{blank(1, {"\t;\t"}),
+                                 blank(2, {";"}),
+                                 {3, {"SiO2", "T_C"}},
+                                 {4, {";"}},
+                                 blank(5, {"\t", ""})}));
 }
 
 TEST(CsvReader, RecordLimitsAreExact) {
