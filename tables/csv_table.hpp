@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "models/redox_models.hpp"
 #include "tables/byte_stream.hpp"
 #include "tables/chunk_plan.hpp"
+#include "tables/comment_rows.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/table_layout.hpp"
 #include "tables/text_decoding.hpp"
@@ -95,7 +97,8 @@ std::uint64_t count_data_rows(ReadBytes read, char separator = 0,
 // or if the input is a spreadsheet workbook rather than text, before anything is written), then
 // `run` streams every row through the model, in chunks on `jobs` threads, and writes them in input
 // order: the same bytes for any number of threads. Comment lines ('#' first) and blank lines
-// (nothing but blanks and separators) are skipped and counted. A row that cannot be read or is
+// (nothing but blanks and separators) are skipped and counted; comment lines that look like rows
+// (RowLikeComments) are named in a notice at the end. A row that cannot be read or is
 // refused keeps its input cells and gets empty results and the reason in `error`. An input in
 // Windows-1252 or UTF-16 is read as such (DecodingReader), said in a notice, and written as UTF-8.
 class CsvTable {
@@ -123,6 +126,7 @@ class CsvTable {
   CsvRecord record_;
   TableSummary summary_;
   std::uint64_t rows_read_ = 0;  // data records handed to chunks so far
+  std::optional<RowLikeComments> row_like_comments_;
 };
 
 }  // namespace meltredox::tables
