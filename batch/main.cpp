@@ -167,6 +167,11 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
   try {
     summary = table->run(output.writer());
     output.commit();
+  } catch (const TableError& error) {
+    // A table found past its header not to be readable further: said as a header is.
+    report.finish();
+    complain_lines(input.name() + ": ", error.what());
+    return run_failed;
   } catch (...) {
     report.finish();  // the message that follows starts on a clean line
     throw;

@@ -305,24 +305,21 @@ void CsvReader::take_cells(CsvRecord& record) {
 }
 
 // One physical line from begin_, whatever quotes it holds: a comment, or the first line of a
-// faulty record. False when the line is longer than the buffer: then it is skipped whole.
-bool CsvReader::take_line(CsvRecord& record) {
+// faulty record. TableError when the line is longer than a record may be.
+void CsvReader::take_line(CsvRecord& record) {
   for (;;) {
     std::size_t stop = begin_;
     while (stop < end_ && !is_line_end(buffer_[stop])) {
       ++stop;
     }
+    if (stop - begin_ > record_bytes_) {
+      refuse_long_line();
+    }
     if (stop < end_ || input_ended_) {
       std::size_t next = stop;
       if (stop < end_ && line_end_at(stop, next) == Scan::need_more) {
-        const std::size_t offset = stop - begin_;
-        if (fill()) {
-          continue;
-        }
-        // The buffer is full up to the CR: an LF that follows it is dropped on the next read.
-        stop = begin_ + offset;
-        next = stop + 1;
-        pending_line_feed_ = true;
+        fill();  // the LF of a CR LF; a line within the limit leaves room for it
+        continue;
       }
       record.text = std::string_view(buffer_.data() + begin_, stop - begin_);
       record.lines = 1;
@@ -330,50 +327,16 @@ bool CsvReader::take_line(CsvRecord& record) {
       consumed_ += next - begin_;
       begin_ = next;
       ++line_;
-      return true;
+      return;
     }
-    if (end_ - begin_ < buffer_.size()) {
-      fill();
-      continue;
-    }
-    skip_line(record);
-    return false;
+    fill();
   }
 }
 
-// Drops the rest of a line too long for the buffer, through its line end.
-void CsvReader::skip_line(CsvRecord& record) {
-  record.text = {};
-  record.split_ = false;
-  record.lines = 1;
-  for (;;) {
-    while (begin_ < end_ && !is_line_end(buffer_[begin_])) {
-      ++begin_;
-      ++consumed_;
-    }
-    if (begin_ < end_) {
-      break;
-    }
-    begin_ = end_ = 0;
-    if (!fill()) {
-      ++line_;
-      return;
-    }
-  }
-  const bool carriage_return = buffer_[begin_] == '\r';
-  ++begin_;
-  ++consumed_;
-  ++line_;
-  if (carriage_return) {
-    if (begin_ == end_) {
-      begin_ = end_ = 0;
-      fill();
-    }
-    if (begin_ < end_ && buffer_[begin_] == '\n') {
-      ++begin_;
-      ++consumed_;
-    }
-  }
+void CsvReader::refuse_long_line() const {
+  throw TableError("line " + std::to_string(line_) + " is longer than the " +
+                   std::to_string(record_bytes_) +
+                   " bytes a line may have: the input is not read further (is it a table?)");
 }
 
 bool CsvReader::next(CsvRecord& record) {
@@ -384,14 +347,6 @@ bool CsvReader::next(CsvRecord& record) {
   for (;;) {
     if (begin_ == end_ && !fill()) {
       return false;
-    }
-    if (pending_line_feed_) {
-      pending_line_feed_ = false;
-      if (buffer_[begin_] == '\n') {
-        ++begin_;
-        ++consumed_;
-        continue;
-      }
     }
     record.line = line_;
     record.fault = RecordFault::none;

@@ -15,6 +15,7 @@
 #include "tables/chunk_plan.hpp"
 #include "tables/comment_rows.hpp"
 #include "tables/csv_reader.hpp"
+#include "tables/table_error.hpp"
 #include "tables/table_layout.hpp"
 #include "tables/text_decoding.hpp"
 #include "uncertainty/monte_carlo.hpp"
@@ -70,13 +71,6 @@ struct TableSummary {
   std::uint64_t comment_lines = 0;
   std::uint64_t blank_lines = 0;
   std::uint64_t zero_fraction_rows = 0;  // a Fe3+/ΣFe of 0, read as not given
-};
-
-// A table that cannot be computed at all; nothing has been written when it is thrown. Each line
-// of what() is one reason.
-class TableError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // Counts a record's lines in the summary by their kind; true for a comment or a blank line, which
