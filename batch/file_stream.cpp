@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace meltredox::batch {
 
@@ -155,8 +156,39 @@ InputFile::InputFile(const std::string& path) {
     regular_ = S_ISREG(status.st_mode);
     if (regular_) {
       size_ = static_cast<std::uint64_t>(status.st_size);
+      modified_seconds_ = status.st_mtim.tv_sec;
+      modified_nanoseconds_ = status.st_mtim.tv_nsec;
+      // Standard input may have been read from already: (head -1; meltredox-batch) < file.
+      const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+      start_offset_ = start > 0 ? static_cast<std::uint64_t>(start) : 0;
     }
   }
+}
+
+void InputFile::check_unchanged() const {
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) {
+    fail("read", name_);
+  }
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const bool same_time =
+      status.st_mtim.tv_sec == modified_seconds_ && status.st_mtim.tv_nsec == modified_nanoseconds_;
+  const std::uint64_t expected = *size_ > start_offset_ ? *size_ - start_offset_ : 0;
+  if (size == *size_ && bytes_read_ == expected && same_time) {
+    return;
+  }
+  std::string what;
+  if (size != *size_) {
+    what = "its size went from " + std::to_string(*size_) + " to " + std::to_string(size) +
+           " bytes";
+  } else if (bytes_read_ != expected) {
+    what = std::to_string(bytes_read_) + " of its " + std::to_string(expected) + " bytes were read";
+  } else {
+    what = "it was written to";
+  }
+  throw std::runtime_error(name_ + " changed while it was read (" + what +
+                           "): the table is not a whole one; run again once nothing writes to "
+                           "the file, or on a copy of it");
 }
 
 InputFile::~InputFile() {
@@ -178,14 +210,22 @@ bool InputFile::is_same_file(int fd) const {
 }
 
 tables::ReadBytes InputFile::reader() {
-  return [fd = fd_, name = name_](char* buffer, std::size_t capacity) -> std::size_t {
+  // The file outlives its reader: it is kept for the whole run.
+  return [this](char* buffer, std::size_t capacity) -> std::size_t {
     for (;;) {
-      const ssize_t got = ::read(fd, buffer, capacity);
-      if (got >= 0) {
+      const ssize_t got = ::read(fd_, buffer, capacity);
+      if (got > 0) {
+        bytes_read_ += static_cast<std::uint64_t>(got);
         return static_cast<std::size_t>(got);
       }
+      if (got == 0) {
+        if (regular_ && capacity > 0) {
+          check_unchanged();
+        }
+        return 0;
+      }
       if (errno != EINTR) {
-        fail("read", name);
+        fail("read", name_);
       }
     }
   };
