@@ -35,12 +35,22 @@ constexpr std::size_t signal_count = std::size(terminating_signals);
 // handler may read it, since a handler may only make async-signal-safe calls.
 char pending_temporary[PATH_MAX + 1];
 volatile std::sig_atomic_t temporary_pending = 0;
+// Once the output is renamed into place the run has succeeded: a signal then would end the
+// program with the status of an interrupted run and the new file in place, which the caller
+// would take for the earlier one. From then on a signal is only noted, and the run ends as
+// finished.
+volatile std::sig_atomic_t output_committed = 0;
+volatile std::sig_atomic_t late_signal = 0;
 // What each signal did before the handler was set, to be restored after; a signal the caller
 // ignores (nohup's SIGHUP, a `trap '' INT`) is left ignored and gets no handler.
 struct sigaction previous_actions[signal_count];
 bool handled[signal_count];
 
 extern "C" void remove_temporary_and_stop(int signal_number) {
+  if (output_committed != 0) {
+    late_signal = signal_number;
+    return;
+  }
   if (temporary_pending != 0) {
     ::unlink(pending_temporary);
   }
@@ -327,12 +337,27 @@ void OutputFile::commit() {
     fail("write", name_);
   }
   if (!temporary_path_.empty()) {
-    if (::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+    // The rename and the handlers' change of mind in one step, so that no signal falls between
+    // them; the handlers stay, noting signals, to the end of the program.
+    int error = 0;
+    with_signals_held([&] {
+      if (::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+        error = errno;
+        return;
+      }
+      temporary_pending = 0;
+      output_committed = 1;
+    });
+    if (error != 0) {
+      errno = error;
       fail("write", name_);
     }
     temporary_path_.clear();
-    forget_temporary();
   }
+}
+
+int OutputFile::signal_after_commit() {
+  return late_signal;
 }
 
 }  // namespace meltredox::batch

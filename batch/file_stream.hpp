@@ -65,8 +65,11 @@ class OutputFile {
 
   tables::WriteBytes writer();
   // Closes the file, reports a failure the kernel kept until then, and renames a temporary
-  // file into place.
+  // file into place. A terminating signal after the rename no longer ends the program: the run
+  // has succeeded, and its status and the new file say so together.
   void commit();
+  // The terminating signal that came after a temporary file was renamed into place, or 0.
+  static int signal_after_commit();
 
  private:
   int fd_ = 1;

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -188,6 +189,10 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
              std::to_string(summary.row_lines) + " in " + std::to_string(summary.rows) + " rows, " +
              std::to_string(summary.comment_lines) + " comment, " +
              std::to_string(summary.blank_lines) + " blank");
+  }
+  if (const int late = OutputFile::signal_after_commit(); late != 0) {
+    complain(std::string(::strsignal(late)) + " after " + arguments.output_path +
+             " was written whole: the run is complete and its output kept");
   }
   return summary.failed_rows > 0 ? some_rows_failed : all_rows_computed;
 }
