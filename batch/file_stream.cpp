@@ -189,8 +189,8 @@ void InputFile::check_unchanged() const {
   }
   std::string what;
   if (size != *size_) {
-    what = "its size went from " + std::to_string(*size_) + " to " + std::to_string(size) +
-           " bytes";
+    what =
+        "its size went from " + std::to_string(*size_) + " to " + std::to_string(size) + " bytes";
   } else if (bytes_read_ != expected) {
     what = std::to_string(bytes_read_) + " of its " + std::to_string(expected) + " bytes were read";
   } else {
