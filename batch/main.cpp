@@ -236,7 +236,8 @@ int main(int argc, char** argv) {
           ->option_text("N");
   const CLI::Option* jobs_option =
       app.add_option("-j,--jobs", arguments.jobs,
-                     "Threads computing rows (default: every core); the output is the same for any")
+                     "Threads computing rows (default: the CPUs this process may run on); the "
+                     "output is the same for any")
           ->option_text("N");
   const CLI::Option* draws_option =
       app.add_option("--draws", arguments.draws,
@@ -277,7 +278,7 @@ int main(int argc, char** argv) {
   }
 
   meltredox::tables::CsvTableOptions options;
-  options.jobs = 0;  // every core
+  options.jobs = 0;  // every CPU this process may run on
   options.missing_as_zero = arguments.missing_as_zero;
   if (!read_whole_number(digits_option, "--digits", arguments.digits, 1,
                          meltredox::tables::max_digits, options.digits) ||
