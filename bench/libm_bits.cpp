@@ -37,20 +37,42 @@ std::uint64_t bits(double x) {
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 200000;
-  const char* names[] = {"exp", "log", "log10", "sqrt", "pow(10,y)", "pow(x,0.25)", "pow(x,-1.7165)"};
+  const char* names[] = {"exp",       "log",         "log10",         "sqrt",
+                         "pow(10,y)", "pow(x,0.25)", "pow(x,-1.7165)"};
   const double exponent = static_cast<double>(-1.7165f);  // as model/structure.cpp rounds it
   for (int f = 0; f < 7; ++f) {
     for (long i = 0; i < count; ++i) {
       double x = 0;
       double r = 0;
       switch (f) {
-        case 0: x = uniform(-60, 10); r = std::exp(x); break;
-        case 1: x = scaled(-75, 15); r = std::log(x); break;
-        case 2: x = scaled(-75, 15); r = std::log10(x); break;
-        case 3: x = scaled(-75, 15); r = std::sqrt(x); break;
-        case 4: x = uniform(-30, 30); r = std::pow(10.0, x); break;
-        case 5: x = scaled(-75, 3); r = std::pow(x, 0.25); break;
-        default: x = uniform(0.05, 20); r = std::pow(x, exponent); break;
+        case 0:
+          x = uniform(-60, 10);
+          r = std::exp(x);
+          break;
+        case 1:
+          x = scaled(-75, 15);
+          r = std::log(x);
+          break;
+        case 2:
+          x = scaled(-75, 15);
+          r = std::log10(x);
+          break;
+        case 3:
+          x = scaled(-75, 15);
+          r = std::sqrt(x);
+          break;
+        case 4:
+          x = uniform(-30, 30);
+          r = std::pow(10.0, x);
+          break;
+        case 5:
+          x = scaled(-75, 3);
+          r = std::pow(x, 0.25);
+          break;
+        default:
+          x = uniform(0.05, 20);
+          r = std::pow(x, exponent);
+          break;
       }
       std::printf("%s %016llx %016llx\n", names[f], static_cast<unsigned long long>(bits(x)),
                   static_cast<unsigned long long>(bits(r)));
