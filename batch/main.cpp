@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -139,6 +140,11 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
   try {
     summary = table->run(output.writer());
     output.commit();
+  } catch (const TableError& error) {
+    // A table found past its header not to be readable further: said as a header is.
+    report.finish();
+    complain_lines(input.name() + ": ", error.what());
+    return run_failed;
   } catch (...) {
     report.finish();  // the message that follows starts on a clean line
     throw;
@@ -155,6 +161,10 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
              std::to_string(summary.row_lines) + " in " + std::to_string(summary.rows) + " rows, " +
              std::to_string(summary.comment_lines) + " comment, " +
              std::to_string(summary.blank_lines) + " blank");
+  }
+  if (const int late = OutputFile::signal_after_commit(); late != 0) {
+    complain(std::string(::strsignal(late)) + " after " + arguments.output_path +
+             " was written whole: the run is complete and its output kept");
   }
   return summary.failed_rows > 0 ? some_rows_failed : all_rows_computed;
 }
@@ -199,7 +209,8 @@ int main(int argc, char** argv) {
           ->option_text("N");
   const CLI::Option* jobs_option =
       app.add_option("-j,--jobs", arguments.jobs,
-                     "Threads computing rows (default: every core); the output is the same for any")
+                     "Threads computing rows (default: the CPUs this process may run on); the "
+                     "output is the same for any")
           ->option_text("N");
   const CLI::Option* draws_option =
       app.add_option("--draws", arguments.draws,

@@ -139,15 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(records == s.rows + 1);
   }
 
-  // Input arriving in small pieces, and rows computed on two threads, give the same bytes.
+  // Input arriving in small pieces, and rows computed on two threads, give the same bytes. A
+  // table refused part way (a line longer than a record may be) is refused in every way; what
+  // was written before it, which a caller throws away, may depend on the chunks in flight.
   const Outcome pieces = run(input, options, 1 + size % 7);
-  require(pieces.refused == whole.refused && pieces.output == whole.output &&
-          pieces.messages == whole.messages);
+  require(pieces.refused == whole.refused);
+  require(whole.refused || (pieces.output == whole.output && pieces.messages == whole.messages));
   if (size % 5 == 0) {
     CsvTableOptions threaded = options;
     threaded.jobs = 2;
     const Outcome two = run(input, threaded, 1 << 16);
-    require(two.output == whole.output && two.messages == whole.messages);
+    require(two.refused == whole.refused);
+    require(whole.refused || (two.output == whole.output && two.messages == whole.messages));
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tables/cell_reading.hpp"
+#include "tables/comment_rows.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/number_cell.hpp"
 
@@ -98,9 +99,13 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
   table.separator = reader.separator();
   table.decimal_comma = table.separator != ',';
   const std::size_t width = table.headers.size();
+  RowLikeComments row_like_comments(width, quantity_columns(table.headers), table.decimal_comma);
   std::uint64_t next_call = bytes_between_calls;
   while (reader.next(record)) {
     if (count_lines(record, table.summary)) {
+      if (record.kind == RecordKind::comment) {
+        row_like_comments.check(record);
+      }
       continue;
     }
     table.summary.row_lines += record.lines;
@@ -137,6 +142,7 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
   table.summary.rows = table.rows;
   table.summary.failed_rows = table.row_errors.size();
   table.encoding = decoder.encoding();
+  table.comment_notice = row_like_comments.notice();
   return table;
 }
 

@@ -43,6 +43,8 @@ struct CsvColumns {
   TableSummary summary;
   // The input's encoding, decided as a run decides it (Windows-1252 and UTF-16 come out as UTF-8).
   TextEncoding encoding = TextEncoding::undecided;
+  // The notice naming comment lines that look like rows (RowLikeComments), or "".
+  std::string comment_notice;
 };
 
 // Reads a whole table. `separator` 0: found as a run finds it. `expected_bytes`, the input's

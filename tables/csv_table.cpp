@@ -85,6 +85,8 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     }
     throw TableError(text);
   }
+  row_like_comments_.emplace(layout_.table_columns(), quantity_columns(headers),
+                             reader_.separator() != ',');
   if (report_.notice) {
     if (const std::string news = encoding_news(); !news.empty()) {
       report_.notice(news);
@@ -124,6 +126,8 @@ bool CsvTable::fill(RowChunk& chunk) {
       summary_.row_lines += record_.lines;
       chunk.add(record_);
       ++rows_read_;
+    } else if (record_.kind == RecordKind::comment) {
+      row_like_comments_->check(record_);
     }
   }
   chunk.bytes_consumed = reader_.bytes_consumed();
@@ -189,6 +193,9 @@ TableSummary CsvTable::run(WriteBytes write) {
       [&](RowChunk& chunk) { emit(chunk, write); });
   if (summary_.zero_fraction_rows > 0 && report_.notice) {
     report_.notice(zero_fraction_notice(summary_.zero_fraction_rows));
+  }
+  if (const std::string notice = row_like_comments_->notice(); !notice.empty() && report_.notice) {
+    report_.notice(notice);
   }
   return summary_;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "tables/output_name_index.hpp"
 #include "uncertainty/summary_columns.hpp"
 
 namespace meltredox::tables {
@@ -168,11 +169,10 @@ std::size_t numbers_before_texts(std::span<const OutputColumn> columns) {
 std::vector<std::string> output_name_clashes(const TableLayout& layout,
                                              const std::vector<OutputColumn>& columns) {
   std::vector<std::string> clashes;
+  const OutputNameIndex outputs(columns);
   for (std::size_t c = 0; c < layout.table_columns(); ++c) {
-    for (const OutputColumn& column : columns) {
-      if (same_ignoring_case(layout.headers[c], column.name)) {
-        clashes.push_back(output_name_refusal(layout, c, column));
-      }
+    if (const OutputColumn* column = outputs.find(layout.headers[c])) {
+      clashes.push_back(output_name_refusal(layout, c, *column));
     }
   }
   return clashes;

@@ -5,6 +5,7 @@
 #include "tables/header_hints.hpp"
 #include "tables/header_match.hpp"
 #include "tables/output_columns.hpp"
+#include "tables/output_name_index.hpp"
 #include "tables/printable.hpp"
 
 namespace meltredox::tables {
@@ -98,13 +99,14 @@ void refuse_slips_and_output_names(TableLayout& layout, const std::vector<Header
                                    const LayoutOptions& options) {
   const std::vector<OutputColumn> outputs =
       output_columns(layout, options.models, options.monte_carlo);
+  const OutputNameIndex output_names(outputs);
+  std::vector<bool> unread_columns(layout.headers.size(), false);
+  for (const std::size_t column : layout.passed_through) {
+    unread_columns[column] = true;
+  }
   for (std::size_t column = 0; column < layout.table_columns(); ++column) {
-    const std::string& header = layout.headers[column];
-    const auto output = std::find_if(outputs.begin(), outputs.end(), [&](const OutputColumn& o) {
-      return same_ignoring_case(o.name, header);
-    });
-    const bool unread = std::find(layout.passed_through.begin(), layout.passed_through.end(),
-                                  column) != layout.passed_through.end();
+    const OutputColumn* output = output_names.find(layout.headers[column]);
+    const bool unread = unread_columns[column];
     const std::optional<Field> look_alike =
         unread ? look_alike_field(readings[column].key) : std::nullopt;
     const bool slip = look_alike && !layout.has(*look_alike);
@@ -112,7 +114,7 @@ void refuse_slips_and_output_names(TableLayout& layout, const std::vector<Header
         slip ? "did you mean " + std::string(field_name(*look_alike)) + ", with " +
                    look_alike_letters(readings[column].key, *look_alike) + "? Rename it"
              : std::string();
-    if (output != outputs.end()) {
+    if (output != nullptr) {
       layout.errors.push_back(output_name_refusal(layout, column, *output, meant));
     } else if (slip && info(*look_alike).role == Role::oxide) {
       layout.errors.push_back(column_label(layout, column) + " is not read: " + meant +

@@ -479,8 +479,9 @@ def read_table(path, sheet=None):
     if sheet is not None:
         raise ValueError(f"{path.name} is a text table: it has no sheets")
     read = _core.read_csv(str(path))
-    if read["encoding_notice"]:
-        warnings.warn(f"{path.name}: {read['encoding_notice']}", TableNotice, stacklevel=2)
+    for notice in (read["encoding_notice"], read["comment_notice"]):
+        if notice:
+            warnings.warn(f"{path.name}: {notice}", TableNotice, stacklevel=2)
     headers = read["headers"]
     # Built by position, without consolidating the columns into one block (no copy).
     frame = pd.DataFrame(dict(enumerate(read["columns"])), index=pd.RangeIndex(read["rows"]),

@@ -128,7 +128,8 @@ py::array mixed_array(std::size_t rows, tables::CsvColumns::Column& column) {
 
 // The table in the file at `path` (separator "" found from the header line): {"headers",
 // "columns" (one array per header cell), "row_errors" ({row: reason} for the records a run
-// refuses), "separator", "rows", "lines", "comment_lines", "blank_lines", "encoding_notice"}. A
+// refuses), "separator", "rows", "lines", "comment_lines", "blank_lines", "encoding_notice",
+// "comment_notice"}. A
 // table without a header that can be read, or a workbook, raises ValueError; a file that cannot
 // be read OSError.
 py::dict read_csv(const std::string& path, const std::string& separator) {
@@ -190,6 +191,8 @@ py::dict read_csv(const std::string& path, const std::string& separator) {
   result["blank_lines"] = table.summary.blank_lines;
   // "the input is not UTF-8: read as Windows-1252 ...", or "".
   result["encoding_notice"] = tables::encoding_notice(table.encoding);
+  // "lines 3 and 5 begin with '#' ..." (comment lines that look like rows), or "".
+  result["comment_notice"] = table.comment_notice;
   return result;
 }
 

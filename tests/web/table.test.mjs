@@ -182,7 +182,7 @@ test('draws and a seed give the batch program\'s table with --draws and --seed, 
       runs.push(result.bytes);
       await page.close();
     }
-    // Every draw of a row passes through log10 and pow, so more rows than without draws carry a
+    // Every draw of a row passes through exp, log and pow, so more rows than without draws carry a
     // last-bit difference: all of them may, but none by more than 1e-10.
     const { differing, lines, largest } = assertSameButLastDigits(runs[0], expected.bytes, 1);
     console.log(`${name}, ${draws} draws: ${differing} of ${lines} rows differ in some last bit, by at most ${largest.toExponential(1)} relative`);
