@@ -392,6 +392,7 @@ bool CsvReader::next(CsvRecord& record) {
       }
     }
     record.line = line_;
+    record.offset = consumed_;
     record.fault = RecordFault::none;
     record.kind = RecordKind::row;
     record.unquoted = false;
