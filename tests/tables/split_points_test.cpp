@@ -71,7 +71,7 @@ Outcome joined_run(const std::string& input, const TableSplit& split, CsvTableOp
       joined.run.output = run.output;
     } else {
       EXPECT_EQ(run.notices, header_notices) << "part " << k;
-      CsvReader output(read_from(run.output));
+      CsvReader output(read_from(run.output), split.separator);
       CsvRecord record;
       EXPECT_TRUE(output.next(record));
       joined.run.output += run.output.substr(output.bytes_consumed());
