@@ -54,7 +54,13 @@ struct Reading {
 };
 
 Reading read_again(std::vector<std::string_view> spans, char separator, std::size_t record_bytes) {
-  CsvReader reader(spans_reader(std::move(spans)), separator, record_bytes);
+  // A record limit that these bytes cannot reach reads them as the run's limit does, in a buffer
+  // of their size rather than of the largest record.
+  std::size_t size = 0;
+  for (const std::string_view span : spans) {
+    size += span.size();
+  }
+  CsvReader reader(spans_reader(std::move(spans)), separator, std::min(record_bytes, size));
   Reading reading;
   CsvRecord record;
   while (reader.next(record)) {
