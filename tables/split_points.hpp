@@ -58,11 +58,13 @@ struct TableSplit {
 
 // Reads the whole input once, through the CSV reader of a run and in pieces of bounded size, and
 // cuts it where every part's run takes the records the whole run takes: at the start of a data
-// row, where the reader, given the header and then the part, reads the same records, with the
-// same verdict on each (a stray quote that made the reader read on keeps the lines it read with
-// it), and decides the same encoding. A table stays one part when the parts could not decide its
-// encoding alike: UTF-16, Windows-1252 decided by a byte after the header, or a part whose first
-// byte above 127 would not read as UTF-8 in a UTF-8 table. Throws what `read` throws.
+// row, where the reader, given the header and then the part, reads the same records with the same
+// verdict on each (a stray quote that made the reader read on keeps the lines it read with it),
+// finds the same separator, and decides the same encoding. So a table stays one part when its
+// parts could not read its text alike: UTF-16, Windows-1252 found after the header, a separator
+// found on a line above the header that the header alone would not give; and in a UTF-8 table
+// found so after the header, a part whose first byte above 127 would not read as UTF-8 is joined
+// to the one before it. Throws what `read` throws.
 TableSplit split_points(ReadBytes read, const SplitOptions& options);
 
 // The input's line number of line `line` (from 1) of part `part` read with the header before it.
