@@ -16,6 +16,7 @@
 
 #include "batch/columns_help.hpp"
 #include "batch/file_stream.hpp"
+#include "batch/split_points_option.hpp"
 #include "batch/stderr_report.hpp"
 #include "meltredox/meltredox.hpp"
 #include "tables/csv_table.hpp"
@@ -248,6 +249,11 @@ int main(int argc, char** argv) {
                      "Published models to set beside this one: " +
                          meltredox::tables::accepted_model_names())
       ->option_text("LIST");
+  std::string split_points;
+  app.add_option("--split-points", split_points,
+                 "Compute nothing: print where the table may be cut into parts computed apart, "
+                 "N parts of about equal size or a part every N rows (examples/shards.sh)")
+      ->option_text("N|rows=N");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
   app.footer(meltredox::batch::columns_help());
   try {
@@ -276,6 +282,10 @@ int main(int argc, char** argv) {
           },
           arguments.constants, options)) {
     return run_failed;
+  }
+  if (!split_points.empty()) {
+    return finish_printing(meltredox::batch::print_split_points(split_points, arguments.input_path,
+                                                                options.separator));
   }
 
   try {

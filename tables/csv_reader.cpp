@@ -349,6 +349,7 @@ bool CsvReader::next(CsvRecord& record) {
       return false;
     }
     record.line = line_;
+    record.offset = consumed_;
     record.fault = RecordFault::none;
     record.kind = RecordKind::row;
     record.unquoted = false;

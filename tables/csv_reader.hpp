@@ -33,6 +33,8 @@ class CsvRecord {
  public:
   std::uint64_t line = 0;   // input line on which the record starts, from 1
   std::uint64_t lines = 0;  // physical lines it takes
+  // The input byte on which it starts, as bytes_consumed() counts them.
+  std::uint64_t offset = 0;
   RecordKind kind = RecordKind::row;
   RecordFault fault = RecordFault::none;
   // The record as it stands in the input, without its line end; for a faulty record its first

@@ -478,10 +478,16 @@ def read_table(path, sheet=None):
         return _read_workbook(path, sheet)
     if sheet is not None:
         raise ValueError(f"{path.name} is a text table: it has no sheets")
-    read = _core.read_csv(str(path))
+    return _read_text_table(path)
+
+
+def _read_text_table(path, begin=0, end=-1, header=b""):
+    """The text table at ``path``, or its part from byte ``begin`` to ``end`` read with
+    ``header`` before it (meltredox.dask's blocks)."""
+    read = _core.read_csv(str(path), "", begin, end, header)
     for notice in (read["encoding_notice"], read["comment_notice"]):
         if notice:
-            warnings.warn(f"{path.name}: {notice}", TableNotice, stacklevel=2)
+            warnings.warn(f"{path.name}: {notice}", TableNotice, stacklevel=3)
     headers = read["headers"]
     # Built by position, without consolidating the columns into one block (no copy).
     frame = pd.DataFrame(dict(enumerate(read["columns"])), index=pd.RangeIndex(read["rows"]),

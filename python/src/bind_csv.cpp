@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -131,20 +132,35 @@ py::array mixed_array(std::size_t rows, tables::CsvColumns::Column& column) {
 // refuses), "separator", "rows", "lines", "comment_lines", "blank_lines", "encoding_notice",
 // "comment_notice"}. A
 // table without a header that can be read, or a workbook, raises ValueError; a file that cannot
-// be read OSError.
-py::dict read_csv(const std::string& path, const std::string& separator) {
+// be read OSError. A part of the table (meltredox.dask's blocks): the file's bytes from `begin`
+// to `end` (-1: its end), with `header` read before them.
+py::dict read_csv(const std::string& path, const std::string& separator, std::uint64_t begin,
+                  std::int64_t end, const std::string& header) {
   if (separator.size() > 1) {
     throw py::value_error("a separator is one character, not '" + separator + "'");
   }
+  if (end >= 0 && static_cast<std::uint64_t>(end) < begin) {
+    throw py::value_error("the part's end comes before its beginning");
+  }
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  if (!file || (begin > 0 && ::fseeko(file.get(), static_cast<off_t>(begin), SEEK_SET) != 0)) {
     const int error = errno;
     PyErr_SetFromErrnoWithFilename(error == ENOENT ? PyExc_FileNotFoundError : PyExc_OSError,
                                    path.c_str());
     throw py::error_already_set();
   }
-  const auto read = [&file, &path](char* buffer, std::size_t capacity) -> std::size_t {
-    const std::size_t got = std::fread(buffer, 1, capacity, file.get());
+  std::uint64_t left = end < 0 ? UINT64_MAX : static_cast<std::uint64_t>(end) - begin;
+  std::size_t header_read = 0;
+  const auto read = [&](char* buffer, std::size_t capacity) -> std::size_t {
+    if (header_read < header.size()) {
+      const std::size_t size = std::min(capacity, header.size() - header_read);
+      std::memcpy(buffer, header.data() + header_read, size);
+      header_read += size;
+      return size;
+    }
+    const std::size_t got = std::fread(
+        buffer, 1, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left)), file.get());
+    left -= got;
     if (got == 0 && std::ferror(file.get()) != 0) {
       throw std::runtime_error(path + ": " + std::strerror(errno));
     }
@@ -159,8 +175,8 @@ py::dict read_csv(const std::string& path, const std::string& separator) {
   tables::CsvColumns table;
   try {
     const py::gil_scoped_release released;
-    table = tables::read_csv_columns(read, separator.empty() ? '\0' : separator[0],
-                                     file_size(file.get()), between);
+    const std::uint64_t size = end < 0 ? file_size(file.get()) : header.size() + (end - begin);
+    table = tables::read_csv_columns(read, separator.empty() ? '\0' : separator[0], size, between);
   } catch (const Interrupted&) {
     throw py::error_already_set();
   } catch (const tables::TableError& error) {
@@ -199,7 +215,8 @@ py::dict read_csv(const std::string& path, const std::string& separator) {
 }  // namespace
 
 void bind_csv(py::module_& m) {
-  m.def("read_csv", &read_csv, py::arg("path"), py::arg("separator") = "",
+  m.def("read_csv", &read_csv, py::arg("path"), py::arg("separator") = "", py::arg("begin") = 0,
+        py::arg("end") = -1, py::arg("header") = py::bytes(),
         "A CSV table read by the engine's reader into columns");
 }
 

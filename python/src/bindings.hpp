@@ -20,6 +20,9 @@ void bind_cells(pybind11::module_& module);
 // CSV files read by the engine's reader into columns.
 void bind_csv(pybind11::module_& module);
 
+// Where a CSV file may be cut into parts read apart.
+void bind_split(pybind11::module_& module);
+
 // Each model's calibration limits, as the outside_calibration column applies them.
 void bind_calibration(pybind11::module_& module);
 

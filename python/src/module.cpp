@@ -16,5 +16,6 @@ PYBIND11_MODULE(_core, module) {
   meltredox::python::bind_table_run(module);
   meltredox::python::bind_cells(module);
   meltredox::python::bind_csv(module);
+  meltredox::python::bind_split(module);
   meltredox::python::bind_calibration(module);
 }

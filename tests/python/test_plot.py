@@ -226,7 +226,9 @@ def test_results_draw_each_analysis_with_its_error_bars(inclusions, tmp_path):
         assert opened(container) == (k == 1)
         low, high = bar_ends(container, 1)
         row = list(container.lines[0].get_xdata()).index(k)
-        assert (low[row], high[row]) == (results["DFMQ_calc_p16"][k], results["DFMQ_calc_p84"][k])
+        # matplotlib draws y - (y - p16): the percentile to its last bits or so.
+        assert (low[row], high[row]) == pytest.approx(
+            (results["DFMQ_calc_p16"][k], results["DFMQ_calc_p84"][k]), rel=1e-13, abs=1e-13)
     texts = legend_texts(ax)
     assert "calculated, 16th–84th percentile of the draws" in texts
     assert "outside calibration" in texts
