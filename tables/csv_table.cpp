@@ -76,6 +76,7 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
   }
   layout_ = read_layout(headers, {.missing_as_zero = options_.missing_as_zero,
                                   .monte_carlo = options_.draws > 0,
+                                  .model_error = options_.model_error,
                                   .models = options_.models,
                                   .extra_columns = options_.constants.size()});
   if (!layout_.ok()) {

@@ -139,6 +139,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
   layout.headers = headers;
   layout.extra_columns = std::min(options.extra_columns, headers.size());
   layout.monte_carlo = options.monte_carlo;
+  layout.model_error = options.monte_carlo && options.model_error;
   layout.column_of.fill(TableLayout::absent);
   layout.unit_of.fill(Unit::wt_percent);
   layout.meaning.resize(headers.size());
@@ -304,9 +305,11 @@ std::vector<std::string> layout_hints(const TableLayout& layout) {
   }
   if (layout.monte_carlo && !layout.has_spreads()) {
     notices.push_back(
-        "draws are asked for, but the table gives no uncertainty (a column X_sd, X_Err or "
-        "X_sd_pct of an input column X, such as SiO2_sd or T_C_sd): every draw is the row "
-        "itself, and every _sd is 0");
+        std::string("draws are asked for, but the table gives no uncertainty (a column X_sd, "
+                    "X_Err or X_sd_pct of an input column X, such as SiO2_sd or T_C_sd): ") +
+        (layout.model_error
+             ? "the draws hold each model's own error alone, as measured on experiments"
+             : "every draw is the row itself, and every _sd is 0"));
   }
   return notices;
 }
