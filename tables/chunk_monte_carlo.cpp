@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "tables/chunk.hpp"
+#include "tables/model_errors.hpp"
 #include "uncertainty/random_streams.hpp"
 
 namespace meltredox::tables {
@@ -181,38 +182,6 @@ const InputColumns& DrawStage::prepare(const ChunkContext& context, const ChunkI
 
 namespace {
 
-// The warning of a row whose own domain of some models' errors holds too few experiments (or
-// whose fO2, which chooses the domain, is not known): the models and the domains drawn from.
-class FallbackWarning {
- public:
-  void add(std::string_view model, const models::ModelErrorDomain& chosen, double delta_nno) {
-    std::string& list = std::isnan(delta_nno) ? unknown_ : too_few_;
-    list += list.empty() ? "" : ", ";
-    list += model;
-    list += " (";
-    list += chosen.description;
-    list += ")";
-  }
-
-  void append_to(std::string& warning) const {
-    for (const auto& [list, why] :
-         {std::pair{&too_few_, "too few experiments in the row's own"},
-          std::pair{&unknown_, "the row's fO2, which chooses it, not known"}}) {
-      if (!list->empty()) {
-        warning += warning.empty() ? "" : "; ";
-        warning += "model error drawn from a wider domain, ";
-        warning += why;
-        warning += ": ";
-        warning += *list;
-      }
-    }
-  }
-
- private:
-  std::string too_few_;
-  std::string unknown_;
-};
-
 // The first of the seven statistics columns of a published model's output, or absent.
 std::size_t model_columns(const ChunkContext& context, const models::RedoxModel* model,
                           uncertainty::Output output) {
@@ -238,60 +207,20 @@ const uncertainty::ModelDraws& DrawStage::model_draws(const ChunkContext& contex
   if (!context.options.model_error) {
     return model_draws_;
   }
-  const double* delta_nno = context.result_column(out, &Result::delta_nno);
-  const double* log_fo2 = context.result_column(out, &Result::log_fo2);
-  // Each published model's own log fO2 of a row's iron: its ΔNNO, which chooses its domain.
-  std::array<const double*, models::published_model_count> model_log_fo2{};
-  for (std::size_t c = 0; c < context.number_columns; ++c) {
-    const OutputColumn& column = *context.numbers[c];
-    if (column.quantity == OutputQuantity::model_log_fo2) {
-      for (std::size_t m = 0; m < models.size(); ++m) {
-        if (models[m] == column.model) {
-          model_log_fo2[m] = out.column(c);
-        }
-      }
-    }
-  }
-  const models::ModelErrorTable& own_table =
-      *models::find_model_error(models::project_model_name);
   own_error_.assign(n, nullptr);
   for (std::size_t m = 0; m < models.size(); ++m) {
     model_error_[m].assign(n, nullptr);
   }
-  const InputColumns& library = chunk.input();
   for (std::size_t i = 0; i < n; ++i) {
     if (out.failed(i)) {
       continue;
     }
-    models::CalibrationPoint point{chunk.melt(i), chunk.content(Field::h2o, i),
-                                   library.temperature_k[i], library.pressure_kbar[i],
-                                   delta_nno[i]};
-    FallbackWarning fallback;
-    const auto choose = [&](const models::ModelErrorTable& table,
-                            const models::Calibration& calibration, std::string_view name) {
-      const bool inside = !models::outside_calibration(calibration, point);
-      const models::ModelErrorChoice choice =
-          models::model_error_domain(table, inside, point.delta_nno);
-      if (choice.fell_back) {
-        fallback.add(name, *choice.domain, point.delta_nno);
-      }
-      return choice.domain;
-    };
-    own_error_[i] = choose(own_table, models::project_model_calibration(), own_table.model);
+    const RowModelErrors errors = row_model_errors(context, chunk, out, i);
+    own_error_[i] = errors.own.domain;
     for (std::size_t m = 0; m < models.size(); ++m) {
-      const models::ModelErrorTable* table = models::find_model_error(models[m]->name);
-      const models::Calibration* calibration =
-          models::published_model_calibration(models[m]->name);
-      if (table == nullptr || calibration == nullptr) {
-        continue;
-      }
-      // A row that gives its iron is judged at the fO2 the model itself gives it.
-      point.delta_nno = chunk.offset_row(i) || model_log_fo2[m] == nullptr
-                            ? delta_nno[i]
-                            : model_log_fo2[m][i] - (log_fo2[i] - delta_nno[i]);
-      model_error_[m][i] = choose(*table, *calibration, models[m]->name);
+      model_error_[m][i] = errors.models[m].domain;
     }
-    fallback.append_to(out.warning[i]);
+    append_fallback_warning(context, errors, out.warning[i]);
   }
   model_draws_.own_error = own_error_.data();
   for (std::size_t m = 0; m < models.size(); ++m) {

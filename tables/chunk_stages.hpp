@@ -35,6 +35,10 @@ struct ChunkContext {
 
   // The number column of a result of the library's (&Result::log_fo2), or null.
   double* result_column(ChunkOutput& output, double Result::*value) const;
+  const double* result_column(const ChunkOutput& output, double Result::*value) const;
+  // The number column of a published model's result of `quantity`, or null.
+  const double* model_column(const ChunkOutput& output, const models::RedoxModel* model,
+                             OutputQuantity quantity) const;
 };
 
 // Every row through the library's column call: its status, problem and numbers.
