@@ -52,6 +52,7 @@ function tableOptions(library) {
     models: models.join(','),
     draws: element('table-draws').value.trim(),
     seed: element('table-seed').value.trim(),
+    modelError: element('table-model-error').checked,
   };
   const problems = [];
   for (const { option, message } of library.checkTableOptions(options)) {
