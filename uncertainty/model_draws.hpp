@@ -23,14 +23,16 @@
 
 namespace meltredox::uncertainty {
 
-// The random streams of the models' own errors come after the inputs': this model's first,
-// then each published model's by its place in models::redox_models(), whatever models a run
-// sets beside it and in whatever order.
-inline constexpr unsigned own_error_stream = static_cast<unsigned>(input_count);
+// The random streams of the models' own errors are numbered down from the last, the inputs' up
+// from the first, so that a new input takes a stream that no model's error has: this model's
+// the last, then each published model's by its place in models::redox_models(), whatever models
+// a run sets beside it and in whatever order.
+inline constexpr unsigned own_error_stream = stream_count - 1;
 constexpr unsigned published_error_stream(std::size_t model_index) {
-  return own_error_stream + 1 + static_cast<unsigned>(model_index);
+  return own_error_stream - 1 - static_cast<unsigned>(model_index);
 }
-static_assert(published_error_stream(models::published_model_count) <= stream_count);
+static_assert(published_error_stream(models::published_model_count - 1) >= input_count,
+              "the models' error streams clash with the inputs'");
 
 // The models' part of a chunk's draws.
 struct ModelDraws {
