@@ -1,9 +1,8 @@
 // Writing numbers: the shortest round-trip digits (Dragonbox's, shortest_decimal.hpp), laid out
-// as std::to_chars lays them out. Each number is converted once: its significand padded to 17 digits, its digits made eight
-// at a time in a word (number_text_digits.hpp), and stored in place with stores of a fixed size
-// (the buffers have the room) rather than loops over its characters, which would mispredict at
-// every number.
-// This is most of a table row's cost.
+// as std::to_chars lays them out. Each number is converted once: its significand padded to 17
+// digits, its digits made eight at a time in a word (number_text_digits.hpp), and stored in place
+// with stores of a fixed size (the buffers have the room) rather than loops over its characters,
+// which would mispredict at every number. This is most of a table row's cost.
 
 #include "tables/number_text.hpp"
 

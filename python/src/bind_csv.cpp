@@ -20,7 +20,7 @@
 #include "tables/csv_columns.hpp"
 
 #if defined(_WIN32) && !defined(S_ISREG)
-#define S_ISREG(mode) (((mode) & _S_IFMT) == _S_IFREG)
+#define S_ISREG(mode) (((mode)&_S_IFMT) == _S_IFREG)
 #endif
 
 namespace py = pybind11;
