@@ -19,6 +19,7 @@
 #include "batch/whole_number_option.hpp"
 #include "meltredox/meltredox.hpp"
 #include "models/model_selection.hpp"
+#include "tables/citations.hpp"
 #include "tables/csv_table.hpp"
 #include "tables/header_match.hpp"
 #include "tables/number_cell.hpp"
@@ -83,6 +84,7 @@ struct Arguments {
   std::string first_row;
   bool missing_as_zero = false;
   bool force = false;
+  bool cite = false;
 };
 
 // Reads a whole-number option that was given into `target`; false (said) when it is refused.
@@ -257,6 +259,9 @@ int main(int argc, char** argv) {
                  "Published models to set beside this one: " +
                      meltredox::models::accepted_redox_model_names())
       ->option_text("LIST");
+  app.add_flag("--cite", arguments.cite,
+               "Print how to cite this software and the papers of the models a run with these "
+               "--models uses (plain text and BibTeX), and exit");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
   app.footer(meltredox::batch::columns_help());
   try {
@@ -303,6 +308,11 @@ int main(int argc, char** argv) {
       return run_failed;
     }
     options.models = std::move(selection.models);
+  }
+  if (arguments.cite) {
+    std::cout << meltredox::tables::citation_text(
+        meltredox::tables::run_references(options.models));
+    return finish_printing(all_rows_computed);
   }
 
   try {
