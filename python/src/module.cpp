@@ -17,4 +17,5 @@ PYBIND11_MODULE(_core, module) {
   meltredox::python::bind_cells(module);
   meltredox::python::bind_csv(module);
   meltredox::python::bind_calibration(module);
+  meltredox::python::bind_citations(module);
 }
