@@ -11,6 +11,7 @@ import { resultTable } from './result_table.js';
 import { showPreview } from './table_preview.js';
 import { plotChoices, drawResultsPlot, svgFile } from './results_plot.js';
 import { byteSize } from './format.js';
+import { assetUrl, workerType } from './assets.js';
 
 const element = (id) => document.getElementById(id);
 const shownErrors = 100;
@@ -177,7 +178,7 @@ function ask(worker, message, listen = () => {}) {
 // rejects with the message of the first that failed. With draws, the parts are first counted,
 // so that each part's rows are numbered as in the whole table and get the same draws.
 async function runParts(file, plan, options, folder, onProgress) {
-  const workers = plan.parts.map(() => new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' }));
+  const workers = plan.parts.map(() => new Worker(assetUrl('table_worker.js'), { type: workerType }));
   running = { workers };
   const header = (i) => (i === 0 ? null : plan.header);
   const firstRows = plan.parts.map(() => 0);
@@ -389,7 +390,7 @@ async function computeExample(name, draws) {
   if (draws && element('table-draws').value.trim() === '0') {
     element('table-draws').value = String(draws);
   }
-  const response = await fetch(new URL(name, import.meta.url));
+  const response = await fetch(assetUrl(name));
   computeTable(new File([await response.blob()], name, { type: 'text/csv' }));
 }
 
