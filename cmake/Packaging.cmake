@@ -54,11 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_LICENSE ${MELTREDOX_LICENSE})
 # library's own shlibs file and the ldconfig trigger.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- The ionic-polymerisation model of Moretti (2005) for the Fe3+/Fe2+ ratio and
- the oxygen fugacity of hydrous silicate melts, with the published models of
- Kress & Carmichael (1991), Borisov et al. (2018), O'Neill et al. (2018) and
- Putirka (2016) beside it: meltredox, an interactive calculator;
- meltredox-batch, whole CSV tables with Monte Carlo error bars; and the C++ and
- C library with its headers and CMake package (find_package(meltredox)).")
+set(CPACK_PACKAGE_DESCRIPTION "The ionic-polymerisation model of Moretti (2005) for the \
+Fe3+/Fe2+ ratio and the oxygen fugacity of hydrous silicate melts, with the published models of \
+Kress & Carmichael (1991), Borisov et al. (2018), O'Neill et al. (2018) and Putirka (2016) beside \
+it: meltredox, an interactive calculator; meltredox-batch, whole CSV tables with Monte Carlo error \
+bars; and the C++ and C library with its headers and CMake package (find_package(meltredox)).")
 include(CPack)

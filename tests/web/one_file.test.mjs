@@ -8,37 +8,15 @@ import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { openPage, useTestSite } from './browser.mjs';
+import { openFromDisk, openPage, useTestSite } from './browser.mjs';
 import { meltTable, withUncertainties } from './melt_table.mjs';
 import { batch, batchOutput, computeOnPage, assertSameButLastDigits } from './table_page.mjs';
-import { root, site as built } from './wasm_module.mjs';
+import { root } from './wasm_module.mjs';
 
-export const oneFile = process.env.MELTREDOX_ONE_FILE ?? path.join(built, 'meltredox.html');
 
 const exceljsPath = path.join(root, 'web/node_modules/exceljs');
 let site;
 useTestSite('meltredox-one-file-', (s) => { site = s; });
-
-// The page opened from its file with the network off; every request it makes is recorded, and
-// one that is not for the file itself or for its own Blobs fails the test.
-export async function openFromDisk(browser, file = oneFile) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 1000 });
-  await page.setOfflineMode(true);
-  const url = pathToFileURL(file).href;
-  const errors = [];
-  const requests = [];
-  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-  page.on('pageerror', (error) => errors.push(String(error)));
-  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('workercreated', (worker) => requests.push(worker.url()));
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
-  const foreign = () => requests.filter((r) => r !== url && !r.startsWith('blob:') && !r.startsWith('data:'));
-  return { page, errors, foreign };
-}
 
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent.trim());
 
