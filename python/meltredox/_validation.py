@@ -14,6 +14,7 @@ import warnings
 import numpy as np
 import pandas as pd
 
+from . import _core, _run_attrs
 from ._table import TableNotice, calculate
 
 MODELS = ("Moretti2005", "KC91", "Borisov18", "ONeill18", "Putirka16")
@@ -174,7 +175,9 @@ def residuals(experiments, jobs=None):
             "inside_calibration": inside.to_numpy(),
         })
         frames.append(frame)
-    return pd.concat(frames, ignore_index=True)[RESIDUAL_COLUMNS]
+    result = pd.concat(frames, ignore_index=True)[RESIDUAL_COLUMNS]
+    result.attrs.update(_run_attrs.run_attrs(models="all", draws=0, seed=_core.default_seed))
+    return result
 
 
 def sets_of(residuals):

@@ -3,11 +3,13 @@ meltredox-batch --cite does; every result frame says in its attrs what made it."
 
 import os
 import subprocess
+from pathlib import Path
 
 import pandas as pd
 import pytest
 
 import meltredox
+from meltredox import _validation
 
 EXAMPLES = os.environ.get("MELTREDOX_EXAMPLES", "examples")
 PAPERS = {"KC91": "KressCarmichael1991", "Borisov18": "Borisov2018", "ONeill18": "ONeill2018",
@@ -66,3 +68,7 @@ def test_result_frames_record_what_made_them():
     assert drawn.attrs == {"meltredox_version": meltredox.__version__, "models": [], "draws": 10,
                            "seed": 2**64 - 1, "model_error": False}
     assert meltredox.__version__ == meltredox._core.__version__
+    # The validation's residuals, of every model.
+    validation = Path(__file__).resolve().parents[2] / "validation" / "experiments.csv"
+    experiments = _validation.experiments_from(pd.read_csv(validation).head(8))
+    assert _validation.residuals(experiments).attrs["models"] == list(PAPERS)

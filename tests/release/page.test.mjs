@@ -1,12 +1,14 @@
 // The release's page, as a user gets it: the zip's folder served on 127.0.0.1 and the one-file
 // page opened from the disk, each in headless Chromium: the worked example, the release's
-// version, the example tables computed to the batch program's bytes, and the notices inside.
+// version, the example tables computed to the batch program's bytes, and the notices inside; the
+// one-file page in Firefox too, where it is installed.
 // MELTREDOX_WEB_BUILD: the unzipped folder; MELTREDOX_ONE_FILE: the one-file page;
 // MELTREDOX_BATCH: the batch program to compare with; MELTREDOX_VERSION; MELTREDOX_EXAMPLES.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { openFromDisk, openPage, useTestSite } from '../web/browser.mjs';
+import { existsSync } from 'node:fs';
+import { firefoxPath, launchFirefox, openFromDisk, openPage, useTestSite } from '../web/browser.mjs';
 import { assertSameButLastDigits, batchOutput, downloadedBytes } from '../web/table_page.mjs';
 import { readFile } from 'node:fs/promises';
 
@@ -49,4 +51,16 @@ test('the one-file page, opened from the disk', async () => {
   assert.deepEqual(errors, []);
   assert.deepEqual(foreign(), []);
   await page.close();
+});
+
+test('the one-file page, opened from the disk in Firefox', { skip: !existsSync(firefoxPath) && `no ${firefoxPath}` }, async () => {
+  const firefox = await launchFirefox();
+  try {
+    const { page, errors, foreign } = await openFromDisk(firefox.browser);
+    await exampleTables(page);
+    assert.deepEqual(errors, []);
+    assert.deepEqual(foreign(), []);
+  } finally {
+    await firefox.close();
+  }
 });

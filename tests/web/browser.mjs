@@ -69,6 +69,24 @@ export async function launchBrowser() {
   };
 }
 
+// Debian's Firefox ESR, driven by puppeteer-core over WebDriver BiDi, where it is installed
+// (scripts/deps release installs it): the one-file page is for Firefox too.
+export const firefoxPath = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
+
+export async function launchFirefox() {
+  const profile = await mkdtemp(path.join(tmpdir(), 'meltredox-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: firefoxPath, headless: true, userDataDir: profile,
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
 // A new page at `url` whose console errors and uncaught exceptions are collected.
 export async function openPage(browser, url, viewport = { width: 1400, height: 1000 }) {
   const page = await browser.newPage();

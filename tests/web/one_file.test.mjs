@@ -6,11 +6,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { openFromDisk, openPage, useTestSite } from './browser.mjs';
+import { firefoxPath, launchFirefox, openFromDisk, openPage, useTestSite } from './browser.mjs';
 import { meltTable, withUncertainties } from './melt_table.mjs';
-import { batch, batchOutput, computeOnPage, assertSameButLastDigits } from './table_page.mjs';
+import { batch, batchOutput, computeOnPage, assertSameButLastDigits, downloadedBytes } from './table_page.mjs';
 import { root } from './wasm_module.mjs';
 
 
@@ -95,4 +95,25 @@ test('a 10,000-row table with draws from the disk downloads the served page\'s b
   assert.deepEqual(errors, []);
   assert.deepEqual(foreign(), []);
   await page.close();
+});
+
+test('in Firefox too: the worked example and the example tables from the disk', { skip: (!existsSync(firefoxPath) || !existsSync(batch)) && `no ${firefoxPath} or no batch program` }, async () => {
+  const firefox = await launchFirefox();
+  try {
+    const { page, errors, foreign } = await openFromDisk(firefox.browser);
+    assert.equal(await text(page, '#headline-fe2o3'), '1.62');
+    assert.equal(await text(page, '#headline-feo'), '8.38');
+    await page.click('#tab-table');
+    await page.click('#example-table');
+    await page.waitForSelector('body[data-table="done"]', { timeout: 60000 });
+    assert.ok((await downloadedBytes(page)).equals(await readFile(path.join(root, 'examples/melts_results.csv'))));
+    await page.$eval('body', (b) => { delete b.dataset.table; });
+    await page.click('#example-errors');
+    await page.waitForSelector('body[data-table="done"]', { timeout: 60000 });
+    assertSameButLastDigits(await downloadedBytes(page), batchOutput(path.join(root, 'examples/melt_inclusions_with_errors.csv'), ['--draws', '1000']).bytes, 1);
+    assert.deepEqual(errors, []);
+    assert.deepEqual(foreign(), []);
+  } finally {
+    await firefox.close();
+  }
 });
