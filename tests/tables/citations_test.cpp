@@ -58,8 +58,7 @@ TEST(Citations, PlainTextAndBibtexOfEveryReference) {
     EXPECT_TRUE(keys.insert(std::string(reference.key)).second) << reference.key;
     const std::string plain = plain_text(reference);
     EXPECT_NE(plain.find(std::string(reference.authors.front().family) + ", "), std::string::npos);
-    EXPECT_NE(plain.find(std::string(", ") + std::string(reference.year) + ". "),
-              std::string::npos)
+    EXPECT_NE(plain.find(std::string(", ") + std::string(reference.year) + ". "), std::string::npos)
         << plain;
     EXPECT_EQ(plain.back(), '.') << plain;
     const std::string entry = bibtex(reference);
