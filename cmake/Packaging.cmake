@@ -16,6 +16,8 @@ install(FILES ${meltredox_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}
   COMPONENT meltredox_documents)
 # Debian's place for a package's licence: the project's, then the notices of the libraries whose
 # code the programs contain.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE meltredox_license_text)
 file(READ ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md meltredox_notices_text)
 file(WRITE ${PROJECT_BINARY_DIR}/copyright "${meltredox_license_text}\n${meltredox_notices_text}")
