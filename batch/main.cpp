@@ -19,6 +19,7 @@
 #include "batch/split_points_option.hpp"
 #include "batch/stderr_report.hpp"
 #include "meltredox/meltredox.hpp"
+#include "tables/citations.hpp"
 #include "tables/csv_table.hpp"
 #include "tables/header_match.hpp"
 #include "tables/number_cell.hpp"
@@ -71,6 +72,7 @@ struct Arguments {
   std::string model_error;
   bool missing_as_zero = false;
   bool force = false;
+  bool cite = false;
 };
 
 // An option every front end reads alike, as typed, and how the messages name it here.
@@ -254,6 +256,9 @@ int main(int argc, char** argv) {
                  "Compute nothing: print where the table may be cut into parts computed apart, "
                  "N parts of about equal size or a part every N rows (examples/shards.sh)")
       ->option_text("N|rows=N");
+  app.add_flag("--cite", arguments.cite,
+               "Print how to cite this software and the papers of the models a run with these "
+               "--models uses (plain text and BibTeX), and exit");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
   app.footer(meltredox::batch::columns_help());
   try {
@@ -286,6 +291,11 @@ int main(int argc, char** argv) {
   if (!split_points.empty()) {
     return finish_printing(meltredox::batch::print_split_points(split_points, arguments.input_path,
                                                                 options.separator));
+  }
+  if (arguments.cite) {
+    std::cout << meltredox::tables::citation_text(
+        meltredox::tables::run_references(options.models));
+    return finish_printing(all_rows_computed);
   }
 
   try {

@@ -13,7 +13,7 @@ import warnings
 import numpy as np
 import pandas as pd
 
-from . import _arrays, _core
+from . import _arrays, _core, _run_attrs
 
 # The fields whose columns state a melt's redox state rather than the melt itself.
 _REDOX_FIELDS = {"Fe2O3", "FeO", "Fe3_FeT", "DNNO", "DFMQ", "DQFM_Frost91", "DNNO_Frost91",
@@ -293,6 +293,7 @@ def calculate(
     for notice in computed["notices"]:
         warnings.warn(notice, TableNotice, stacklevel=2)
     frame = _result_frame(table, own_columns, dict(zip(numeric, computed["copies"])), computed)
+    frame.attrs.update(_run_attrs.run_attrs(models=models, draws=draws, seed=_seed(seed)))
     return frame.iloc[0] if one_melt else frame
 
 
@@ -338,6 +339,7 @@ def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=Non
     frame = pd.DataFrame({**drawn["inputs"], **drawn["outputs"]})
     frame["status"] = _arrays.status_names(drawn["status"])
     frame.index.name = "draw"
+    frame.attrs.update(_run_attrs.run_attrs(models=None, draws=draws, seed=seed))
     return frame
 
 

@@ -14,7 +14,7 @@ import warnings
 import numpy as np
 import pandas as pd
 
-from . import _calibration_data, _validation_sets
+from . import _calibration_data, _core, _run_attrs, _validation_sets
 from ._table import TableNotice, calculate
 
 MODELS = ("Moretti2005", "KC91", "Borisov18", "ONeill18", "Putirka16")
@@ -181,7 +181,9 @@ def residuals(experiments, jobs=None):
             "in_calibration_data": _calibration_data.in_calibration_data(model, common["ref"]),
         })
         frames.append(frame)
-    return pd.concat(frames, ignore_index=True)[RESIDUAL_COLUMNS]
+    result = pd.concat(frames, ignore_index=True)[RESIDUAL_COLUMNS]
+    result.attrs.update(_run_attrs.run_attrs(models="all", draws=0, seed=_core.default_seed))
+    return result
 
 
 def sets_of(residuals):

@@ -20,6 +20,10 @@
 #include "python/src/bindings.hpp"
 #include "tables/csv_columns.hpp"
 
+#if defined(_WIN32) && !defined(S_ISREG)
+#define S_ISREG(mode) (((mode)&_S_IFMT) == _S_IFREG)
+#endif
+
 namespace py = pybind11;
 
 namespace meltredox::python {

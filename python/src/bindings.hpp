@@ -26,6 +26,9 @@ void bind_split(pybind11::module_& module);
 // Each model's calibration limits, as the outside_calibration column applies them.
 void bind_calibration(pybind11::module_& module);
 
+// What to cite for a run: the software and the papers of its models.
+void bind_citations(pybind11::module_& module);
+
 // The codes of the result columns (status, problem) and their words.
 void bind_status(pybind11::module_& module);
 

@@ -7,6 +7,8 @@ import { drawPlot, node } from './plot.js';
 import { ferricCurves, speciesCurves } from './curves.js';
 import { loadLibrary } from './library.js';
 import { setUpTableMode } from './table.js';
+import { setUpCitePanel } from './cite_panel.js';
+import { setUpNoticesPanel } from './notices_panel.js';
 
 // The published models set beside this one, [suffix, paper], as the library lists them.
 let publishedModels = [];
@@ -263,6 +265,7 @@ function setUpTabs() {
 
 async function main() {
   setUpTabs();
+  setUpNoticesPanel();
   const loading = loadLibrary();
   setUpTableMode(loading);
   const library = await loading;
@@ -270,6 +273,7 @@ async function main() {
   learnQuantities(names);
   publishedModels = names.publishedModels.map((suffix) => [suffix, modelCitations[suffix] ?? suffix]);
   element('version').textContent = library.version();
+  setUpCitePanel(library);
   element('load-status').textContent = '';
   element('load-status').hidden = true;
 

@@ -11,6 +11,7 @@ import { resultTable } from './result_table.js';
 import { showPreview } from './table_preview.js';
 import { plotChoices, drawResultsPlot, svgFile } from './results_plot.js';
 import { byteSize } from './format.js';
+import { assetUrl, workerType } from './assets.js';
 
 const element = (id) => document.getElementById(id);
 const shownErrors = 100;
@@ -174,7 +175,7 @@ function ask(worker, message, listen = () => {}) {
 // the same draws); resolves to every part's 'done' message, in order, or rejects with the
 // message of the first that failed.
 async function runParts(file, plan, options, folder, onProgress) {
-  const workers = plan.parts.map(() => new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' }));
+  const workers = plan.parts.map(() => new Worker(assetUrl('table_worker.js'), { type: workerType }));
   running = { workers };
   const header = (i) => (i === 0 ? null : plan.header);
   const progress = plan.parts.map(() => ({ bytes: 0, counts: { rows: 0, errors: 0, warnings: 0, skipped: 0 } }));
@@ -380,7 +381,7 @@ async function computeExample(name, draws) {
   if (draws && element('table-draws').value.trim() === '0') {
     element('table-draws').value = String(draws);
   }
-  const response = await fetch(new URL(name, import.meta.url));
+  const response = await fetch(assetUrl(name));
   computeTable(new File([await response.blob()], name, { type: 'text/csv' }));
 }
 
