@@ -185,7 +185,7 @@ def _model_error_files_parts(model_error):
         "as C++ source: the project's `models/model_error_table.cpp` is",
         "",
         "```sh",
-        "PYTHONPATH=build/python python3 -m meltredox.validate validation/experiments.csv "
+        "PYTHONPATH=build/python /usr/bin/python3 -m meltredox.validate validation/experiments.csv "
         "--out build/validation --model-error-table models/model_error_table.cpp",
         "```",
         "",
@@ -384,7 +384,7 @@ def report(residuals, summary, figures, markdown_path, source, jobs=None, model_
         "## Running it on your own experiments",
         "",
         "```sh",
-        "PYTHONPATH=build/python python3 -m meltredox.validate my_experiments.csv --out results",
+        "PYTHONPATH=build/python /usr/bin/python3 -m meltredox.validate my_experiments.csv --out results",
         "```",
         "",
         "reads a CSV table in the columns of validation/experiments.csv: the oxides `SiO2` ... "
@@ -402,7 +402,7 @@ def report(residuals, summary, figures, markdown_path, source, jobs=None, model_
         "the page leaves out what only fits that compilation. This page is",
         "",
         "```sh",
-        "PYTHONPATH=build/python python3 -m meltredox.validate validation/experiments.csv "
+        "PYTHONPATH=build/python /usr/bin/python3 -m meltredox.validate validation/experiments.csv "
         "--out build/validation --figures docs/images --markdown docs/validation.md",
         "```",
         "",

@@ -26,7 +26,7 @@ static void expect_size(size_t got, size_t want, const char* what) {
 #define P sizeof(void*)
 
 static void statuses(void) {
-  static const char* const names[] = {"not_computed", "converged",  "step_limit",
+  static const char* const names[] = {"not_computed",         "converged",  "step_limit",
                                       "vanishing_derivative", "not_finite", "invalid_input"};
   int s;
   for (s = 0; s < 6; ++s) {
@@ -46,9 +46,10 @@ static void statuses(void) {
 
 /* Every quantity code named in a problem, by the words of "not a finite number". */
 static void quantities(void) {
-  static const char* const subjects[] = {
-      "the input", "SiO2", "TiO2", "Al2O3", "FeOT",    "Fe2O3",       "FeO",      "MnO",   "MgO",
-      "CaO",       "Na2O", "K2O",  "P2O5",  "H2O",     "Fe3+/ΣFe", "temperature", "pressure", "offset"};
+  static const char* const subjects[] = {"the input",   "SiO2",     "TiO2",  "Al2O3", "FeOT",
+                                         "Fe2O3",       "FeO",      "MnO",   "MgO",   "CaO",
+                                         "Na2O",        "K2O",      "P2O5",  "H2O",   "Fe3+/ΣFe",
+                                         "temperature", "pressure", "offset"};
   char text[160];
   char want[160];
   int q;
@@ -73,10 +74,11 @@ static void problem_kinds(void) {
       "a pressure above 0 and below 0.001 kbar is refused",
       "the composition is empty: every oxide and the water are 0",
       "the offset is more than 15 log units from the buffer",
-      "Fe3+/ΣFe must lie above 0 and below 1",
+      "Fe3+/ΣFe must lie above 0 and below 1: a molar fraction, not a percentage (36 % is 0.36)",
       "Fe2O3 is zero: the oxygen fugacity needs Fe2O3 and FeO",
       "FeO is zero: the oxygen fugacity needs Fe2O3 and FeO",
-      "the iron split at an imposed oxygen fugacity takes its iron from FeOT, not from Fe2O3 and FeO",
+      "the iron split at an imposed oxygen fugacity takes its iron from FeOT, not from Fe2O3 and "
+      "FeO",
       "nothing to compute: give an offset (with FeOT), or Fe2O3 and FeO, or FeOT and Fe3+/ΣFe",
       "FeOT is zero: the oxygen fugacity needs iron",
       "SiO2 is not given",
@@ -101,9 +103,11 @@ static void layouts(void) {
   expect_size(sizeof(meltredox_conditions), 2 * D, "sizeof(meltredox_conditions)");
 
   expect_size(sizeof(meltredox_result), 4 * sizeof(int) + 19 * D, "sizeof(meltredox_result)");
-  expect_size(offsetof(meltredox_result, newton_steps), 3 * sizeof(int), "meltredox_result.newton_steps");
+  expect_size(offsetof(meltredox_result, newton_steps), 3 * sizeof(int),
+              "meltredox_result.newton_steps");
   expect_size(offsetof(meltredox_result, fe2o3_wt), 4 * sizeof(int), "meltredox_result.fe2o3_wt");
-  expect_size(offsetof(meltredox_result, log_fo2), 4 * sizeof(int) + 4 * D, "meltredox_result.log_fo2");
+  expect_size(offsetof(meltredox_result, log_fo2), 4 * sizeof(int) + 4 * D,
+              "meltredox_result.log_fo2");
   expect_size(offsetof(meltredox_result, delta_fmq), 4 * sizeof(int) + 8 * D,
               "meltredox_result.delta_fmq");
   expect_size(offsetof(meltredox_result, structural_term), 4 * sizeof(int) + 14 * D,

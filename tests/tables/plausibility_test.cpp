@@ -152,7 +152,9 @@ TEST(Plausibility, AFractionOfZeroIsNotGivenAndAPercentageIsRefusedAsOne) {
   EXPECT_EQ(out.at(3, "error"),
             "column 14 (Fe3Fet_Liq): Fe3+/ΣFe is 22: a percentage? Fe3+/ΣFe is a fraction (22 % "
             "is 0.22)");
-  EXPECT_EQ(out.at(4, "error"), "column 14 (Fe3Fet_Liq): Fe3+/ΣFe must lie above 0 and below 1");
+  EXPECT_EQ(out.at(4, "error"),
+            "column 14 (Fe3Fet_Liq): Fe3+/ΣFe must lie above 0 and below 1: a molar fraction, not "
+            "a percentage (36 % is 0.36)");
   EXPECT_EQ(out.run.summary.zero_fraction_rows, 3U);
   EXPECT_EQ(out.run.notices.back(),
             "3 rows have a Fe3+/ΣFe of 0, read as not given (the Python tools write 0 where a "

@@ -6,6 +6,7 @@
 // parts' bytes, each one's first row (for the draws) and first line (for the messages), and the
 // header to put before every part but the first. A table the parts could not read alike (UTF-16,
 // say) comes back as one part.
+import { assetUrl, workerType } from './assets.js';
 
 const wholeTable = (file) => ({ parts: [{ start: 0, end: file.size, firstRow: 0, firstLine: 1, headerLines: 0 }], header: null });
 
@@ -18,7 +19,7 @@ export async function planParts(file, wanted, minimumPartBytes, separator, start
   if (count < 2) {
     return wholeTable(file);
   }
-  const worker = new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' });
+  const worker = new Worker(assetUrl('table_worker.js'), { type: workerType });
   started(worker);
   try {
     const planned = await new Promise((resolve, reject) => {
