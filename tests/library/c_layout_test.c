@@ -77,8 +77,8 @@ static void problem_kinds(void) {
       "Fe3+/ΣFe must lie above 0 and below 1: a molar fraction, not a percentage (36 % is 0.36)",
       "Fe2O3 is zero: the oxygen fugacity needs Fe2O3 and FeO",
       "FeO is zero: the oxygen fugacity needs Fe2O3 and FeO",
-      "the iron split at an imposed oxygen fugacity takes its iron from FeOT, not from Fe2O3 and "
-      "FeO",
+      ("the iron split at an imposed oxygen fugacity takes its iron from FeOT, not from Fe2O3 "
+       "and FeO"),
       "nothing to compute: give an offset (with FeOT), or Fe2O3 and FeO, or FeOT and Fe3+/ΣFe",
       "FeOT is zero: the oxygen fugacity needs iron",
       "SiO2 is not given",
