@@ -86,6 +86,9 @@ ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, 
   for (const auto& [slot, column] : read_) {
     slot_at_[column] = static_cast<int>(slot);
   }
+  if (layout.refusal_column < header_cells_) {
+    slot_at_[layout.refusal_column] = refusal_slot;
+  }
 }
 
 const std::vector<std::string_view>& ChunkProcessor::cells_of(const RowChunk& chunk,
@@ -123,6 +126,10 @@ bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
     if (slot < 0) {
       const void* found = std::memchr(p, separator, static_cast<std::size_t>(end - p));
       cell_end = found != nullptr ? static_cast<const char*>(found) : end;
+      if (slot == refusal_slot &&
+          !trim_blanks(std::string_view(p, static_cast<std::size_t>(cell_end - p))).empty()) {
+        return false;  // a refused row: the general way says so
+      }
     } else if (p == end || *p == separator) {
       cell_end = p;  // empty: no value
     } else {
@@ -165,6 +172,13 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
   if (cells.size() != header_cells_) {
     refuse(width_refusal(cells.size(), header_cells_));
     return;
+  }
+  if (layout.refusal_column < header_cells_) {
+    const std::string_view refusal = trim_blanks(cells[layout.refusal_column]);
+    if (!refusal.empty()) {
+      refuse(std::string(refusal));
+      return;
+    }
   }
   std::string reason;
   for (const auto& [slot, column] : read_) {
