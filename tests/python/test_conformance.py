@@ -34,7 +34,7 @@ def _separator(text):
     return ";" if header.count(";") > header.count(",") else ","
 
 
-@pytest.mark.parametrize("name", ["cells", "semicolons", "lines"])
+@pytest.mark.parametrize("name", ["cells", "semicolons", "lines", "refusals"])
 def test_every_row_is_the_batch_programs(name):
     status, out, _ = batch_run(TABLES / f"{name}.csv")
     assert status in (0, 1)
