@@ -35,10 +35,17 @@ void RowChunk::clear() {
 }
 
 void RowChunk::add(CsvRecord& record) {
-  Row row{record.line, record.fault, record.unquoted, 0, 0, 0, 0};
+  // Filled in place: a Row built aside and copied in is read back before its last field is
+  // stored, which stalls the copy of every row.
+  Row& row = rows.emplace_back();
+  row.line = record.line;
+  row.fault = record.fault;
+  row.unquoted = record.unquoted;
   const bool split = record.fault == RecordFault::none && !record.unquoted;
   if (split) {
     const std::vector<std::string_view>& record_cells = record.cells();
+    row.text_begin = 0;
+    row.text_size = 0;
     row.cell_begin = static_cast<std::uint32_t>(cells.size());
     row.cell_count = static_cast<std::uint32_t>(record_cells.size());
     for (const std::string_view cell : record_cells) {
@@ -47,8 +54,9 @@ void RowChunk::add(CsvRecord& record) {
   } else {
     row.text_begin = append_bytes(bytes, record.text);
     row.text_size = static_cast<std::uint32_t>(record.text.size());
+    row.cell_begin = 0;
+    row.cell_count = 0;
   }
-  rows.push_back(row);
 }
 
 ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format,

@@ -1,5 +1,7 @@
 #include "python/src/object_cells.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -28,6 +30,17 @@ PyObject** object_cells(py::array& array) {
 }
 
 py::str utf8_text(std::string_view text) {
+  // ASCII, as nearly every cell of a table is, needs no decoding: copied as it is.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    PyObject* object = PyUnicode_New(static_cast<Py_ssize_t>(text.size()), 127);
+    if (object == nullptr) {
+      throw py::error_already_set();
+    }
+    std::memcpy(PyUnicode_DATA(object), text.data(), text.size());
+    return py::reinterpret_steal<py::str>(object);
+  }
   PyObject* object =
       PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
   if (object == nullptr) {
