@@ -212,15 +212,15 @@ ReadValues read_keyword(const py::handle& value, std::size_t rows,
   };
   const bool scalar = numpy.attr("ndim")(given).cast<int>() == 0;
   if (scalar) {
-    const char kind = py::isinstance<py::array>(given) ? given.cast<py::array>().dtype().kind() : 0;
-    if (kind == 'b' || kind == 'M' || kind == 'm') {
-      given = given.attr("item")();  // refused below as the value it holds
-      if (kind != 'b') {
+    if (py::isinstance<py::array>(given)) {
+      // A zero-dimensional array: the value it holds, but for a date's, which item() would
+      // give as its count of nanoseconds.
+      const char kind = given.cast<py::array>().dtype().kind();
+      if (kind == 'M' || kind == 'm') {
         throw py::type_error(keyword + " must be numbers, not " +
                              std::string(kind == 'M' ? "a date" : "a time") + ": " +
                              shown(value.ptr()));
       }
-    } else if (kind != 0) {
       given = given.attr("item")();
     }
     double number = empty_cell;
@@ -229,15 +229,21 @@ ReadValues read_keyword(const py::handle& value, std::size_t rows,
     if (!hidden) {
       const Cell cell = read_cell(given.ptr(), layout, column, number, reason);
       if (cell == Cell::text) {
-        // A text for every row is the batch program's --set NAME=VALUE: refused whole.
+        // A text for every row is the batch program's --set NAME=VALUE: refused whole, in its
+        // words.
+        Py_ssize_t size = 0;
+        const char* text =
+            PyUnicode_Check(given.ptr()) ? PyUnicode_AsUTF8AndSize(given.ptr(), &size) : nullptr;
+        if (text == nullptr) {
+          PyErr_Clear();
+          throw py::value_error(keyword + ": " + shown(given.ptr()) + " is not a number");
+        }
         std::string name;
         double ignored = 0.0;
-        const std::string text = py::str(given).cast<std::string>();
-        std::string why = tables::read_constant(layout.headers[column] + "=" + text, name, ignored);
-        if (why.empty()) {
-          why = reason;
-        }
-        throw py::value_error(keyword + ": " + why);
+        const std::string why = tables::read_constant(
+            layout.headers[column] + "=" + std::string(text, static_cast<std::size_t>(size)), name,
+            ignored);
+        throw py::value_error(keyword + ": " + (why.empty() ? reason : why));
       }
       if (cell != Cell::number) {
         wrong(given.ptr(), cell);
