@@ -198,6 +198,9 @@ def _keyword_columns(table, rows, buffer, offset, columns, function):
                 offsets = np.array(offset, dtype=object)
             else:
                 offsets = np.asarray(offset)
+            if offsets.ndim > 1 or (offsets.ndim == 1 and len(offsets) != rows):
+                raise ValueError(f"offset= must be a number or {rows} values, not shape "
+                                 f"{offsets.shape}")
             offsets = np.broadcast_to(offsets, (rows,)) if offsets.ndim == 0 else offsets
             for field in dict.fromkeys(fields.values()):
                 extra.append((field, "offset", np.where(per_row == field, offsets, None), False))

@@ -60,9 +60,10 @@ Cell read_cell(PyObject* cell, const tables::TableLayout& layout, std::size_t co
   if (is_missing(cell)) {
     return Cell::number;
   }
-  const std::string label = tables::column_label(layout, column);
+  // The column's name, made only for a cell that refuses its row.
+  const auto label = [&] { return tables::column_label(layout, column); };
   if (is_boolean(cell)) {
-    reason = label + ": " + shown(cell) + " is not a number";
+    reason = label() + ": " + shown(cell) + " is not a number";
     return Cell::boolean;
   }
   if (PyUnicode_Check(cell) || PyBytes_Check(cell)) {
@@ -76,7 +77,7 @@ Cell read_cell(PyObject* cell, const tables::TableLayout& layout, std::size_t co
     }
     if (text == nullptr) {
       PyErr_Clear();
-      reason = label + ": the text cannot be read (it is not valid Unicode)";
+      reason = label() + ": the text cannot be read (it is not valid Unicode)";
       return Cell::text;
     }
     const std::string_view cell_text(text, static_cast<std::size_t>(size));
@@ -84,7 +85,7 @@ Cell read_cell(PyObject* cell, const tables::TableLayout& layout, std::size_t co
                                                                               : Cell::text;
   }
   if (PyComplex_Check(cell)) {
-    reason = label + ": " + shown(cell) + " is not a number";
+    reason = label() + ": " + shown(cell) + " is not a number";
     return Cell::other;
   }
   // An int, a numpy number, a Decimal, a Fraction: float() reads it, correctly rounded. A date
@@ -102,7 +103,7 @@ Cell read_cell(PyObject* cell, const tables::TableLayout& layout, std::size_t co
   const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
   PyErr_Clear();
   value = empty_cell;
-  reason = label + ": " + shown(cell) +
+  reason = label() + ": " + shown(cell) +
            (overflow ? " is out of the range of a double" : " is not a number");
   return overflow ? Cell::out_of_range : Cell::other;
 }
