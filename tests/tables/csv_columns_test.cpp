@@ -96,9 +96,10 @@ TEST(CsvColumns, AnyNumberOfThreadsReadsTheSameColumns) {
   EXPECT_EQ(many.row_errors, one.row_errors);
   EXPECT_GT(one.row_errors.size(), 500U);
   for (std::size_t c = 0; c < one.columns.size(); ++c) {
-    EXPECT_EQ(std::memcmp(many.columns[c].numbers.data(), one.columns[c].numbers.data(),
-                          one.columns[c].numbers.size() * sizeof(double)),
-              0);
+    const std::vector<double>& numbers = one.columns[c].numbers;
+    ASSERT_EQ(many.columns[c].numbers.size(), numbers.size());
+    EXPECT_TRUE(numbers.empty() || std::memcmp(many.columns[c].numbers.data(), numbers.data(),
+                                               numbers.size() * sizeof(double)) == 0);
     EXPECT_EQ(many.columns[c].text, one.columns[c].text);
     EXPECT_EQ(many.columns[c].text_rows, one.columns[c].text_rows);
     EXPECT_EQ(many.columns[c].text_ends, one.columns[c].text_ends);
