@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace meltredox::batch {
 
@@ -34,12 +35,22 @@ constexpr std::size_t signal_count = std::size(terminating_signals);
 // handler may read it, since a handler may only make async-signal-safe calls.
 char pending_temporary[PATH_MAX + 1];
 volatile std::sig_atomic_t temporary_pending = 0;
+// Once the output is renamed into place the run has succeeded: a signal then would end the
+// program with the status of an interrupted run and the new file in place, which the caller
+// would take for the earlier one. From then on a signal is only noted, and the run ends as
+// finished.
+volatile std::sig_atomic_t output_committed = 0;
+volatile std::sig_atomic_t late_signal = 0;
 // What each signal did before the handler was set, to be restored after; a signal the caller
 // ignores (nohup's SIGHUP, a `trap '' INT`) is left ignored and gets no handler.
 struct sigaction previous_actions[signal_count];
 bool handled[signal_count];
 
 extern "C" void remove_temporary_and_stop(int signal_number) {
+  if (output_committed != 0) {
+    late_signal = signal_number;
+    return;
+  }
   if (temporary_pending != 0) {
     ::unlink(pending_temporary);
   }
@@ -155,8 +166,39 @@ InputFile::InputFile(const std::string& path) {
     regular_ = S_ISREG(status.st_mode);
     if (regular_) {
       size_ = static_cast<std::uint64_t>(status.st_size);
+      modified_seconds_ = status.st_mtim.tv_sec;
+      modified_nanoseconds_ = status.st_mtim.tv_nsec;
+      // Standard input may have been read from already: (head -1; meltredox-batch) < file.
+      const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+      start_offset_ = start > 0 ? static_cast<std::uint64_t>(start) : 0;
     }
   }
+}
+
+void InputFile::check_unchanged() const {
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) {
+    fail("read", name_);
+  }
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const bool same_time =
+      status.st_mtim.tv_sec == modified_seconds_ && status.st_mtim.tv_nsec == modified_nanoseconds_;
+  const std::uint64_t expected = *size_ > start_offset_ ? *size_ - start_offset_ : 0;
+  if (size == *size_ && bytes_read_ == expected && same_time) {
+    return;
+  }
+  std::string what;
+  if (size != *size_) {
+    what =
+        "its size went from " + std::to_string(*size_) + " to " + std::to_string(size) + " bytes";
+  } else if (bytes_read_ != expected) {
+    what = std::to_string(bytes_read_) + " of its " + std::to_string(expected) + " bytes were read";
+  } else {
+    what = "it was written to";
+  }
+  throw std::runtime_error(name_ + " changed while it was read (" + what +
+                           "): the table is not a whole one; run again once nothing writes to "
+                           "the file, or on a copy of it");
 }
 
 InputFile::~InputFile() {
@@ -178,14 +220,22 @@ bool InputFile::is_same_file(int fd) const {
 }
 
 tables::ReadBytes InputFile::reader() {
-  return [fd = fd_, name = name_](char* buffer, std::size_t capacity) -> std::size_t {
+  // The file outlives its reader: it is kept for the whole run.
+  return [this](char* buffer, std::size_t capacity) -> std::size_t {
     for (;;) {
-      const ssize_t got = ::read(fd, buffer, capacity);
-      if (got >= 0) {
+      const ssize_t got = ::read(fd_, buffer, capacity);
+      if (got > 0) {
+        bytes_read_ += static_cast<std::uint64_t>(got);
         return static_cast<std::size_t>(got);
       }
+      if (got == 0) {
+        if (regular_ && capacity > 0) {
+          check_unchanged();
+        }
+        return 0;
+      }
       if (errno != EINTR) {
-        fail("read", name);
+        fail("read", name_);
       }
     }
   };
@@ -287,12 +337,27 @@ void OutputFile::commit() {
     fail("write", name_);
   }
   if (!temporary_path_.empty()) {
-    if (::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+    // The rename and the handlers' change of mind in one step, so that no signal falls between
+    // them; the handlers stay, noting signals, to the end of the program.
+    int error = 0;
+    with_signals_held([&] {
+      if (::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+        error = errno;
+        return;
+      }
+      temporary_pending = 0;
+      output_committed = 1;
+    });
+    if (error != 0) {
+      errno = error;
       fail("write", name_);
     }
     temporary_path_.clear();
-    forget_temporary();
   }
+}
+
+int OutputFile::signal_after_commit() {
+  return late_signal;
 }
 
 }  // namespace meltredox::batch

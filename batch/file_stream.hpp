@@ -13,7 +13,10 @@ namespace meltredox::batch {
 // the program opens later takes their place and receives messages or the table by mistake.
 void open_standard_streams();
 
-// An open input: a named file or standard input ("-").
+// An open input: a named file or standard input ("-"). A regular file is read as it was when
+// opened: one that has another size or modification time, or gave another number of bytes, when
+// its end is reached was written to during the run (truncated, appended to, rewritten), and its
+// reader throws std::runtime_error rather than give a table made of two versions.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);  // throws std::runtime_error
@@ -38,6 +41,12 @@ class InputFile {
   std::optional<std::uint64_t> size_;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
+  std::int64_t modified_seconds_ = 0;
+  std::int64_t modified_nanoseconds_ = 0;
+  std::uint64_t start_offset_ = 0;
+  std::uint64_t bytes_read_ = 0;
+
+  void check_unchanged() const;
 };
 
 // An open output: standard output ("-"), or a named file. A regular file (or one that does not
@@ -56,8 +65,11 @@ class OutputFile {
 
   tables::WriteBytes writer();
   // Closes the file, reports a failure the kernel kept until then, and renames a temporary
-  // file into place.
+  // file into place. A terminating signal after the rename no longer ends the program: the run
+  // has succeeded, and its status and the new file say so together.
   void commit();
+  // The terminating signal that came after a temporary file was renamed into place, or 0.
+  static int signal_after_commit();
 
  private:
   int fd_ = 1;

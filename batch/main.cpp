@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -15,8 +16,10 @@
 
 #include "batch/columns_help.hpp"
 #include "batch/file_stream.hpp"
+#include "batch/split_points_option.hpp"
 #include "batch/stderr_report.hpp"
 #include "meltredox/meltredox.hpp"
+#include "tables/citations.hpp"
 #include "tables/csv_table.hpp"
 #include "tables/header_match.hpp"
 #include "tables/number_cell.hpp"
@@ -66,8 +69,10 @@ struct Arguments {
   std::string seed;
   std::vector<std::string> constants;  // NAME=VALUE of --set
   std::string first_row;
+  std::string model_error;
   bool missing_as_zero = false;
   bool force = false;
+  bool cite = false;
 };
 
 // An option every front end reads alike, as typed, and how the messages name it here.
@@ -138,6 +143,11 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
   try {
     summary = table->run(output.writer());
     output.commit();
+  } catch (const TableError& error) {
+    // A table found past its header not to be readable further: said as a header is.
+    report.finish();
+    complain_lines(input.name() + ": ", error.what());
+    return run_failed;
   } catch (...) {
     report.finish();  // the message that follows starts on a clean line
     throw;
@@ -154,6 +164,10 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
              std::to_string(summary.row_lines) + " in " + std::to_string(summary.rows) + " rows, " +
              std::to_string(summary.comment_lines) + " comment, " +
              std::to_string(summary.blank_lines) + " blank");
+  }
+  if (const int late = OutputFile::signal_after_commit(); late != 0) {
+    complain(std::string(::strsignal(late)) + " after " + arguments.output_path +
+             " was written whole: the run is complete and its output kept");
   }
   return summary.failed_rows > 0 ? some_rows_failed : all_rows_computed;
 }
@@ -198,7 +212,8 @@ int main(int argc, char** argv) {
           ->option_text("N");
   const CLI::Option* jobs_option =
       app.add_option("-j,--jobs", arguments.jobs,
-                     "Threads computing rows (default: every core); the output is the same for any")
+                     "Threads computing rows (default: the CPUs this process may run on); the "
+                     "output is the same for any")
           ->option_text("N");
   const CLI::Option* draws_option =
       app.add_option("--draws", arguments.draws,
@@ -225,11 +240,25 @@ int main(int argc, char** argv) {
                      "a part of a larger table: its rows get the draws they have in the whole "
                      "table (default: 0)")
           ->option_text("N");
+  const CLI::Option* model_error_option =
+      app.add_option("--model-error", arguments.model_error,
+                     "Whether the draws add each model's own error, measured on the experiments "
+                     "of docs/validation.md, to the uncertainty columns' (default: on; off for "
+                     "the analytical uncertainties alone)")
+          ->option_text("on|off");
   const CLI::Option* models_option =
       app.add_option("--models", arguments.models,
                      "Published models to set beside this one: " +
                          meltredox::tables::accepted_model_names())
       ->option_text("LIST");
+  std::string split_points;
+  app.add_option("--split-points", split_points,
+                 "Compute nothing: print where the table may be cut into parts computed apart, "
+                 "N parts of about equal size or a part every N rows (examples/shards.sh)")
+      ->option_text("N|rows=N");
+  app.add_flag("--cite", arguments.cite,
+               "Print how to cite this software and the papers of the models a run with these "
+               "--models uses (plain text and BibTeX), and exit");
   app.set_version_flag("--version", "meltredox-batch " + std::string(meltredox::version));
   app.footer(meltredox::batch::columns_help());
   try {
@@ -253,9 +282,20 @@ int main(int argc, char** argv) {
               {seed_option, "--seed", TableOption::seed, &arguments.seed},
               {first_row_option, "--first-row", TableOption::first_row, &arguments.first_row},
               {models_option, "--models", TableOption::models, &arguments.models},
+              {model_error_option, "--model-error", TableOption::model_error,
+               &arguments.model_error},
           },
           arguments.constants, options)) {
     return run_failed;
+  }
+  if (!split_points.empty()) {
+    return finish_printing(meltredox::batch::print_split_points(split_points, arguments.input_path,
+                                                                options.separator));
+  }
+  if (arguments.cite) {
+    std::cout << meltredox::tables::citation_text(
+        meltredox::tables::run_references(options.models));
+    return finish_printing(all_rows_computed);
   }
 
   try {

@@ -3,6 +3,18 @@
 # reassociation) hold for all of them, whatever the build type.
 add_library(meltredox_options INTERFACE)
 add_library(meltredox::options ALIAS meltredox_options)
+if(MSVC)
+  # cl and clang-cl (Windows; not tested here): /fp:precise neither contracts nor reassociates
+  # in cl, whereas clang contracts unless told not to.
+  target_compile_options(meltredox_options INTERFACE /W4 /fp:precise /utf-8 /permissive-)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(meltredox_options INTERFACE /clang:-ffp-contract=off)
+  endif()
+  if(MELTREDOX_WARNINGS_AS_ERRORS)
+    target_compile_options(meltredox_options INTERFACE /WX)
+  endif()
+  return()
+endif()
 target_compile_options(meltredox_options INTERFACE
   -Wall -Wextra -Wpedantic
   -ffp-contract=off

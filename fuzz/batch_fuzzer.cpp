@@ -69,8 +69,33 @@ Outcome run(std::string_view input, const CsvTableOptions& options, std::size_t 
   return outcome;
 }
 
-// Physical lines: each LF, CR LF or lone CR ends one, and text after the last ends one more.
+// Physical lines: each LF, CR LF or lone CR ends one, and text after the last ends one more. A
+// UTF-16 table (its byte-order mark first) is read as code units: a 0A or 0D byte inside another
+// character ends no line.
+std::uint64_t count_utf16_lines(std::string_view text, bool little_endian) {
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(text[i]);
+    const auto second = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0xFFu;
+    return little_endian ? first | second << 8 : first << 8 | second;
+  };
+  std::uint64_t lines = 0;
+  bool open = false;  // text since the last line end
+  for (std::size_t i = 2; i < text.size(); i += 2) {
+    const unsigned u = unit(i);
+    if (u == '\n' || (u == '\r' && (i + 2 >= text.size() || unit(i + 2) != '\n'))) {
+      ++lines;
+      open = false;
+    } else {
+      open = u != '\r';
+    }
+  }
+  return lines + (open ? 1 : 0);
+}
+
 std::uint64_t count_lines(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    return count_utf16_lines(text, text[0] == '\xFF');
+  }
   std::uint64_t lines = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
@@ -139,15 +164,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(records == s.rows + 1);
   }
 
-  // Input arriving in small pieces, and rows computed on two threads, give the same bytes.
+  // Input arriving in small pieces, and rows computed on two threads, give the same bytes. A
+  // table refused part way (a line longer than a record may be) is refused in every way; what
+  // was written before it, which a caller throws away, may depend on the chunks in flight.
   const Outcome pieces = run(input, options, 1 + size % 7);
-  require(pieces.refused == whole.refused && pieces.output == whole.output &&
-          pieces.messages == whole.messages);
+  require(pieces.refused == whole.refused);
+  require(whole.refused || (pieces.output == whole.output && pieces.messages == whole.messages));
   if (size % 5 == 0) {
     CsvTableOptions threaded = options;
     threaded.jobs = 2;
     const Outcome two = run(input, threaded, 1 << 16);
-    require(two.output == whole.output && two.messages == whole.messages);
+    require(two.refused == whole.refused);
+    require(whole.refused || (two.output == whole.output && two.messages == whole.messages));
   }
   return 0;
 }

@@ -2,9 +2,8 @@
 
 // The solubility of water in a silicate melt under a pure H2O fluid, by the empirical law of
 // Liu, Zhang and Behrens (2005) for metaluminous high-silica rhyolite, fitted at 700-1200 °C and
-// 0-500 MPa. It serves as a plausibility bound: at crustal pressures a rhyolite dissolves at
-// least as much water as a basalt or an andesite does, so a melt holding more than this could not
-// have dissolved it at its pressure.
+// 0-500 MPa. It serves as an approximate bound for subalkaline melts: tholeiitic basalts dissolve
+// about as much at 100-200 MPa (Dixon et al. 1995), alkali basalts more (Lesne et al. 2011).
 
 namespace meltredox::models {
 

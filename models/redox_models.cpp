@@ -26,7 +26,13 @@ constexpr std::array registry{
                putirka16::ferric_fraction, putirka16::log_fo2},
 };
 
+static_assert(registry.size() == published_model_count);
+
 }  // namespace
+
+std::size_t model_index(const RedoxModel& model) {
+  return static_cast<std::size_t>(&model - registry.data());
+}
 
 std::span<const RedoxModel> redox_models() {
   return registry;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -24,6 +25,12 @@ struct RedoxModel {
 
 // KC91, Borisov18, ONeill18, Putirka16, in that order (the order of the "all" selection).
 std::span<const RedoxModel> redox_models();
+
+// How many there are: a run sets at most this many beside this model.
+inline constexpr std::size_t published_model_count = 4;
+
+// A model's place in redox_models(), which numbers the random stream of its own error.
+std::size_t model_index(const RedoxModel& model);
 
 // The model of that name, matched ignoring ASCII case; nullptr when there is none.
 const RedoxModel* find_redox_model(std::string_view name);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "meltredox/calculate.hpp"
+#include "redox/available_cpus.hpp"
 #include "redox/thread_team.hpp"
 
 namespace meltredox {
@@ -96,7 +97,7 @@ void store_row(const ResultColumns& out, std::size_t row, const Result& r) {
 }
 
 unsigned default_threads() {
-  return std::max(1u, std::thread::hardware_concurrency());
+  return redox::available_cpus();
 }
 
 void calculate_columns(const InputColumns& input, const ResultColumns& output, unsigned threads) {

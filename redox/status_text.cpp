@@ -62,7 +62,8 @@ std::string describe(const Problem& problem) {
     case ProblemKind::offset_out_of_range:
       return "the offset is more than 15 log units from the buffer";
     case ProblemKind::fraction_out_of_range:
-      return "Fe3+/ΣFe must lie above 0 and below 1";
+      return "Fe3+/ΣFe must lie above 0 and below 1: a molar fraction, not a percentage (36 % is "
+             "0.36)";
     case ProblemKind::zero_ferric_iron:
       return "Fe2O3 is zero: the oxygen fugacity needs Fe2O3 and FeO";
     case ProblemKind::zero_ferrous_iron:

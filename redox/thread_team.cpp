@@ -5,11 +5,16 @@
 #include <string>
 #include <system_error>
 
+#include "redox/available_cpus.hpp"
+
 namespace meltredox::redox {
 
 unsigned thread_count(unsigned requested, std::size_t work_items) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned wanted = requested == 0 ? cores : std::min(requested, cores);
+  if (requested == 1 || work_items <= 1) {
+    return 1;  // without asking the system
+  }
+  const unsigned cpus = available_cpus();
+  const unsigned wanted = requested == 0 ? cpus : std::min(requested, cpus);
   return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, work_items)));
 }
 

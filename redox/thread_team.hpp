@@ -8,9 +8,10 @@
 
 namespace meltredox::redox {
 
-// How many threads a piece of work gets: what the caller asks for (0: every core), but never more
-// than the machine has cores, nor more than there are pieces of work (`work_items`); at least 1.
-// More threads than cores cannot make the rows come faster, and each costs a stack and scratch.
+// How many threads a piece of work gets: what the caller asks for (0: every CPU this process may
+// run on, available_cpus), but never more than those CPUs, nor more than there are pieces of
+// work (`work_items`); at least 1. More threads than CPUs cannot make the rows come faster, and
+// each costs a stack and scratch.
 unsigned thread_count(unsigned requested, std::size_t work_items);
 
 // A thread could not be started (a process or user limit, no memory for its stack). Nothing the

@@ -91,6 +91,11 @@ uncertainty::RowDraws ChunkCalculator::draw_row(const ChunkInput& in, std::size_
   return draws_.draw_row(context_, in, prepared_, row, out);
 }
 
+std::vector<ModelErrorInterval> ChunkCalculator::model_error_intervals(const ChunkOutput& output,
+                                                                     std::size_t row) const {
+  return tables::model_error_intervals(context_, prepared_, output, row);
+}
+
 ChunkOutput compute_chunk(const TableLayout& layout, const ChunkInput& input,
                           const ChunkOptions& options) {
   ChunkCalculator calculator(layout, options);

@@ -11,6 +11,7 @@
 #include "models/calibration.hpp"
 #include "models/redox_models.hpp"
 #include "tables/chunk_stages.hpp"
+#include "tables/model_errors.hpp"
 #include "tables/output_columns.hpp"
 #include "tables/quantities.hpp"
 #include "tables/spread_columns.hpp"
@@ -49,6 +50,9 @@ struct ChunkOptions {
   // and the seed of their random numbers.
   std::uint32_t draws = 0;
   std::uint64_t seed = uncertainty::default_seed;
+  // Whether the draws add each model's own error, measured on the experiments, to the
+  // analytical uncertainties.
+  bool model_error = false;
 };
 
 // The results of a chunk: one column of doubles per number column of `columns` (NaN where the
@@ -104,6 +108,12 @@ class ChunkCalculator {
   // the row's reason in `output.error[row]`, when the row is refused; `output` is the chunk
   // computed as compute() computes it.
   uncertainty::RowDraws draw_row(const ChunkInput& input, std::size_t row, ChunkOutput& output);
+
+  // The intervals each model's own error alone gives row `row` of the chunk last computed into
+  // `output` (tables/model_errors.hpp): this model's first, then each published model's; empty
+  // for a row without a result.
+  std::vector<ModelErrorInterval> model_error_intervals(const ChunkOutput& output,
+                                                        std::size_t row) const;
 
  private:
   // Everything but the Monte Carlo columns and the calibration flags.

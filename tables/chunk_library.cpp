@@ -16,6 +16,22 @@ double* ChunkContext::result_column(ChunkOutput& output, double Result::*value) 
   return nullptr;
 }
 
+const double* ChunkContext::result_column(const ChunkOutput& output,
+                                          double Result::*value) const {
+  return result_column(const_cast<ChunkOutput&>(output), value);
+}
+
+const double* ChunkContext::model_column(const ChunkOutput& output,
+                                         const models::RedoxModel* model,
+                                         OutputQuantity quantity) const {
+  for (std::size_t c = 0; c < number_columns; ++c) {
+    if (numbers[c]->quantity == quantity && numbers[c]->model == model) {
+      return output.column(c);
+    }
+  }
+  return nullptr;
+}
+
 void run_library(const ChunkContext& context, PreparedChunk& chunk, ChunkOutput& out) {
   const std::size_t n = chunk.rows();
   out.rows = n;

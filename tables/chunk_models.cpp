@@ -4,26 +4,9 @@
 #include <cmath>
 
 #include "models/frost_1991_buffers.hpp"
-#include "models/molar_masses.hpp"
 #include "tables/chunk.hpp"
 
 namespace meltredox::tables {
-
-namespace {
-
-// The molar Fe3+/ΣFe of a row computed from its iron: measured, or of its Fe2O3 and FeO with the
-// models' molar masses.
-double row_fraction(const PreparedChunk& chunk, std::size_t row) {
-  const InputColumns& library = chunk.input();
-  if (chunk.kind(row) == RowKind::fugacity_of_fraction) {
-    return library.fe3_fet[row];
-  }
-  const double ferric = library.fe2o3_wt[row] * 2.0 / models::molar_mass::fe2o3;
-  const double ferrous = library.feo_wt[row] / models::molar_mass::feo;
-  return ferric / (ferric + ferrous);
-}
-
-}  // namespace
 
 void published_model_columns(const ChunkContext& context, const PreparedChunk& chunk,
                              ChunkOutput& out) {
@@ -58,7 +41,7 @@ void published_model_columns(const ChunkContext& context, const PreparedChunk& c
           break;
         default:
           if (!chunk.offset_row(i)) {
-            const double model_log_fo2 = column.model->log_fo2(chunk.melt(i), t, p, row_fraction(chunk, i));
+            const double model_log_fo2 = column.model->log_fo2(chunk.melt(i), t, p, chunk.model_fraction(i));
             values[i] = q == OutputQuantity::model_log_fo2
                             ? model_log_fo2
                             : model_log_fo2 - models::log_fo2_qfm_frost91(t, p);

@@ -1,10 +1,14 @@
 // The Monte Carlo part of a chunk: the table's uncertainty columns brought to the library's
 // units and drawn by the uncertainty layer, each row's statistics set into its columns.
 
+#include <array>
 #include <cmath>
+#include <string_view>
 #include <limits>
 
 #include "tables/chunk.hpp"
+#include "tables/model_errors.hpp"
+#include "uncertainty/random_streams.hpp"
 
 namespace meltredox::tables {
 
@@ -24,6 +28,20 @@ bool nonzero(double value) {
 }
 
 constexpr SpreadKind kinds[] = {SpreadKind::absolute, SpreadKind::relative};
+
+// A row numbered beyond the rows whose random numbers are kept apart would repeat an earlier
+// row's draws: it gets none. Only a part of a table given a first row near the limit has such
+// rows; without draws the number does not matter.
+bool beyond_draws(const ChunkInput& in, std::size_t row) {
+  return in.first_row >= uncertainty::row_number_limit ||
+         row >= uncertainty::row_number_limit - in.first_row;
+}
+
+std::string beyond_draws_reason(std::uint64_t number) {
+  return "the row's number in the table, " + std::to_string(number) + ", is beyond the " +
+         std::to_string(uncertainty::row_number_limit) +
+         " rows whose Monte Carlo draws are kept apart: no draws for it (a smaller first row?)";
+}
 
 }  // namespace
 
@@ -154,7 +172,7 @@ const InputColumns& DrawStage::prepare(const ChunkContext& context, const ChunkI
   drawn_input_ = library;
   drawn_temperature_.assign(library.temperature_k, library.temperature_k + n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (out.failed(i)) {
+    if (out.failed(i) || beyond_draws(in, i)) {
       drawn_temperature_[i] = nan;
     }
   }
@@ -162,14 +180,76 @@ const InputColumns& DrawStage::prepare(const ChunkContext& context, const ChunkI
   return drawn_input_;
 }
 
+namespace {
+
+// The first of the seven statistics columns of a published model's output, or absent.
+std::size_t model_columns(const ChunkContext& context, const models::RedoxModel* model,
+                          uncertainty::Output output) {
+  for (std::size_t c = 0; c < context.number_columns; ++c) {
+    const OutputColumn& column = *context.numbers[c];
+    if (column.quantity == OutputQuantity::model_monte_carlo && column.model == model &&
+        column.mc_output == output) {
+      return c;
+    }
+  }
+  return TableLayout::absent;
+}
+
+}  // namespace
+
+const uncertainty::ModelDraws& DrawStage::model_draws(const ChunkContext& context,
+                                                      const PreparedChunk& chunk,
+                                                      ChunkOutput& out) {
+  const std::size_t n = chunk.rows();
+  const std::vector<const models::RedoxModel*>& models = context.options.models;
+  model_draws_ = {};
+  model_draws_.models = models;
+  if (!context.options.model_error) {
+    return model_draws_;
+  }
+  own_error_.assign(n, nullptr);
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    model_error_[m].assign(n, nullptr);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (out.failed(i)) {
+      continue;
+    }
+    const RowModelErrors errors = row_model_errors(context, chunk, out, i);
+    own_error_[i] = errors.own.domain;
+    for (std::size_t m = 0; m < models.size(); ++m) {
+      model_error_[m][i] = errors.models[m].domain;
+    }
+    append_fallback_warning(context, errors, out.warning[i]);
+  }
+  model_draws_.own_error = own_error_.data();
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    model_draws_.model_error[m] = model_error_[m].data();
+  }
+  return model_draws_;
+}
+
 void DrawStage::run(const ChunkContext& context, const ChunkInput& in, const PreparedChunk& chunk,
                     ChunkOutput& out) {
   const InputColumns& drawn = prepare(context, in, chunk, out);
   summaries_.resize(in.rows);
+  const uncertainty::ModelDraws& extra = model_draws(context, chunk, out);
   uncertainty::analyse_rows(drawn, spreads_, {context.options.draws, context.options.seed},
-                            in.first_row, summaries_, context.options.threads);
+                            in.first_row, summaries_, context.options.threads, extra);
+  // Each published model's statistics columns: of its Fe3+/ΣFe, of its log fO2.
+  const std::vector<const models::RedoxModel*>& models = context.options.models;
+  std::array<std::size_t, models::published_model_count> fraction_columns{};
+  std::array<std::size_t, models::published_model_count> log_fo2_columns{};
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    fraction_columns[m] = model_columns(context, models[m], uncertainty::Output::fe3_fet);
+    log_fo2_columns[m] = model_columns(context, models[m], uncertainty::Output::log_fo2);
+  }
   for (std::size_t i = 0; i < in.rows; ++i) {
     const uncertainty::RowSummary& summary = summaries_[i];
+    if (!out.failed(i) && beyond_draws(in, i)) {
+      refuse_row(context, i, beyond_draws_reason(in.first_row + i), out);
+      continue;
+    }
     if (out.failed(i) || summary.outcome == uncertainty::RowOutcome::no_central_result) {
       continue;
     }
@@ -180,6 +260,13 @@ void DrawStage::run(const ChunkContext& context, const ChunkInput& in, const Pre
     const auto cells = uncertainty::summary_cells(summary);
     for (std::size_t k = 0; k < cells.size(); ++k) {
       out.column(context.first_monte_carlo_column + k)[i] = cells[k];
+    }
+    for (std::size_t m = 0; m < models.size(); ++m) {
+      const std::size_t first = chunk.offset_row(i) ? fraction_columns[m] : log_fo2_columns[m];
+      for (std::size_t k = 0; first != TableLayout::absent && k < uncertainty::statistic_count;
+           ++k) {
+        out.column(first + k)[i] = summary.model_statistics[m][k];
+      }
     }
     if (summary.failed > 0) {
       std::string& warning = out.warning[i];
@@ -237,6 +324,9 @@ uncertainty::RowDraws DrawStage::draw_row(const ChunkContext& context, const Chu
                                           const PreparedChunk& chunk, std::size_t row,
                                           ChunkOutput& out) {
   const uncertainty::Settings settings{context.options.draws, context.options.seed};
+  if (!out.failed(row) && beyond_draws(in, row)) {
+    refuse_row(context, row, beyond_draws_reason(in.first_row + row), out);
+  }
   if (out.failed(row)) {
     return {};
   }
@@ -249,7 +339,8 @@ uncertainty::RowDraws DrawStage::draw_row(const ChunkContext& context, const Chu
     refuse_spread(context, in, chunk, row, check, out);
     return {};
   }
-  return uncertainty::draw_row(drawn, spreads_, row, number, settings);
+  const uncertainty::ModelDraws& extra = model_draws(context, chunk, out);
+  return uncertainty::draw_row(drawn, spreads_, row, number, settings, extra);
 }
 
 }  // namespace meltredox::tables

@@ -8,7 +8,6 @@
 #include "redox/thread_team.hpp"
 #include "tables/csv_table.hpp"
 #include "uncertainty/monte_carlo.hpp"
-#include "uncertainty/random_streams.hpp"
 
 namespace meltredox::tables {
 
@@ -26,14 +25,6 @@ unsigned run_threads(unsigned requested, std::size_t chunks, std::uint32_t draws
   }
   const std::size_t fit = monte_carlo_memory_budget / uncertainty::workspace_bytes(draws);
   return static_cast<unsigned>(std::clamp<std::size_t>(fit, 1, threads));
-}
-
-void check_row_numbers(std::uint64_t first_row, std::uint64_t rows) {
-  const std::uint64_t limit = uncertainty::row_number_limit;
-  if (first_row > limit || rows > limit - first_row) {
-    throw TableError("the rows are numbered from " + std::to_string(first_row) + " beyond the " +
-                     std::to_string(limit) + " rows whose Monte Carlo draws are kept apart");
-  }
 }
 
 void check_draw_memory(unsigned threads, std::uint32_t draws) {

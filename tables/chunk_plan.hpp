@@ -24,10 +24,6 @@ std::size_t rows_per_chunk(std::uint32_t draws, std::size_t chunk_rows = default
 // core): never more than cores or chunks, nor more than the Monte Carlo budget holds.
 unsigned run_threads(unsigned requested, std::size_t chunks, std::uint32_t draws);
 
-// Rows `first_row` to `first_row + rows` of a table numbered within the random streams' rows,
-// which keep every row's draws apart; TableError otherwise.
-void check_row_numbers(std::uint64_t first_row, std::uint64_t rows);
-
 // Makes sure, before a run starts, that the Monte Carlo scratch of `threads` threads at `draws`
 // draws a row can be had (it is taken once and given back at once: nothing is written to it);
 // std::runtime_error saying how much is needed when it cannot, as under a memory limit.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/calibration.hpp"
+#include "models/model_error.hpp"
 #include "tables/output_columns.hpp"
 #include "tables/prepared_chunk.hpp"
 #include "uncertainty/uncertainty.hpp"
@@ -34,6 +35,10 @@ struct ChunkContext {
 
   // The number column of a result of the library's (&Result::log_fo2), or null.
   double* result_column(ChunkOutput& output, double Result::*value) const;
+  const double* result_column(const ChunkOutput& output, double Result::*value) const;
+  // The number column of a published model's result of `quantity`, or null.
+  const double* model_column(const ChunkOutput& output, const models::RedoxModel* model,
+                             OutputQuantity quantity) const;
 };
 
 // Every row through the library's column call: its status, problem and numbers.
@@ -64,6 +69,10 @@ class DrawStage {
   void refuse_spread(const ChunkContext& context, const ChunkInput& input,
                      const PreparedChunk& chunk, std::size_t row,
                      const uncertainty::RowSummary& summary, ChunkOutput& output) const;
+  // The domain of each model's own error in each row (with the model error on), and a warning
+  // for a row whose domain has too few experiments; the models' part of the draws.
+  const uncertainty::ModelDraws& model_draws(const ChunkContext& context,
+                                             const PreparedChunk& chunk, ChunkOutput& output);
 
   std::array<std::array<std::vector<double>, 2>, field_count> spread_values_;
   std::array<std::vector<double>, 2> offset_spread_;
@@ -71,6 +80,10 @@ class DrawStage {
   uncertainty::SpreadColumns spreads_;
   InputColumns drawn_input_;
   std::vector<uncertainty::RowSummary> summaries_;
+  std::vector<const models::ModelErrorDomain*> own_error_;
+  std::array<std::vector<const models::ModelErrorDomain*>, models::published_model_count>
+      model_error_;
+  uncertainty::ModelDraws model_draws_;
 };
 
 // outside_calibration, and the spread of the models' results, once the rows' results are final.

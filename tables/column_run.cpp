@@ -26,7 +26,6 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
   ChunkOptions per_thread = options;
   per_thread.threads = 1;  // the threads are the chunks'
   std::size_t next = 0;
-  check_row_numbers(table.first_row, table.rows);
   const unsigned count = run_threads(threads, chunks, options.draws);
   check_draw_memory(count, options.draws);
   OrderedChunks<ColumnChunk, ChunkCalculator>::run(

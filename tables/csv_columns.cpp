@@ -7,6 +7,7 @@
 
 #include "tables/cell_reading.hpp"
 #include "tables/chunk_plan.hpp"
+#include "tables/comment_rows.hpp"
 #include "tables/csv_chunk.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/header_match.hpp"
@@ -23,14 +24,6 @@ namespace {
 constexpr double empty_cell = std::numeric_limits<double>::quiet_NaN();
 constexpr std::uint64_t bytes_between_calls = std::uint64_t{8} << 20;
 constexpr std::size_t no_rank = static_cast<std::size_t>(-1);
-
-struct LineTooLong {};
-
-std::string line_too_long(std::uint64_t line) {
-  return "line " + std::to_string(line) + " runs on past the " +
-         std::to_string(CsvReader::max_record_bytes) +
-         " bytes a row may have: the input is not read further";
-}
 
 // How every chunk's rows are read: each column's kind and rank, and the headers for the words of
 // a cell that refuses its row.
@@ -240,30 +233,12 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
   if (const std::string refusal = workbook_refusal(decoder.start()); !refusal.empty()) {
     throw TableError(refusal);
   }
-  // A line that runs on past the longest record is no table's (`/dev/zero`, a binary file): the
-  // reading stops there, rather than reading on to a line end that may never come.
-  std::uint64_t since_line_end = 0;
-  const auto read_text = [&decoder, &since_line_end](char* buffer, std::size_t capacity) {
-    const std::size_t got = decoder.read(buffer, capacity);
-    const char* end = buffer + got;
-    const char* last = end;
-    while (last != buffer && last[-1] != '\n' && last[-1] != '\r') {
-      --last;
-    }
-    since_line_end = last != buffer ? static_cast<std::uint64_t>(end - last) : since_line_end + got;
-    if (since_line_end > CsvReader::max_record_bytes + 2) {
-      throw LineTooLong{};
-    }
-    return got;
-  };
-  CsvReader reader(read_text, separator);
+  CsvReader reader(
+      [&decoder](char* buffer, std::size_t capacity) { return decoder.read(buffer, capacity); },
+      separator);
   CsvRecord record;
   CsvColumns table;
-  try {
-    read_header_record(reader, record, table.summary);
-  } catch (const LineTooLong&) {
-    throw TableError(line_too_long(table.summary.lines + 1));
-  }
+  read_header_record(reader, record, table.summary);
   const std::vector<std::string_view>& header = record.cells();
   table.headers.assign(header.begin(), header.end());
   table.separator = reader.separator();
@@ -282,6 +257,8 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
     table.columns[c].kind = plan.kinds[c];
   }
 
+  RowLikeComments row_like_comments(table.headers.size(), quantity_columns(table.headers),
+                                    table.decimal_comma);
   std::uint64_t next_call = bytes_between_calls;
   bool reserved = false;
   const auto fill = [&](ColumnChunk& chunk) {
@@ -295,6 +272,8 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
       if (!count_lines(record, table.summary)) {
         table.summary.row_lines += record.lines;
         records.add(record);
+      } else if (record.kind == RecordKind::comment) {
+        row_like_comments.check(record);
       }
     }
     records.bytes_consumed = reader.bytes_consumed();
@@ -351,16 +330,13 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
     }
   };
   const unsigned count = run_threads(threads, SIZE_MAX, 0);
-  try {
-    OrderedChunks<ColumnChunk, ChunkReader>::run(
-        count, [&plan] { return std::make_unique<ChunkReader>(plan); }, fill,
-        [](ChunkReader& worker, ColumnChunk& chunk) { worker.read(chunk); }, emit);
-  } catch (const LineTooLong&) {
-    throw TableError(line_too_long(table.summary.lines + 1));
-  }
+  OrderedChunks<ColumnChunk, ChunkReader>::run(
+      count, [&plan] { return std::make_unique<ChunkReader>(plan); }, fill,
+      [](ChunkReader& worker, ColumnChunk& chunk) { worker.read(chunk); }, emit);
   table.summary.rows = table.rows;
   table.summary.failed_rows = table.row_errors.size();
   table.encoding = decoder.encoding();
+  table.comment_notice = row_like_comments.notice();
   return table;
 }
 

@@ -60,6 +60,8 @@ struct CsvColumns {
   TableSummary summary;
   // The input's encoding, decided as a run decides it (Windows-1252 and UTF-16 come out as UTF-8).
   TextEncoding encoding = TextEncoding::undecided;
+  // The notice naming comment lines that look like rows (RowLikeComments), or "".
+  std::string comment_notice;
 };
 
 // Reads a whole table: the records on the calling thread, their cells on up to `threads`

@@ -16,6 +16,13 @@ bool is_line_end(char c) {
   return c == '\n' || c == '\r';
 }
 
+// Before the header, a line of nothing but blanks and the separators a table may have (a row of
+// empty cells a spreadsheet left above its table, in whatever separator) is blank: it neither
+// decides the separator nor becomes the header.
+bool blank_before_header(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == ';';
+}
+
 }  // namespace
 
 std::string describe(RecordFault fault) {
@@ -106,7 +113,8 @@ void CsvReader::find_separator() {
       continue;
     }
     const std::string_view line(buffer_.data() + pos, stop - pos);
-    if (line.empty() || line.front() != '#') {
+    if (!line.empty() && line.front() != '#' &&
+        !std::all_of(line.begin(), line.end(), blank_before_header)) {
       std::size_t counts[3] = {0, 0, 0};
       bool quoted = false;
       for (const char c : line) {
@@ -117,15 +125,10 @@ void CsvReader::find_separator() {
           counts[2] += c == '\t' ? 1 : 0;
         }
       }
-      if (counts[0] + counts[1] + counts[2] > 0) {
-        separator_ = counts[1] > counts[0] && counts[1] >= counts[2]  ? ';'
-                     : counts[2] > counts[0] && counts[2] > counts[1] ? '\t'
-                                                                      : ',';
-        return;
-      }
-      if (line.find_first_not_of(" \t") != std::string_view::npos) {
-        break;  // one column
-      }
+      separator_ = counts[1] > counts[0] && counts[1] >= counts[2]  ? ';'
+                   : counts[2] > counts[0] && counts[2] > counts[1] ? '\t'
+                                                                    : ',';  // or one column
+      return;
     }
     if (stop == end_) {
       break;
@@ -135,21 +138,20 @@ void CsvReader::find_separator() {
   separator_ = ',';
 }
 
-void CsvReader::classify(CsvRecord& record) const {
+void CsvReader::classify(CsvRecord& record) {
   record.kind = RecordKind::row;
-  const auto blank = [this](std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [this](char c) { return c == ' ' || c == '\t' || c == separator_; });
+  const bool before_header = !row_seen_;
+  const auto blank = [this, before_header](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [this, before_header](char c) {
+      return c == ' ' || c == '\t' || c == separator_ || (before_header && blank_before_header(c));
+    });
   };
-  if (record.unquoted) {
-    if (blank(record.text)) {
-      record.kind = RecordKind::blank;
-    }
+  if (record.unquoted ? blank(record.text)
+                      : std::all_of(record.cells_.begin(), record.cells_.end(), blank)) {
+    record.kind = RecordKind::blank;
     return;
   }
-  if (std::all_of(record.cells_.begin(), record.cells_.end(), blank)) {
-    record.kind = RecordKind::blank;
-  }
+  row_seen_ = true;
 }
 
 // The common record: one line with no quote and no CR before its line end, found with three
@@ -303,24 +305,21 @@ void CsvReader::take_cells(CsvRecord& record) {
 }
 
 // One physical line from begin_, whatever quotes it holds: a comment, or the first line of a
-// faulty record. False when the line is longer than the buffer: then it is skipped whole.
-bool CsvReader::take_line(CsvRecord& record) {
+// faulty record. TableError when the line is longer than a record may be.
+void CsvReader::take_line(CsvRecord& record) {
   for (;;) {
     std::size_t stop = begin_;
     while (stop < end_ && !is_line_end(buffer_[stop])) {
       ++stop;
     }
+    if (stop - begin_ > record_bytes_) {
+      refuse_long_line();
+    }
     if (stop < end_ || input_ended_) {
       std::size_t next = stop;
       if (stop < end_ && line_end_at(stop, next) == Scan::need_more) {
-        const std::size_t offset = stop - begin_;
-        if (fill()) {
-          continue;
-        }
-        // The buffer is full up to the CR: an LF that follows it is dropped on the next read.
-        stop = begin_ + offset;
-        next = stop + 1;
-        pending_line_feed_ = true;
+        fill();  // the LF of a CR LF; a line within the limit leaves room for it
+        continue;
       }
       record.text = std::string_view(buffer_.data() + begin_, stop - begin_);
       record.lines = 1;
@@ -328,50 +327,16 @@ bool CsvReader::take_line(CsvRecord& record) {
       consumed_ += next - begin_;
       begin_ = next;
       ++line_;
-      return true;
+      return;
     }
-    if (end_ - begin_ < buffer_.size()) {
-      fill();
-      continue;
-    }
-    skip_line(record);
-    return false;
+    fill();
   }
 }
 
-// Drops the rest of a line too long for the buffer, through its line end.
-void CsvReader::skip_line(CsvRecord& record) {
-  record.text = {};
-  record.split_ = false;
-  record.lines = 1;
-  for (;;) {
-    while (begin_ < end_ && !is_line_end(buffer_[begin_])) {
-      ++begin_;
-      ++consumed_;
-    }
-    if (begin_ < end_) {
-      break;
-    }
-    begin_ = end_ = 0;
-    if (!fill()) {
-      ++line_;
-      return;
-    }
-  }
-  const bool carriage_return = buffer_[begin_] == '\r';
-  ++begin_;
-  ++consumed_;
-  ++line_;
-  if (carriage_return) {
-    if (begin_ == end_) {
-      begin_ = end_ = 0;
-      fill();
-    }
-    if (begin_ < end_ && buffer_[begin_] == '\n') {
-      ++begin_;
-      ++consumed_;
-    }
-  }
+void CsvReader::refuse_long_line() const {
+  throw TableError("line " + std::to_string(line_) + " is longer than the " +
+                   std::to_string(record_bytes_) +
+                   " bytes a line may have: the input is not read further (is it a table?)");
 }
 
 bool CsvReader::next(CsvRecord& record) {
@@ -383,15 +348,8 @@ bool CsvReader::next(CsvRecord& record) {
     if (begin_ == end_ && !fill()) {
       return false;
     }
-    if (pending_line_feed_) {
-      pending_line_feed_ = false;
-      if (buffer_[begin_] == '\n') {
-        ++begin_;
-        ++consumed_;
-        continue;
-      }
-    }
     record.line = line_;
+    record.offset = consumed_;
     record.fault = RecordFault::none;
     record.kind = RecordKind::row;
     record.unquoted = false;
@@ -424,6 +382,7 @@ bool CsvReader::next(CsvRecord& record) {
     }
     if (result == Scan::fault) {
       record.fault = fault;
+      row_seen_ = true;
       take_line(record);
       return true;
     }

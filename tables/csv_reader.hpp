@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tables/byte_stream.hpp"
+#include "tables/table_error.hpp"
 
 namespace meltredox::tables {
 
@@ -32,6 +33,8 @@ class CsvRecord {
  public:
   std::uint64_t line = 0;   // input line on which the record starts, from 1
   std::uint64_t lines = 0;  // physical lines it takes
+  // The input byte on which it starts, as bytes_consumed() counts them.
+  std::uint64_t offset = 0;
   RecordKind kind = RecordKind::row;
   RecordFault fault = RecordFault::none;
   // The record as it stands in the input, without its line end; for a faulty record its first
@@ -57,13 +60,18 @@ class CsvRecord {
 // write it. A record may be at most `max_record_bytes` long (its line end not counted) and span
 // at most `max_record_lines` lines. After a faulty record the reader goes on at the line after
 // the record's first line, so that one stray quote costs one row, not the rows it swallowed.
+// A line longer than a record may be ends the reading with TableError as soon as the buffer is
+// full without its line end: where that line ends cannot be known without reading on, perhaps
+// for ever (/dev/zero, a file that is no table).
 class CsvReader {
  public:
   static constexpr std::size_t max_record_bytes = std::size_t{1} << 20;
   static constexpr std::uint64_t max_record_lines = 100;
 
-  // `separator` 0: found from the first line that is neither blank nor a comment (the one of
-  // comma, semicolon and tab that it holds most of outside quotes; comma on a tie).
+  // `separator` 0: found from the header line, the first that is not a comment nor made of
+  // blanks and separators alone (the one of comma, semicolon and tab that it holds most of
+  // outside quotes; comma on a tie). Above the header, a line of blanks and any of the three
+  // separators is blank, whatever the separator.
   // `record_bytes` below the default is for tests, to make records cross refills.
   explicit CsvReader(ReadBytes read, char separator = 0,
                      std::size_t record_bytes = max_record_bytes);
@@ -91,9 +99,9 @@ class CsvReader {
             RecordFault& fault);
   Scan line_end_at(std::size_t pos, std::size_t& next) const;
   void take_cells(CsvRecord& record);
-  bool take_line(CsvRecord& record);
-  void skip_line(CsvRecord& record);
-  void classify(CsvRecord& record) const;
+  void take_line(CsvRecord& record);
+  [[noreturn]] void refuse_long_line() const;
+  void classify(CsvRecord& record);
 
   ReadBytes read_;
   char separator_;
@@ -103,7 +111,7 @@ class CsvReader {
   std::size_t end_ = 0;
   bool input_ended_ = false;
   bool started_ = false;
-  bool pending_line_feed_ = false;  // the CR of a CR LF ended the buffer
+  bool row_seen_ = false;  // a record that is no comment nor blank, the header
   std::uint64_t line_ = 1;
   std::uint64_t consumed_ = 0;
   std::vector<CellSpan> spans_;

@@ -76,6 +76,7 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
   }
   layout_ = read_layout(headers, {.missing_as_zero = options_.missing_as_zero,
                                   .monte_carlo = options_.draws > 0,
+                                  .model_error = options_.model_error,
                                   .models = options_.models,
                                   .extra_columns = options_.constants.size()});
   if (!layout_.ok()) {
@@ -85,6 +86,8 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     }
     throw TableError(text);
   }
+  row_like_comments_.emplace(layout_.table_columns(), quantity_columns(headers),
+                             reader_.separator() != ',');
   if (report_.notice) {
     if (const std::string news = encoding_news(); !news.empty()) {
       report_.notice(news);
@@ -122,9 +125,10 @@ bool CsvTable::fill(RowChunk& chunk) {
     }
     if (!count_lines(record_, summary_)) {
       summary_.row_lines += record_.lines;
-      check_row_numbers(chunk.first_row, chunk.size() + 1);
       chunk.add(record_);
       ++rows_read_;
+    } else if (record_.kind == RecordKind::comment) {
+      row_like_comments_->check(record_);
     }
   }
   chunk.bytes_consumed = reader_.bytes_consumed();
@@ -161,7 +165,8 @@ TableSummary CsvTable::run(WriteBytes write) {
       input_separator != ',',
       options_.digits,
   };
-  const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed};
+  const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed,
+                                   options_.model_error};
   std::vector<double> constants;
   for (const auto& constant : options_.constants) {
     constants.push_back(constant.second);
@@ -189,6 +194,9 @@ TableSummary CsvTable::run(WriteBytes write) {
       [&](RowChunk& chunk) { emit(chunk, write); });
   if (summary_.zero_fraction_rows > 0 && report_.notice) {
     report_.notice(zero_fraction_notice(summary_.zero_fraction_rows));
+  }
+  if (const std::string notice = row_like_comments_->notice(); !notice.empty() && report_.notice) {
+    report_.notice(notice);
   }
   return summary_;
 }

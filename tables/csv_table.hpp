@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@
 #include "models/redox_models.hpp"
 #include "tables/byte_stream.hpp"
 #include "tables/chunk_plan.hpp"
+#include "tables/comment_rows.hpp"
 #include "tables/csv_reader.hpp"
+#include "tables/table_error.hpp"
 #include "tables/table_layout.hpp"
 #include "tables/table_options.hpp"
 #include "tables/text_decoding.hpp"
@@ -61,13 +64,6 @@ struct TableSummary {
   std::uint64_t zero_fraction_rows = 0;  // a Fe3+/ΣFe of 0, read as not given
 };
 
-// A table that cannot be computed at all; nothing has been written when it is thrown. Each line
-// of what() is one reason.
-class TableError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Counts a record's lines in the summary by their kind; true for a comment or a blank line, which
 // is no row of the table.
 bool count_lines(const CsvRecord& record, TableSummary& summary);
@@ -86,7 +82,8 @@ std::uint64_t count_data_rows(ReadBytes read, char separator = 0,
 // or if the input is a spreadsheet workbook rather than text, before anything is written), then
 // `run` streams every row through the model, in chunks on `jobs` threads, and writes them in input
 // order: the same bytes for any number of threads. Comment lines ('#' first) and blank lines
-// (nothing but blanks and separators) are skipped and counted. A row that cannot be read or is
+// (nothing but blanks and separators) are skipped and counted; comment lines that look like rows
+// (RowLikeComments) are named in a notice at the end. A row that cannot be read or is
 // refused keeps its input cells and gets empty results and the reason in `error`. An input in
 // Windows-1252 or UTF-16 is read as such (DecodingReader), said in a notice, and written as UTF-8.
 class CsvTable {
@@ -114,6 +111,7 @@ class CsvTable {
   CsvRecord record_;
   TableSummary summary_;
   std::uint64_t rows_read_ = 0;  // data records handed to chunks so far
+  std::optional<RowLikeComments> row_like_comments_;
 };
 
 }  // namespace meltredox::tables

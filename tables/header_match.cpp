@@ -60,18 +60,8 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return out;
-}
-
 std::optional<Unit> unit_of(std::string_view text) {
-  const std::string key = lower(text);
+  const std::string key = ascii_lower(text);
   for (const UnitSpelling& u : unit_spellings) {
     if (u.text == key) {
       return u.unit;
@@ -110,6 +100,16 @@ std::optional<Unit> stem_unit(std::string_view key, std::span<const std::string_
 
 }  // namespace
 
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
 HeaderReading read_header_cell(std::string_view header) {
   HeaderReading reading;
   std::string_view base = trim(header);
@@ -123,11 +123,11 @@ HeaderReading read_header_cell(std::string_view header) {
     }
   }
   reading.unit = std::string(unit_text);
-  std::string key = lower(base);
+  std::string key = ascii_lower(base);
   if (key.size() > 4 && key.ends_with("_liq")) {
     key.resize(key.size() - 4);
   }
-  const std::string unit_key = lower(unit_text);
+  const std::string unit_key = ascii_lower(unit_text);
   // FeO(T): the T is no unit but says "total".
   if (key == "feo" && (unit_key == "t" || unit_key == "tot" || unit_key == "total")) {
     key = "feot";

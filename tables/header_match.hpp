@@ -40,4 +40,7 @@ std::string accepted_headers(Field field);
 // The lower-case keys a field is matched on, for "did you mean".
 std::span<const std::string_view> header_keys(Field field);
 
+// The text with its ASCII capitals in lower case, as headers and option words are compared.
+std::string ascii_lower(std::string_view text);
+
 }  // namespace meltredox::tables

@@ -1,13 +1,10 @@
-// Writing numbers: Dragonbox's shortest round-trip digits, laid out as std::to_chars lays them
-// out. Each number is converted once: its significand padded to 17 digits, its digits made eight
-// at a time in a word (number_text_digits.hpp), and stored in place with stores of a fixed size
-// (the buffers have the room) rather than loops over its characters, which would mispredict at
-// every number.
-// This is most of a table row's cost.
+// Writing numbers: the shortest round-trip digits (Dragonbox's, shortest_decimal.hpp), laid out
+// as std::to_chars lays them out. Each number is converted once: its significand padded to 17
+// digits, its digits made eight at a time in a word (number_text_digits.hpp), and stored in place
+// with stores of a fixed size (the buffers have the room) rather than loops over its characters,
+// which would mispredict at every number. This is most of a table row's cost.
 
 #include "tables/number_text.hpp"
-
-#include <dragonbox/dragonbox.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +16,7 @@
 
 #include "tables/number_text_detail.hpp"
 #include "tables/number_text_digits.hpp"
+#include "tables/shortest_decimal.hpp"
 
 namespace meltredox::tables {
 
@@ -111,7 +109,7 @@ char* write_special(char* out, double value) {
 // The shortest digits that read back to `value`, as std::to_chars(value) writes them: fixed
 // unless scientific is strictly shorter, and an integer beyond 2^53 with its exact digits.
 [[gnu::flatten]] char* write_shortest(char* out, double value) {
-  const auto decimal = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
+  const detail::Decimal decimal = detail::shortest_decimal(value);
   const int count = digit_count(decimal.significand);
   const int exponent = decimal.exponent + count - 1;  // of the first digit
   const int scientific_size =
@@ -139,10 +137,10 @@ detail::Decimal round_by_the_shortest(double value, int digits) {
   if (digits > 15 || std::fabs(value) < std::numeric_limits<double>::min()) {
     return detail::round_exactly(value, digits);
   }
-  const auto shortest = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
+  const detail::Decimal shortest = detail::shortest_decimal(value);
   const int count = digit_count(shortest.significand);
   if (count <= digits) {
-    return {shortest.significand, shortest.exponent};
+    return shortest;
   }
   if (count == digits + 1 && shortest.significand % 10 == 5) {
     return detail::round_exactly(value, digits);

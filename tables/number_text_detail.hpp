@@ -51,6 +51,10 @@ NumberParse parse_number_std(const char* first, const char* last, double& value)
 #if MELTREDOX_NUMBER_READ_FAST_FLOAT
 NumberParse parse_number_fast_float(const char* first, const char* last, double& value);
 #endif
+// The C library's strtod on the number from_chars would read at the start of [first, last), with
+// from_chars's results: for a standard library that has no floating-point from_chars where
+// fast_float is not installed either. Always built, so that the tests hold it to from_chars.
+NumberParse parse_number_strtod(const char* first, const char* last, double& value);
 
 // Whether the decimal number in [first, end) is below 1 in magnitude and not zero: what tells
 // an underflow from an overflow.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "tables/output_name_index.hpp"
 #include "uncertainty/summary_columns.hpp"
 
 namespace meltredox::tables {
@@ -21,6 +22,7 @@ std::string_view holds(const OutputColumn& column) {
       return "a published model's result";
     case OutputQuantity::monte_carlo:
     case OutputQuantity::mc_failed:
+    case OutputQuantity::model_monte_carlo:
       return "a statistic of the draws";
     case OutputQuantity::solver:
     case OutputQuantity::warning:
@@ -36,8 +38,9 @@ constexpr std::string_view quantity_keys[] = {
     "result",    "delta_qfm_frost91",   "delta_nno_frost91", "model_fe3_fet",
     "model_log_fo2", "model_delta_qfm_frost91", "monte_carlo", "mc_failed",
     "solver",    "warning",             "error",             "outside_calibration",
-    "fe3_fet_spread", "dfmq_spread"};
-static_assert(std::size(quantity_keys) == static_cast<std::size_t>(OutputQuantity::dfmq_spread) + 1);
+    "fe3_fet_spread", "dfmq_spread", "model_monte_carlo"};
+static_assert(std::size(quantity_keys) ==
+              static_cast<std::size_t>(OutputQuantity::model_monte_carlo) + 1);
 
 // A table's first columns: the library's results that have a column, and the table's own
 // numbers among them, each at its place.
@@ -125,6 +128,25 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
     columns.push_back({"Fe3_FeT_spread", OutputQuantity::fe3_fet_spread});
     columns.push_back({"DFMQ_spread", OutputQuantity::dfmq_spread});
   }
+  // The published models' error bars, after every column earlier versions wrote.
+  if (monte_carlo) {
+    for (const models::RedoxModel* model : models) {
+      const std::string name(model->name);
+      for (const auto& [base, output] :
+           {std::pair{"Fe3_FeT_", uncertainty::Output::fe3_fet},
+            std::pair{"logfO2_", uncertainty::Output::log_fo2}}) {
+        if (output == uncertainty::Output::fe3_fet ? !layout.has_offset()
+                                                   : !layout.has_iron_state()) {
+          continue;
+        }
+        for (std::size_t k = 0; k < uncertainty::statistic_count; ++k) {
+          columns.push_back({base + name + std::string(uncertainty::statistic_suffixes[k]),
+                             OutputQuantity::model_monte_carlo, model, output,
+                             static_cast<uncertainty::Statistic>(k)});
+        }
+      }
+    }
+  }
   return columns;
 }
 
@@ -147,11 +169,10 @@ std::size_t numbers_before_texts(std::span<const OutputColumn> columns) {
 std::vector<std::string> output_name_clashes(const TableLayout& layout,
                                              const std::vector<OutputColumn>& columns) {
   std::vector<std::string> clashes;
+  const OutputNameIndex outputs(columns);
   for (std::size_t c = 0; c < layout.table_columns(); ++c) {
-    for (const OutputColumn& column : columns) {
-      if (same_ignoring_case(layout.headers[c], column.name)) {
-        clashes.push_back(output_name_refusal(layout, c, column));
-      }
+    if (const OutputColumn* column = outputs.find(layout.headers[c])) {
+      clashes.push_back(output_name_refusal(layout, c, *column));
     }
   }
   return clashes;

@@ -31,6 +31,7 @@ enum class OutputQuantity : std::uint8_t {
   outside_calibration,      // text: the models whose calibration the row lies outside, or empty
   fe3_fet_spread,  // Fe3_FeT_spread: max − min of the models' Fe3+/ΣFe (rows with an offset)
   dfmq_spread,     // DFMQ_spread: max − min of the models' log fO2 (the other rows)
+  model_monte_carlo,  // Fe3_FeT_<model>_mean, logfO2_<model>_p16, ...: a published model's draws
 };
 
 // A number a table computes beside the library's own, among a table's first columns.
@@ -57,7 +58,8 @@ struct OutputColumn {
   std::string name;
   OutputQuantity quantity;
   const models::RedoxModel* model = nullptr;  // for the three model quantities
-  // For a monte_carlo column: the output and the statistic of its draws.
+  // For a monte_carlo column: the output and the statistic of its draws (a model_monte_carlo
+  // column: Output::fe3_fet or Output::log_fo2 of its model).
   uncertainty::Output mc_output = uncertainty::Output::fe3_fet;
   uncertainty::Statistic mc_statistic = uncertainty::Statistic::mean;
   const ResultQuantity* result = nullptr;  // for OutputQuantity::result
@@ -74,15 +76,17 @@ struct OutputColumn {
   std::string_view key() const;
 };
 
-// The columns a table's results have, in order, after its own columns: Fe2O3_calc, FeO_calc,
-// Fe3_FeT_calc, DNNO_calc, DFMQ_calc, logfO2, DQFM_Frost91, DNNO_Frost91 (each of these three
-// `<name>_calc` when an input column has its name, as an input offset may), k_pol, O_bridging,
-// O_nonbridging, O_free, OH, structural_term, K18, K19, K20, K21; for each model, in the
-// order given, Fe3_FeT_<name> when the table has an offset column and logfO2_<name>,
+// The columns a table's results have, in order, after its own columns: the library's numbers
+// that have a column, each at its place (MELTREDOX_RESULT_NUMBERS: Fe2O3_calc, FeO_calc, ...,
+// K21), with the table's own DQFM_Frost91 and DNNO_Frost91 among them (each of logfO2 and these
+// two `<name>_calc` when an input column has its name, as an input offset may); for each model,
+// in the order given, Fe3_FeT_<name> when the table has an offset column and logfO2_<name>,
 // DQFM_Frost91_<name> when it has an iron state; with `monte_carlo`, for each of Fe3_FeT_calc,
 // Fe2O3_calc, FeO_calc, DNNO_calc, DFMQ_calc and logfO2 the statistics of its draws (X_mean,
 // X_sd, X_p2.5, X_p16, X_p50, X_p84, X_p97.5), then mc_failed; then solver, warning, error; then
-// outside_calibration and, with models, Fe3_FeT_spread and DFMQ_spread.
+// outside_calibration and, with models, Fe3_FeT_spread and DFMQ_spread; last, with models and
+// `monte_carlo`, for each model the statistics of its draws: Fe3_FeT_<name>_mean ... when the
+// table has an offset column, logfO2_<name>_mean ... when it has an iron state.
 std::vector<OutputColumn> output_columns(const TableLayout& layout,
                                          std::span<const models::RedoxModel* const> models = {},
                                          bool monte_carlo = false);

@@ -72,7 +72,7 @@ std::string water_warning(double h2o_wt, double temperature_k, double pressure_k
   }
   // Built in one string: a tenth of a table's rows may carry this warning.
   std::string text;
-  text.reserve(192);
+  text.reserve(224);
   text += "H2O = ";
   append_number(text, h2o_wt, 6);
   text += " wt% is above its solubility at ";
@@ -82,8 +82,8 @@ std::string water_warning(double h2o_wt, double temperature_k, double pressure_k
   text += " (";
   append_number(text, solubility, 2);
   text +=
-      " wt% in rhyolite melt under pure water, Liu et al. 2005): more water than the melt can "
-      "dissolve there";
+      " wt% by Liu et al. 2005 for rhyolite under pure water, an approximate bound for "
+      "subalkaline melts): probably more water than the melt can dissolve there";
   return text;
 }
 

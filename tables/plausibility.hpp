@@ -21,9 +21,10 @@ inline constexpr double iron_tolerance = 0.01;
 // kbar): typed in MPa or bar?".
 std::string pressure_warning(double typed, Unit unit, double kbar);
 
-// More water than the melt can dissolve at its pressure and temperature (both as the library
-// takes them, kbar and K; shown as typed), by the solubility of water in rhyolite melt under
-// pure H2O of Liu et al. (2005), where that law holds (up to 500 MPa).
+// Probably more water than the melt can dissolve at its pressure and temperature (both as the
+// library takes them, kbar and K; shown as typed), by the solubility of water in rhyolite melt
+// under pure H2O of Liu et al. (2005), where that law holds (up to 500 MPa): an approximate bound
+// for subalkaline melts, which alkali basalts exceed.
 struct TypedConditions {
   double temperature;
   Unit temperature_unit;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tables/chunk.hpp"
+#include "models/molar_masses.hpp"
 #include "tables/fugacity_offsets.hpp"
 
 namespace meltredox::tables {
@@ -172,6 +173,7 @@ void PreparedChunk::prepare_rows() {
   kind_.resize(n);
   total_iron_.resize(n);
   melts_.resize(n);
+  model_fraction_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const RowKind kind = given(input_.offset, i)    ? RowKind::iron_split
                          : given(input_.fe3_fet, i) ? RowKind::fugacity_of_fraction
@@ -180,11 +182,17 @@ void PreparedChunk::prepare_rows() {
     // A row that lacks the columns of its kind is refused by the library; its iron is then
     // never read.
     double feot = nan;
+    double fraction = nan;
     if (kind != RowKind::fugacity_of_split) {
       feot = input_.feot_wt != nullptr ? input_.feot_wt[i] : nan;
+      fraction = kind == RowKind::fugacity_of_fraction ? input_.fe3_fet[i] : nan;
     } else if (input_.fe2o3_wt != nullptr && input_.feo_wt != nullptr) {
       feot = models::total_iron_as_feo(input_.fe2o3_wt[i], input_.feo_wt[i]);
+      const double ferric = input_.fe2o3_wt[i] * 2.0 / models::molar_mass::fe2o3;
+      const double ferrous = input_.feo_wt[i] / models::molar_mass::feo;
+      fraction = ferric / (ferric + ferrous);
     }
+    model_fraction_[i] = fraction;
     total_iron_[i] = feot;
     melts_[i] = {content(Field::sio2, i), content(Field::tio2, i), content(Field::al2o3, i), feot,
                  content(Field::mno, i),  content(Field::mgo, i),  content(Field::cao, i),

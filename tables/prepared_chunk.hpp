@@ -46,6 +46,9 @@ class PreparedChunk {
   double total_iron(std::size_t row) const { return total_iron_[row]; }
   // The melt without its water, its iron as total_iron(row).
   const models::AnhydrousMelt& melt(std::size_t row) const { return melts_[row]; }
+  // The molar Fe3+/ΣFe of a row that gives its iron, as the published models take it: measured,
+  // or of its Fe2O3 and FeO with the models' molar masses; NaN for a row with an offset.
+  double model_fraction(std::size_t row) const { return model_fraction_[row]; }
 
   // The offset column a row's offset comes from (DNNO, DFMQ, DQFM_Frost91, ...); for a row
   // without one, the first of the chunk's offset columns.
@@ -93,6 +96,7 @@ class PreparedChunk {
   std::vector<RowKind> kind_;
   std::vector<double> total_iron_;
   std::vector<models::AnhydrousMelt> melts_;
+  std::vector<double> model_fraction_;
 };
 
 }  // namespace meltredox::tables

@@ -6,6 +6,7 @@
 #include "tables/header_match.hpp"
 #include "tables/number_cell.hpp"
 #include "tables/output_columns.hpp"
+#include "tables/output_name_index.hpp"
 #include "tables/printable.hpp"
 
 namespace meltredox::tables {
@@ -99,13 +100,14 @@ void refuse_slips_and_output_names(TableLayout& layout, const std::vector<Header
                                    const LayoutOptions& options) {
   const std::vector<OutputColumn> outputs =
       output_columns(layout, options.models, options.monte_carlo);
+  const OutputNameIndex output_names(outputs);
+  std::vector<bool> unread_columns(layout.headers.size(), false);
+  for (const std::size_t column : layout.passed_through) {
+    unread_columns[column] = true;
+  }
   for (std::size_t column = 0; column < layout.table_columns(); ++column) {
-    const std::string& header = layout.headers[column];
-    const auto output = std::find_if(outputs.begin(), outputs.end(), [&](const OutputColumn& o) {
-      return same_ignoring_case(o.name, header);
-    });
-    const bool unread = std::find(layout.passed_through.begin(), layout.passed_through.end(),
-                                  column) != layout.passed_through.end();
+    const OutputColumn* output = output_names.find(layout.headers[column]);
+    const bool unread = unread_columns[column];
     const std::optional<Field> look_alike =
         unread ? look_alike_field(readings[column].key) : std::nullopt;
     const bool slip = look_alike && !layout.has(*look_alike);
@@ -113,7 +115,7 @@ void refuse_slips_and_output_names(TableLayout& layout, const std::vector<Header
         slip ? "did you mean " + std::string(field_name(*look_alike)) + ", with " +
                    look_alike_letters(readings[column].key, *look_alike) + "? Rename it"
              : std::string();
-    if (output != outputs.end()) {
+    if (output != nullptr) {
       layout.errors.push_back(output_name_refusal(layout, column, *output, meant));
     } else if (slip && info(*look_alike).role == Role::oxide) {
       layout.errors.push_back(column_label(layout, column) + " is not read: " + meant +
@@ -163,6 +165,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
   layout.extra_columns = std::min(options.extra_columns, headers.size());
   layout.extra_labels = options.extra_labels;
   layout.monte_carlo = options.monte_carlo;
+  layout.model_error = options.monte_carlo && options.model_error;
   layout.column_of.fill(TableLayout::absent);
   layout.unit_of.fill(Unit::wt_percent);
   layout.meaning.resize(headers.size());
@@ -339,9 +342,11 @@ std::vector<std::string> layout_hints(const TableLayout& layout) {
   }
   if (layout.monte_carlo && !layout.has_spreads()) {
     notices.push_back(
-        "draws are asked for, but the table gives no uncertainty (a column X_sd, X_Err or "
-        "X_sd_pct of an input column X, such as SiO2_sd or T_C_sd): every draw is the row "
-        "itself, and every _sd is 0");
+        std::string("draws are asked for, but the table gives no uncertainty (a column X_sd, "
+                    "X_Err or X_sd_pct of an input column X, such as SiO2_sd or T_C_sd): ") +
+        (layout.model_error
+             ? "the draws hold each model's own error alone, as measured on experiments"
+             : "every draw is the row itself, and every _sd is 0"));
   }
   return notices;
 }

@@ -19,6 +19,8 @@ struct LayoutOptions {
   // The uncertainty columns are to be drawn (Monte Carlo): one that cannot be used is an error
   // rather than a column passed through.
   bool monte_carlo = false;
+  // The draws add each model's own error (only with monte_carlo).
+  bool model_error = false;
   // The published models set beside the model: their output columns are names an input column
   // may not have.
   std::vector<const models::RedoxModel*> models = {};
@@ -55,6 +57,7 @@ struct TableLayout {
   std::vector<std::string> headers;                   // as written, the extra ones last
   std::size_t extra_columns = 0;                      // values given for every row
   bool monte_carlo = false;                           // read to draw the uncertainties
+  bool model_error = false;                           // the draws add each model's own error
   std::vector<std::optional<ColumnMeaning>> meaning;  // per column; empty: passes through
   std::array<std::size_t, field_count> column_of{};   // from 0, or `absent`
   std::array<Unit, field_count> unit_of{};            // the unit of each present field

@@ -13,16 +13,6 @@ namespace meltredox::tables {
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return out;
-}
-
 // 'text', built by appending: GCC 12 warns of an overlap in "'" + std::string(text) (a false
 // alarm, -Wrestrict).
 std::string quoted(std::string_view text) {
@@ -45,7 +35,7 @@ std::string whole_number(std::string_view text, std::uint64_t min, std::uint64_t
 }
 
 std::string separator(std::string_view text, char& target) {
-  const std::string name = lower(text);
+  const std::string name = ascii_lower(text);
   if (name == "," || name == "comma") {
     target = ',';
   } else if (name == ";" || name == "semicolon") {
@@ -59,7 +49,7 @@ std::string separator(std::string_view text, char& target) {
 }
 
 std::string on_or_off(std::string_view text, bool& target) {
-  const std::string word = lower(trim_blanks(text));
+  const std::string word = ascii_lower(trim_blanks(text));
   if (word == "on" || word == "true") {
     target = true;
   } else if (word == "off" || word == "false") {
@@ -71,7 +61,7 @@ std::string on_or_off(std::string_view text, bool& target) {
 }
 
 struct BufferName {
-  std::string_view name;  // upper case
+  std::string_view name;  // compared ignoring case
   Field field;
 };
 
@@ -86,12 +76,9 @@ constexpr std::array<BufferName, 6> buffer_names = {{
 }};
 
 std::string buffer(std::string_view text, Field& target) {
-  std::string name = lower(trim_blanks(text));
-  for (char& c : name) {
-    c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  const std::string name = ascii_lower(trim_blanks(text));
   for (const BufferName& known : buffer_names) {
-    if (known.name == name) {
+    if (ascii_lower(known.name) == name) {
       target = known.field;
       return {};
     }

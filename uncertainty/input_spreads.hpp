@@ -24,14 +24,14 @@ enum class Input : std::uint8_t {
 inline constexpr std::array<Input, input_count> all_inputs = [] {
   std::array<Input, input_count> inputs{};
   for (std::size_t i = 0; i < input_count; ++i) {
-    inputs[i] = static_cast<Input>(input_quantities[i].stream);
+    inputs[i] = static_cast<Input>(i);
   }
   return inputs;
 }();
 
 // The library's description of an input: its column, names and unit.
 constexpr const InputQuantity& quantity_of(Input input) {
-  return input_quantities[static_cast<std::size_t>(input)];
+  return *input_of_stream(static_cast<unsigned>(input));
 }
 
 // The member of the library's input columns that holds an input, so that a table of columns by

@@ -8,7 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "models/redox_models.hpp"
 #include "uncertainty/input_spreads.hpp"
+#include "uncertainty/model_draws.hpp"
 
 namespace meltredox::uncertainty {
 
@@ -34,10 +36,11 @@ inline constexpr std::uint64_t default_seed = 1;
 // The most draws per row.
 inline constexpr std::uint32_t max_draws = std::uint32_t{1} << 20;
 
-// The memory one thread takes to analyse a row of `draws` draws, in bytes (the draws' outputs
-// are kept for their percentiles), as a bound on what a run of many threads needs.
-constexpr std::size_t workspace_bytes(std::uint32_t draws) {
-  return std::size_t{64} * draws;
+// The memory one thread takes to analyse a row of `draws` draws with `models` published models
+// beside this one, in bytes (the draws' outputs are kept for their percentiles), as a bound on
+// what a run of many threads needs.
+constexpr std::size_t workspace_bytes(std::uint32_t draws, std::size_t models = 0) {
+  return (std::size_t{64} + 8 * models) * draws;
 }
 
 struct Settings {
@@ -60,6 +63,10 @@ struct RowSummary {
   std::uint32_t draws = 0;   // draws made
   std::uint32_t failed = 0;  // draws not converged or not finite, left out of the statistics
   std::array<std::array<double, statistic_count>, output_count> statistics{};
+  // With published models: each one's statistics, in the order of ModelDraws::models, of its
+  // Fe3+/ΣFe for an iron split, of its log fO2 otherwise (over the draws it gave a value for).
+  std::array<std::array<double, statistic_count>, models::published_model_count>
+      model_statistics{};
 
   double operator()(Output output, Statistic statistic) const {
     return statistics[static_cast<std::size_t>(output)][static_cast<std::size_t>(statistic)];
@@ -74,6 +81,10 @@ struct RowDraws {
   std::array<std::vector<double>, input_count> inputs;
   std::array<std::vector<double>, output_count> outputs;
   std::vector<Status> status;
+  // This model's own error r drawn into each draw (empty without it), and each published
+  // model's result of each draw, in the order of ModelDraws::models.
+  std::vector<double> own_error;
+  std::array<std::vector<double>, models::published_model_count> model_outputs;
 };
 
 // The row `row` of `input` (and of `spreads`, which has the same rows) drawn `settings.draws`
@@ -81,19 +92,23 @@ struct RowDraws {
 // its random numbers: a row gives the same bits whatever chunk it is read in. Throws
 // std::invalid_argument when the draws are 0 or more than max_draws.
 RowSummary analyse_row(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,
-                       std::uint64_t row_number, const Settings& settings);
+                       std::uint64_t row_number, const Settings& settings,
+                       const ModelDraws& models = {});
 
 // Every row of a chunk into `summaries` (one per row), on `threads` threads (0: every core).
 // Row i of the chunk is row `first_row_number + i` of the table. The results are the same bits
 // for any thread count and any chunking. Throws std::invalid_argument for invalid draws or when
 // `summaries` does not have input.rows elements.
+// `models` adds each model's own error and the published models' results; its columns have
+// the chunk's rows.
 void analyse_rows(const InputColumns& input, const SpreadColumns& spreads, const Settings& settings,
                   std::uint64_t first_row_number, std::span<RowSummary> summaries,
-                  unsigned threads = 0);
+                  unsigned threads = 0, const ModelDraws& models = {});
 
 // The draws behind analyse_row(input, spreads, row, row_number, settings). Empty vectors when
 // the row has no central result or a refused uncertainty.
 RowDraws draw_row(const InputColumns& input, const SpreadColumns& spreads, std::size_t row,
-                  std::uint64_t row_number, const Settings& settings);
+                  std::uint64_t row_number, const Settings& settings,
+                  const ModelDraws& models = {});
 
 }  // namespace meltredox::uncertainty

@@ -85,6 +85,7 @@ RowSampler::RowSampler(const InputColumns& input, const SpreadColumns& spreads, 
     columns_.*input_column(q) = present_[i] ? &values_[i] : nullptr;
   }
   central_ = calculate_row(columns_, 0);
+  iron_split_ = !std::isnan(values_[static_cast<std::size_t>(Input::offset)]);
 
   for (const Input q : all_inputs) {
     const auto i = static_cast<std::size_t>(q);

@@ -40,6 +40,12 @@ class RowSampler {
 
   // The value input `input` took in the last draw (NaN where the row does not give it).
   double value(Input input) const;
+  // Every input's value in the last draw, by Input (NaN where the row does not give it).
+  const std::array<double, input_count>& values() const { return values_; }
+  // Whether the row splits its iron at an offset (the other rows compute their fugacity).
+  bool iron_split() const { return iron_split_; }
+  std::uint64_t row_number() const { return row_number_; }
+  std::uint64_t seed() const { return seed_; }
 
  private:
   // An input with an uncertainty and the values it may take: at least `lowest`, above `above`,
@@ -72,6 +78,7 @@ class RowSampler {
   std::array<Varied, input_count> varied_{};
   std::size_t varied_count_ = 0;
   Buffer buffer_ = Buffer::FMQ;
+  bool iron_split_ = false;
   InputColumns columns_;
   Result central_;
   Input spread_input_ = Input::sio2;

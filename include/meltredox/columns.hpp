@@ -52,7 +52,8 @@ MELTREDOX_API Result calculate_row(const InputColumns& input, std::size_t row);
 // Stores one result at position `row` of the result columns.
 MELTREDOX_API void store_row(const ResultColumns& output, std::size_t row, const Result& result);
 
-// The number of threads `threads = 0` stands for: every core the machine reports.
+// The number of threads `threads = 0` stands for: every CPU this process may run on (its
+// affinity, fewer under a cgroup's CPU quota).
 MELTREDOX_API unsigned default_threads();
 
 // Every row of the input into the result columns, on `threads` threads (0: every core), each

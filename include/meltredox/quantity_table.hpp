@@ -43,7 +43,7 @@ struct ResultQuantity {
   double* ResultColumns::*values;
 };
 
-// Every input, in the order of InputColumns' fields, which is also the order of the streams.
+// Every input, in the order of InputColumns' fields (their streams need not follow it).
 inline constexpr std::array input_quantities = {
 #define MELTREDOX_INPUT_ENTRY(group, member, quantity, code, stream, name, label, unit)     \
   InputQuantity{#member, Quantity::quantity, stream, name, label, unit, InputGroup::group, \
@@ -80,10 +80,16 @@ inline constexpr std::size_t result_count = result_quantities.size();
 
 namespace detail {
 
-constexpr bool streams_in_order() {
+// Each stream number once, below the number of inputs: the draws keep one array entry a stream.
+constexpr bool streams_numbered_once() {
   for (std::size_t i = 0; i < input_quantities.size(); ++i) {
-    if (input_quantities[i].stream != i) {
+    if (input_quantities[i].stream >= input_quantities.size()) {
       return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (input_quantities[j].stream == input_quantities[i].stream) {
+        return false;
+      }
     }
   }
   return true;
@@ -103,9 +109,18 @@ constexpr bool positions_unique() {
 
 }  // namespace detail
 
-// The draws index their streams by the input's place in the table.
-static_assert(detail::streams_in_order(), "the streams are numbered in the inputs' order");
+static_assert(detail::streams_numbered_once(), "every input has a stream of its own");
 static_assert(detail::positions_unique(), "two numbers of a result share a table column");
+
+// The input whose random stream has that number; nullptr for none.
+constexpr const InputQuantity* input_of_stream(unsigned stream) {
+  for (const InputQuantity& input : input_quantities) {
+    if (input.stream == stream) {
+      return &input;
+    }
+  }
+  return nullptr;
+}
 
 // The input a problem names; nullptr for Quantity::none and for a code that is no input.
 constexpr const InputQuantity* input_quantity(Quantity quantity) {

@@ -5,6 +5,7 @@ pandas DataFrames.
     table = meltredox.read_table("analyses.xlsx")
     results = meltredox.calculate(table)          # a DataFrame with the table's index
     errors = meltredox.calculate(table, draws=1000)   # with the Monte Carlo error bars
+    print(meltredox.cite(results))                # the software and the models' papers
 
 The array calls :func:`iron_split` and :func:`oxygen_fugacity` take numbers or numpy arrays,
 :func:`calculate_melt` one melt; :mod:`meltredox.plot` (matplotlib, imported when first used)
@@ -13,6 +14,7 @@ cluster. Every value is bit-identical to the C++ library's and the batch program
 """
 
 from ._arrays import iron_split, oxygen_fugacity
+from ._cite import cite
 from ._core import __version__, default_threads
 from ._one_melt import MeltResult, calculate_melt
 from ._table import TableNotice, calculate, draws, read_table
@@ -21,6 +23,7 @@ __all__ = [
     "__version__",
     "calculate",
     "calculate_melt",
+    "cite",
     "default_threads",
     "draws",
     "iron_split",

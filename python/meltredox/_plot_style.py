@@ -10,6 +10,8 @@ from matplotlib.lines import Line2D
 
 # A journal's single column is about 3.5 in wide; the fonts are sized to be read there in print.
 COLUMN_WIDTH = 3.5
+# A page's text width (two columns): a figure of many analyses wraps into rows of it.
+PAGE_WIDTH = 7.0
 HEIGHT = 2.4
 FONT_SIZE = 8.0
 SMALL_FONT_SIZE = 7.0
@@ -102,6 +104,20 @@ def new_axes(ax, width=COLUMN_WIDTH, height=HEIGHT):
         figure, ax = plt.subplots(figsize=(width, height), layout="constrained")
         style_axes(ax)
     return ax, True
+
+
+def new_axes_rows(count, width=COLUMN_WIDTH, height=HEIGHT):
+    """The Axes of a new figure of ``count`` rows, one above the other on a shared y axis, in the
+    paper style; and True, the figure being new."""
+    if count == 1:
+        ax, owned = new_axes(None, width, height)
+        return [ax], owned
+    with plt.rc_context(RC):
+        figure, axes = plt.subplots(count, 1, figsize=(width, height * count), sharey=True,
+                                    layout="constrained", squeeze=False)
+        for ax in axes[:, 0]:
+            style_axes(ax)
+    return list(axes[:, 0]), True
 
 
 def style_axes(ax):

@@ -6,6 +6,7 @@ and each one's count, bias and root-mean-square residual in the legend.
 """
 
 import pathlib
+import zlib
 from typing import NamedTuple
 
 import matplotlib.pyplot as plt
@@ -44,6 +45,14 @@ _LOG_INPUTS = {"P_bar"}
 # The validation's sets named out_* (slags, suspect data, above 3 GPa) are shown apart.
 _APART = "out_"
 _APART_GREYS = ["#4D4D4D", "#7F7F7F", "#A6A6A6"]
+# The shipped compilation's sets keep one colour and marker in every figure, whichever of them a
+# table holds; any other set's follow from its name (_set_styles).
+_SET_STYLES = {
+    "dry_1bar": (_style.BLUE, "o"), "hydrous": (_style.ORANGE, "s"),
+    "dry_highP": (_style.GREEN, "^"), "out_P_gt_3GPa": (_APART_GREYS[0], "D"),
+    "out_suspect_data": (_APART_GREYS[1], "v"), "out_slag": (_APART_GREYS[2], "P"),
+    "out_suspect_composition": (_APART_GREYS[0], "X"),
+}
 _NO_SET = "(no set)"
 _INSIDE_WORDS = {"true": True, "t": True, "yes": True, "y": True, "1": True, "inside": True,
                  "false": False, "f": False, "no": False, "n": False, "0": False,
@@ -225,17 +234,33 @@ def _groups(table, by):
     present = list(dict.fromkeys(names))
     ordered = ([s for s in present if not s.startswith(_APART)] +
                [s for s in present if s.startswith(_APART)])
-    groups, main, apart = [], 0, 0
-    for k, name in enumerate(ordered):
-        if name.startswith(_APART):
-            colour, apart = _APART_GREYS[apart % len(_APART_GREYS)], apart + 1
-        else:
-            colour, main = _style.MELT_COLOURS[main % len(_style.MELT_COLOURS)], main + 1
-        # The sets shown apart lie under the others.
-        groups.append((name, (names == name).to_numpy(),
-                       {"colour": colour, "marker": _style.MARKERS[k % len(_style.MARKERS)],
-                        "zorder": 2 if name.startswith(_APART) else 3}))
-    return groups
+    styles = _set_styles(present)
+    # The sets shown apart lie under the others.
+    return [(name, (names == name).to_numpy(),
+             {"colour": styles[name][0], "marker": styles[name][1],
+              "zorder": 2 if name.startswith(_APART) else 3})
+            for name in ordered]
+
+
+def _set_styles(names):
+    """{set: (colour, marker)}, the same for a set whatever the table's order: the compilation's
+    sets their own, any other the pair a checksum of its name gives (not Python's hash, which
+    changes from run to run), the sets named out_* grey. Only two other names with the same
+    pair in one table move the second, in alphabetical order, to the next free one."""
+    styles = {name: _SET_STYLES[name] for name in names if name in _SET_STYLES}
+    taken = set(_SET_STYLES.values())
+    for name in sorted(n for n in names if n not in styles):
+        colours = _APART_GREYS if name.startswith(_APART) else _style.MELT_COLOURS
+        pairs = len(colours) * len(_style.MARKERS)
+        start = zlib.crc32(name.encode("utf-8"))
+        for step in range(pairs):
+            k = (start + step) % pairs
+            pair = (colours[k % len(colours)], _style.MARKERS[k % len(_style.MARKERS)])
+            if pair not in taken or step == pairs - 1:
+                break
+        styles[name] = pair
+        taken.add(pair)
+    return styles
 
 
 def _inside(table):

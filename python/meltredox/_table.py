@@ -15,7 +15,7 @@ import warnings
 import numpy as np
 import pandas as pd
 
-from . import _arrays, _core
+from . import _arrays, _core, _run_attrs
 
 # The fields whose columns state a melt's redox state rather than the melt itself.
 _REDOX_FIELDS = {"Fe2O3", "FeO", "Fe3_FeT", "DNNO", "DFMQ", "DQFM_Frost91", "DNNO_Frost91",
@@ -356,6 +356,9 @@ def calculate(
     for notice in computed["notices"]:
         warnings.warn(notice, TableNotice, stacklevel=2)
     frame = _result_frame(table, own, dict(zip(numeric, computed["copies"])), computed)
+    frame.attrs.update(_run_attrs.run_attrs(
+        models=models, draws=settings.draws, seed=settings.seed,
+        model_error=settings.draws > 0 and settings.model_error))
     return frame.iloc[0] if one_melt else frame
 
 
@@ -390,6 +393,8 @@ def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=Non
     frame = pd.DataFrame({**drawn["inputs"], **drawn["outputs"]})
     frame["status"] = _arrays.status_names(drawn["status"])
     frame.index.name = "draw"
+    frame.attrs.update(_run_attrs.run_attrs(models=None, draws=settings.draws, seed=settings.seed,
+                                            model_error=settings.model_error))
     return frame
 
 
@@ -435,9 +440,16 @@ def read_table(path, sheet=None, *, jobs=None):
         return _read_workbook(path, sheet)
     if sheet is not None:
         raise ValueError(f"{path.name} is a text table: it has no sheets")
-    read = _core.read_csv(str(path), "", _arrays.threads(jobs))
-    if read["encoding_notice"]:
-        warnings.warn(f"{path.name}: {read['encoding_notice']}", TableNotice, stacklevel=2)
+    return _read_text_table(path, jobs=jobs)
+
+
+def _read_text_table(path, begin=0, end=-1, header=b"", jobs=None):
+    """The text table at ``path``, or its part from byte ``begin`` to ``end`` read with
+    ``header`` before it (meltredox.dask's blocks)."""
+    read = _core.read_csv(str(path), "", _arrays.threads(jobs), begin, end, header)
+    for notice in (read["encoding_notice"], read["comment_notice"]):
+        if notice:
+            warnings.warn(f"{path.name}: {notice}", TableNotice, stacklevel=3)
     return _frame(read)
 
 

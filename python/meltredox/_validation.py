@@ -14,6 +14,7 @@ import warnings
 import numpy as np
 import pandas as pd
 
+from . import _calibration_data, _core, _run_attrs, _validation_sets
 from ._table import TableNotice, calculate
 
 MODELS = ("Moretti2005", "KC91", "Borisov18", "ONeill18", "Putirka16")
@@ -41,6 +42,7 @@ RESIDUAL_COLUMNS = [
     "row", "sample", "set", "model", "DNNO", "T_K", "P_bar", "SiO2_anhydrous", "H2O",
     "Fe3_FeT_meas", "Fe3_FeT_calc", "dlog_Fe3_Fe2", "dFe3_FeT", "logfO2_exp", "logfO2_calc",
     "dlogfO2", "inside_calibration",
+    "ref", "in_calibration_data",
 ]
 
 
@@ -62,8 +64,8 @@ def experiments_from(table):
     """The experiments of a table in the columns of validation/experiments.csv, in the form the
     residuals need: the ten oxides (absent ones 0), H2O, FeOT, the measured Fe3+/ΣFe (from
     ``Fe3_FeT_meas``, or ``Fe2O3_meas`` and ``FeO_meas`` where it is empty), T_K, P_bar,
-    logfO2_exp, and ``set`` and ``sample`` as text. Raises ExperimentsError naming what is
-    missing."""
+    logfO2_exp, and ``set``, ``sample`` and ``ref`` (the study's key) as text. Raises
+    ExperimentsError naming what is missing."""
     table = pd.DataFrame(table).reset_index(drop=True)
     missing = [name for name in _REQUIRED if name not in table.columns]
     has_fraction = "Fe3_FeT_meas" in table.columns
@@ -102,6 +104,8 @@ def experiments_from(table):
                   else pd.Series([""] * rows, index=table.index))
     out["sample"] = (table["sample"].fillna("").astype(str) if "sample" in table.columns
                      else pd.Series([str(k + 1) for k in range(rows)], index=table.index))
+    out["ref"] = (table["ref"].fillna("").astype(str) if "ref" in table.columns
+                  else pd.Series([""] * rows, index=table.index))
     return out
 
 
@@ -138,8 +142,9 @@ def run_models(experiments, jobs=None):
 def residuals(experiments, jobs=None):
     """One row per experiment and model (RESIDUAL_COLUMNS): Δlog10(Fe3+/Fe2+) and Δ(Fe3+/ΣFe),
     calculated − measured at the imposed fO2, ΔlogfO2, calculated from the measured iron −
-    imposed, and whether the experiment lies inside the model's calibration. A residual the
-    model cannot give (a row the engine refuses, a measured Fe3+/ΣFe outside (0, 1)) is NaN."""
+    imposed, whether the experiment lies inside the model's calibration, and whether its study
+    is one the model was fitted to. A residual the model cannot give (a row the engine refuses,
+    a measured Fe3+/ΣFe outside (0, 1)) is NaN."""
     split, fugacity = run_models(experiments, jobs)
     measured = experiments["Fe3_FeT_meas"].to_numpy(dtype=float)
     anhydrous = experiments[OXIDES].sum(axis=1)
@@ -154,6 +159,7 @@ def residuals(experiments, jobs=None):
         "H2O": experiments["H2O"].to_numpy(),
         "Fe3_FeT_meas": measured,
         "logfO2_exp": experiments["logfO2_exp"].to_numpy(),
+        "ref": experiments["ref"].to_numpy(),
     }
     flags = split["outside_calibration"].fillna("").astype(str).str.split(";")
     computed = split["error"].fillna("").astype(str) == ""
@@ -172,9 +178,12 @@ def residuals(experiments, jobs=None):
             "logfO2_calc": log_fo2,
             "dlogfO2": log_fo2 - common["logfO2_exp"],
             "inside_calibration": inside.to_numpy(),
+            "in_calibration_data": _calibration_data.in_calibration_data(model, common["ref"]),
         })
         frames.append(frame)
-    return pd.concat(frames, ignore_index=True)[RESIDUAL_COLUMNS]
+    result = pd.concat(frames, ignore_index=True)[RESIDUAL_COLUMNS]
+    result.attrs.update(_run_attrs.run_attrs(models="all", draws=0, seed=_core.default_seed))
+    return result
 
 
 def sets_of(residuals):
@@ -202,14 +211,17 @@ def _statistics(rows):
 
 
 def summary(residuals):
-    """SUMMARY_COLUMNS, one row per model and set and per model over every row (set ALL_ROWS):
-    the bias (mean) and sd (n − 1) of Δlog10(Fe3+/Fe2+) and of ΔlogfO2 over the n experiments
-    of the set for which the model gives both."""
+    """SUMMARY_COLUMNS, one row per model and set, per model over every row (set ALL_ROWS) and
+    per model over the subsets of _validation_sets (natural_fO2, outside_calibration_data): the
+    bias (mean) and sd (n − 1) of Δlog10(Fe3+/Fe2+) and of ΔlogfO2 over the n experiments of
+    the set for which the model gives both."""
     rows = []
     for model in MODELS:
         mine = residuals[residuals["model"] == model]
         for name in sets_of(residuals):
             subset = mine if name == ALL_ROWS else mine[mine["set"] == name]
+            rows.append([model, name, *_statistics(subset)])
+        for name, subset in _validation_sets.derived(mine):
             rows.append([model, name, *_statistics(subset)])
     return pd.DataFrame(rows, columns=SUMMARY_COLUMNS)
 

@@ -7,6 +7,7 @@ of the whole table, Monte Carlo draws included.
 
     with meltredox.dask.local_cluster(n_workers=4) as cluster, distributed.Client(cluster):
         table = meltredox.dask.read_table("survey/*.csv")      # one partition per file
+        # or read_table("survey.csv", blocksize="64MB")       # a large file in partitions
         results = meltredox.dask.calculate(table, draws=1000)  # lazy, like any dask frame
         results.to_csv("results/part-*.csv")
 
@@ -38,6 +39,9 @@ _WHOLE_TABLE_KEYWORDS = {"models", "missing_as_zero", "draws", "seed"}
 # name is the same graph, so the same partitions (persist keeps the name too).
 _known_lengths = collections.OrderedDict()
 _KNOWN_LENGTHS_KEPT = 64
+
+# The files read_table reads as workbooks, whatever their first bytes: never cut into blocks.
+_WORKBOOK_SUFFIXES = (".xlsx", ".xlsm", ".xls", ".ods")
 
 
 def local_cluster(**options):
@@ -200,10 +204,18 @@ def _calculate_partition(partition, first_row, jobs, threads_by_host, whole, key
                                 first_row=first_row, **whole, **keywords)
 
 
-def read_table(paths, *, sheet=None, include_path_column=False):
+def read_table(paths, *, sheet=None, include_path_column=False, blocksize=None):
     """Many tables of melts as one dask DataFrame, one partition per file, each file read by
     ``meltredox.read_table`` (the batch program's own reader, its separators, decimal commas,
     comments and rounding; workbooks with pandas, ``sheet`` as there).
+
+    ``blocksize`` (bytes, or a text such as ``"64MB"``, as ``dask.dataframe.read_csv`` takes it)
+    cuts every CSV file larger than that into partitions of about that size, where the batch
+    program's reader lets it be cut: between its records (a cell quoted over lines stays whole, a
+    row with a stray quote keeps the lines the reader read for it), each partition after a file's
+    first read with the file's header before it. A file whose parts would not read their text
+    alike (UTF-16, or Windows-1252 found after the header) stays one partition, as does a
+    workbook. ``None``, the default: one partition per file.
 
     ``paths`` is a path, a glob pattern (``"survey/*.csv"``, in sorted order) or a list of
     them. The rows are numbered across the files in their order (the index runs on from one file
@@ -219,11 +231,20 @@ def read_table(paths, *, sheet=None, include_path_column=False):
     process and wherever the row goes.
     """
     files = _files(paths)
+    blocksize = _block_bytes(blocksize)
     path_column = "path" if include_path_column is True else (include_path_column or None)
     if path_column is not None and _core.read_header(str(path_column)) is not None:
         raise ValueError(f"include_path_column={path_column!r} names a column the tables read")
-    shapes = dask.compute(*[dask.delayed(_shape, pure=False)(f, sheet) for f in files])
-    # A file with rows it cannot read has their reasons in a column at its end: every partition
+    # (file, block): block is None for a whole file, else the (begin, end, header) of a part.
+    pieces = [(file, None) for file in files]
+    if blocksize is not None:
+        blocks = dask.compute(*[dask.delayed(_blocks, pure=False)(f, sheet, blocksize)
+                                for f in files])
+        pieces = [(file, block) for file, file_blocks in zip(files, blocks)
+                  for block in file_blocks]
+    shapes = dask.compute(*[dask.delayed(_shape, pure=False)(f, sheet, block)
+                            for f, block in pieces])
+    # A piece with rows it cannot read has their reasons in a column at its end: every partition
     # gets that column, so that the reasons stay with their rows.
     refused = any(columns[-1:] == [_table.REFUSALS] for columns, _, _ in shapes)
     if refused:
@@ -231,7 +252,7 @@ def read_table(paths, *, sheet=None, include_path_column=False):
                   else (columns + [_table.REFUSALS], dtypes + ["object"], rows)
                   for columns, dtypes, rows in shapes]
     columns, dtypes = shapes[0][0], list(shapes[0][1])
-    for file, (other_columns, other_dtypes, _) in zip(files[1:], shapes[1:]):
+    for (file, _), (other_columns, other_dtypes, _) in zip(pieces[1:], shapes[1:]):
         if other_columns != columns:
             raise ValueError(f"{file} has the columns {other_columns}, {files[0]} has {columns}")
         dtypes = [kept if kept == other else "object" for kept, other in zip(dtypes, other_dtypes)]
@@ -247,7 +268,7 @@ def read_table(paths, *, sheet=None, include_path_column=False):
     # Files without rows add nothing, and would repeat a division.
     kept = [i for i, rows in enumerate(lengths) if rows > 0] or [0]
     offsets = np.concatenate([[0], np.cumsum(lengths, dtype=np.int64)])
-    parts = [dask.delayed(_read_partition, pure=False)(files[i], sheet, int(offsets[i]), dtypes,
+    parts = [dask.delayed(_read_partition, pure=False)(*pieces[i], sheet, int(offsets[i]), dtypes,
                                                        path_column, refused) for i in kept]
     if lengths[kept[0]] > 0:
         divisions = [int(offsets[i]) for i in kept] + [int(offsets[kept[-1] + 1]) - 1]
@@ -279,13 +300,47 @@ def _files(paths):
     return files
 
 
-def _shape(file, sheet):
-    table = _table.read_table(file, sheet)
+def _block_bytes(blocksize):
+    if blocksize is None:
+        return None
+    if isinstance(blocksize, str):
+        from dask.utils import parse_bytes
+        blocksize = parse_bytes(blocksize)
+    if isinstance(blocksize, (bool, np.bool_)) or not isinstance(blocksize, (int, np.integer)):
+        raise TypeError(f"blocksize must be a number of bytes, a text such as '64MB' or None, "
+                        f"not {blocksize!r}")
+    if blocksize < 1:
+        raise ValueError(f"blocksize must be at least 1 byte, not {blocksize!r}")
+    return int(blocksize)
+
+
+def _blocks(file, sheet, blocksize):
+    """The (begin, end, header) of each part of a CSV file larger than ``blocksize``, at the
+    engine's split points; [None] for a file read whole."""
+    path = pathlib.Path(file)
+    size = path.stat().st_size
+    if sheet is not None or size <= blocksize or path.suffix.lower() in _WORKBOOK_SUFFIXES:
+        return [None]
+    split = _core.split_table(str(path), parts=-(-size // blocksize))
+    if len(split["parts"]) < 2:
+        return [None]
+    return [(begin, end, split["header"] if k > 0 else b"")
+            for k, (begin, end, _, _, _) in enumerate(split["parts"])]
+
+
+def _read_piece(file, sheet, block):
+    if block is None:
+        return _table.read_table(file, sheet)
+    return _table._read_text_table(pathlib.Path(file), *block)
+
+
+def _shape(file, sheet, block):
+    table = _read_piece(file, sheet, block)
     return [str(name) for name in table.columns], [str(t) for t in table.dtypes], len(table)
 
 
-def _read_partition(file, sheet, first_row, dtypes, path_column, refused):
-    table = _table.read_table(file, sheet)
+def _read_partition(file, block, sheet, first_row, dtypes, path_column, refused):
+    table = _read_piece(file, sheet, block)
     rows = len(table)
     table.index = pd.RangeIndex(first_row, first_row + rows)
     if refused and _table.REFUSALS not in table.columns:

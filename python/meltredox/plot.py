@@ -137,7 +137,7 @@ def ferric_curve(
     :func:`meltredox.calculate`, with FeOT; what it lacks (``T_K=``, ``P_kbar=``, ``H2O=``, ...)
     may be given as keywords, as for calculate. Any offset or iron state of the melts is set
     aside: each melt's FeOT is split at every one of ``offsets`` (default -3 to +3 in 0.05 log
-    units).
+    units, widened by half units to hold the ``measured`` points and their bars).
 
     ``models`` ("KC91,Borisov18", a list of names, or "all") draws each published model's curve
     beside this model's at the same log fO2 (the offset above this model's buffer). Without
@@ -155,7 +155,8 @@ def ferric_curve(
     Fe3+/ΣFe, labelled "<melt>" for this model and "<melt>, <model>" for the others.
     """
     buffer = _table.buffer_name(buffer)
-    offsets = np.linspace(-3.0, 3.0, 121) if offsets is None else np.asarray(offsets, float)
+    offsets = (_default_offsets(measured, buffer, errors) if offsets is None
+               else np.asarray(offsets, float))
     source = _as_table(melts)
     table = _table.without_redox_columns(source)
     names = _labels(table, labels)
@@ -187,6 +188,21 @@ def ferric_curve(
     handles, title = _curve_legend(names, styles, model_names, points)
     _style.legend(ax, handles, owned, title=title)
     return ax
+
+
+def _default_offsets(measured, buffer, errors):
+    """-3 to +3 in steps of 0.05, widened by half units so that the curves reach every measured
+    point and its bar."""
+    low, high = -3.0, 3.0
+    if measured is not None:
+        x, _, xerr, *_ = _measured_points(measured, buffer, errors)
+        x = np.asarray(x, float)
+        reach = np.concatenate([x, x - xerr[0], x + xerr[1]]) if xerr is not None else x
+        reach = reach[np.isfinite(reach)]
+        if reach.size:
+            low = min(low, np.floor((reach.min() - 0.25) * 2) / 2)
+            high = max(high, np.ceil((reach.max() + 0.25) * 2) / 2)
+    return np.linspace(low, high, int(round((high - low) / 0.05)) + 1)
 
 
 def _curves(table, buffer, offsets, model_names, jobs, conditions):
@@ -438,7 +454,9 @@ def models(frame, *, y=None, errors="p16-p84", labels=None, ax=None, jobs=None, 
     "DQFM_Frost91" (also "DFMQ"), "logfO2") chooses; by default the one most rows have.
     This model's points carry the draws' ``errors`` where the frame has them; the measured
     Fe3+/ΣFe of a row is a short line across its group; points outside a model's calibration
-    (``outside_calibration``) are open. Returns the Axes.
+    (``outside_calibration``) are open. A new figure of more analyses than a page's width holds
+    wraps them into rows, one Axes each on a shared y axis (``ax.figure.axes``), the legend
+    above the first. Returns the (first) Axes.
     """
     table = _results_of(frame, jobs, conditions, models="all")
     published = [m for m in _columns.published_models()
@@ -452,50 +470,83 @@ def models(frame, *, y=None, errors="p16-p84", labels=None, ax=None, jobs=None, 
     columns = [own] + [pattern.format(m) for m in published]
     names = _labels(table, labels)
     rows = len(table)
-    ax, owned = _style.new_axes(ax, width=max(_style.COLUMN_WIDTH, 1.0 + 0.45 * rows))
+    if ax is None:
+        fit = max(1, int((_style.PAGE_WIDTH - 1.0) / _MODELS_SLOT))
+        count = max(1, -(-rows // fit))
+        size = max(1, -(-rows // count))
+        axes, owned = _style.new_axes_rows(count, width=max(_style.COLUMN_WIDTH,
+                                                            1.0 + _MODELS_SLOT * size))
+    else:
+        axes, owned, size = [ax], False, max(rows, 1)
+    drawn = _ModelsDrawn()
     with _style.figure_style(owned):
-        grid = np.vstack([_columns.values(table, c) if c in table.columns
-                          else np.full(rows, np.nan) for c in columns])
-        centre = np.arange(rows, dtype=float)
-        spread = 0.6 / max(len(everyone) - 1, 1)
-        shifts = (np.arange(len(everyone)) - (len(everyone) - 1) / 2) * spread
-        span = np.isfinite(grid).sum(axis=0) > 1
-        if span.any():
-            low = np.nanmin(grid[:, span], axis=0)
-            ranges = ax.bar(centre[span], np.nanmax(grid[:, span], axis=0) - low, bottom=low,
-                          width=0.8, color=_style.GREY, alpha=0.25, linewidth=0, zorder=1)
-            for patch in ranges:
-                # A range is data like the points: the axis leaves a margin around it too.
-                patch.sticky_edges.y.clear()
-        handles, any_open = [], False
-        for k, model in enumerate(everyone):
-            q = _columns.quantity(table, columns[k]) if columns[k] in table.columns else None
-            yerr, said = (None, None) if q is None or k else _columns.interval(table, q, errors)
-            open_rows = _columns.outside(table, model)
-            any_open = any_open or bool((open_rows & np.isfinite(grid[k])).any())
-            _points(ax, centre + shifts[k], grid[k], None, yerr, _style.model_colour(model),
-                    _style.model_marker(model), open_rows)
-            label = _style.model_label(model)
-            handles.append(_style.proxy(_style.model_colour(model),
-                                        marker=_style.model_marker(model),
-                                        label=_said(label, said) if k == 0 else label))
-        if span.any():
-            handles.append(Patch(facecolor=_style.GREY, alpha=0.25, linewidth=0,
-                                 label="range of the models"))
-        measured = _columns.input_column(table, "Fe3_FeT") if kind == "Fe3_FeT" else None
-        given = (_columns.values(table, measured) if measured is not None
-                 else np.full(rows, np.nan))
-        if np.isfinite(given).any():
-            present = np.isfinite(given)
-            ax.hlines(given[present], centre[present] - 0.4, centre[present] + 0.4,
-                      color=_MEASURED_COLOUR, linewidth=1.2, zorder=2)
-            handles.append(_style.proxy(_MEASURED_COLOUR, "-", label="measured"))
-        if any_open:
-            handles.append(_style.outside_proxy())
-        _analysis_axis(ax, names, table, owned)
-        ax.set_ylabel(_columns.result_label(own))
-    _style.legend(ax, handles, owned)
-    return ax
+        for k, row_ax in enumerate(axes):
+            part = slice(k * size, (k + 1) * size)
+            _models_row(row_ax, table.iloc[part], names[part], kind, everyone, columns, errors,
+                        owned, drawn)
+            row_ax.set_ylabel(_columns.result_label(own))
+    handles = [_style.proxy(_style.model_colour(model), marker=_style.model_marker(model),
+                            label=_said(_style.model_label(model), drawn.said) if k == 0
+                            else _style.model_label(model))
+               for k, model in enumerate(everyone)]
+    if drawn.span:
+        handles.append(Patch(facecolor=_style.GREY, alpha=0.25, linewidth=0,
+                             label="range of the models"))
+    if drawn.measured:
+        handles.append(_style.proxy(_MEASURED_COLOUR, "-", label="measured"))
+    if drawn.outside:
+        handles.append(_style.outside_proxy())
+    _style.legend(axes[0], handles, owned)
+    return axes[0]
+
+
+# The width an analysis takes in models(), in inches.
+_MODELS_SLOT = 0.45
+
+
+@dataclass
+class _ModelsDrawn:
+    """What the rows of models() drew, for the one legend."""
+    said: str = None
+    span: bool = False
+    measured: bool = False
+    outside: bool = False
+
+
+def _models_row(ax, table, names, kind, everyone, columns, errors, owned, drawn):
+    """One row of models(): the analyses of ``table`` along x."""
+    rows = len(table)
+    grid = np.vstack([_columns.values(table, c) if c in table.columns
+                      else np.full(rows, np.nan) for c in columns])
+    centre = np.arange(rows, dtype=float)
+    spread = 0.6 / max(len(everyone) - 1, 1)
+    shifts = (np.arange(len(everyone)) - (len(everyone) - 1) / 2) * spread
+    span = np.isfinite(grid).sum(axis=0) > 1
+    if span.any():
+        drawn.span = True
+        low = np.nanmin(grid[:, span], axis=0)
+        ranges = ax.bar(centre[span], np.nanmax(grid[:, span], axis=0) - low, bottom=low,
+                        width=0.8, color=_style.GREY, alpha=0.25, linewidth=0, zorder=1)
+        for patch in ranges:
+            # A range is data like the points: the axis leaves a margin around it too.
+            patch.sticky_edges.y.clear()
+    for k, model in enumerate(everyone):
+        q = _columns.quantity(table, columns[k]) if columns[k] in table.columns else None
+        yerr, said = (None, None) if q is None or k else _columns.interval(table, q, errors)
+        drawn.said = drawn.said or said
+        open_rows = _columns.outside(table, model)
+        drawn.outside = drawn.outside or bool((open_rows & np.isfinite(grid[k])).any())
+        _points(ax, centre + shifts[k], grid[k], None, yerr, _style.model_colour(model),
+                _style.model_marker(model), open_rows)
+    measured = _columns.input_column(table, "Fe3_FeT") if kind == "Fe3_FeT" else None
+    given = (_columns.values(table, measured) if measured is not None
+             else np.full(rows, np.nan))
+    if np.isfinite(given).any():
+        drawn.measured = True
+        present = np.isfinite(given)
+        ax.hlines(given[present], centre[present] - 0.4, centre[present] + 0.4,
+                  color=_MEASURED_COLOUR, linewidth=1.2, zorder=2)
+    _analysis_axis(ax, names, table, owned)
 
 
 def _compared_kind(table, y, published):

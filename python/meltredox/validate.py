@@ -5,13 +5,15 @@
 FILE.csv holds experiments in the columns of validation/experiments.csv: the oxides SiO2 ...
 P2O5 and FeOT (wt%), H2O (wt%), the measured iron as Fe3_FeT_meas (molar Fe3+/ΣFe) or
 Fe2O3_meas and FeO_meas (wt%), T_K, P_bar, logfO2_exp (the imposed log10 fO2, bar), and
-optionally set and sample. Every model runs both ways through the table engine; the program
-writes DIR/residuals.csv (one row per experiment and model), DIR/summary.csv (bias and sd per
-model and set, and over every row as set "all", with the coverage of each model's error bars,
-cover68 and cover95), DIR/coverage.csv (the coverage at every nominal level, leave one study
-out) and PNG figures (drawn by meltredox.plot.validation), and with --markdown the page
-docs/validation.md is made of. --model-error-table FILE also writes each model's own error,
-measured on the experiments, as the C++ source models/model_error_table.cpp.
+optionally set, sample and ref (the study's key). Every model runs both ways through the table
+engine; the program writes DIR/residuals.csv (one row per experiment and model, with whether the
+experiment's study is one the model was fitted to), DIR/summary.csv (bias and sd per model and
+set, over every row as set "all", and over the main sets' experiments at natural fO2 and those
+from studies the model was not fitted to, with the coverage of each model's error bars, cover68
+and cover95), DIR/coverage.csv (the coverage at every nominal level, leave one study out) and PNG
+figures (drawn by meltredox.plot.validation), and with --markdown the page docs/validation.md is
+made of. --model-error-table FILE also writes each model's own error, measured on the
+experiments, as the C++ source models/model_error_table.cpp.
 
 Exit status: 0 written; 2 the table cannot be read or lacks a column, or a file cannot be
 written (nothing half-written is left).
@@ -121,7 +123,7 @@ def main(argv=None):
                     "Fe3+/Fe2+, run through the table engine both ways.",
         epilog="Columns: SiO2 TiO2 Al2O3 FeOT MnO MgO CaO Na2O K2O P2O5 (wt%, absent ones 0), "
                "H2O (wt%), Fe3_FeT_meas or Fe2O3_meas and FeO_meas, T_K, P_bar, logfO2_exp; "
-               "set and sample optional. See docs/validation.md.")
+               "set, sample and ref optional. See docs/validation.md.")
     parser.add_argument("file", help="the experiments, CSV")
     parser.add_argument("--out", required=True, help="folder for residuals.csv, summary.csv "
                         "and (without --figures) the figures")

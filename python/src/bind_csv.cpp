@@ -29,6 +29,10 @@
 #include "tables/csv_columns.hpp"
 #include "tables/number_cell.hpp"
 
+#if defined(_WIN32) && !defined(S_ISREG)
+#define S_ISREG(mode) (((mode)&_S_IFMT) == _S_IFREG)
+#endif
+
 namespace py = pybind11;
 
 namespace meltredox::python {
@@ -197,15 +201,20 @@ std::size_t refusal_column_of(const std::vector<std::string>& headers) {
 
 // The table in the file at `path` (separator "" found from the header line), read on `threads`
 // threads (0: every CPU): {"headers", "columns" (one array per header, and `read_error` when a row
-// is refused), "rows", "separator", "lines", "comment_lines", "blank_lines", "encoding_notice"}.
-// A table without a header that can be read, or a workbook, raises ValueError; a file that
-// cannot be read OSError.
-py::dict read_csv(const std::string& path, const std::string& separator, unsigned threads) {
+// is refused), "rows", "separator", "lines", "comment_lines", "blank_lines", "encoding_notice",
+// "comment_notice"}. A table without a header that can be read, or a workbook, raises
+// ValueError; a file that cannot be read OSError. A part of the table (meltredox.dask's blocks):
+// the file's bytes from `begin` to `end` (-1: its end), with `header` read before them.
+py::dict read_csv(const std::string& path, const std::string& separator, unsigned threads,
+                  std::uint64_t begin, std::int64_t end, const std::string& header) {
   if (separator.size() > 1) {
     throw py::value_error("a separator is one character, not '" + separator + "'");
   }
+  if (end >= 0 && static_cast<std::uint64_t>(end) < begin) {
+    throw py::value_error("the part's end comes before its beginning");
+  }
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  if (!file || (begin > 0 && ::fseeko(file.get(), static_cast<off_t>(begin), SEEK_SET) != 0)) {
     const int error = errno;
     PyErr_SetFromErrnoWithFilename(error == ENOENT ? PyExc_FileNotFoundError : PyExc_OSError,
                                    path.c_str());
@@ -215,10 +224,20 @@ py::dict read_csv(const std::string& path, const std::string& separator, unsigne
     const py::gil_scoped_acquire held;
     check_signals();
   };
+  std::uint64_t left = end < 0 ? UINT64_MAX : static_cast<std::uint64_t>(end) - begin;
+  std::size_t header_read = 0;
   // Every read of the file, however long its lines, lets Ctrl-C through.
-  const auto read = [&file, &path, &between](char* buffer, std::size_t capacity) -> std::size_t {
+  const auto read = [&](char* buffer, std::size_t capacity) -> std::size_t {
+    if (header_read < header.size()) {
+      const std::size_t size = std::min(capacity, header.size() - header_read);
+      std::memcpy(buffer, header.data() + header_read, size);
+      header_read += size;
+      return size;
+    }
     between();
-    const std::size_t got = std::fread(buffer, 1, capacity, file.get());
+    const std::size_t got = std::fread(
+        buffer, 1, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left)), file.get());
+    left -= got;
     if (got == 0 && std::ferror(file.get()) != 0) {
       throw std::runtime_error(path + ": " + std::strerror(errno));
     }
@@ -227,8 +246,10 @@ py::dict read_csv(const std::string& path, const std::string& separator, unsigne
   tables::CsvColumns table;
   try {
     const py::gil_scoped_release released;
-    table = tables::read_csv_columns(read, separator.empty() ? '\0' : separator[0],
-                                     file_size(file.get()), between, threads);
+    const std::uint64_t size =
+        end < 0 ? file_size(file.get()) : header.size() + (static_cast<std::uint64_t>(end) - begin);
+    table = tables::read_csv_columns(read, separator.empty() ? '\0' : separator[0], size, between,
+                                     threads);
   } catch (const Interrupted&) {
     throw py::error_already_set();
   } catch (const tables::TableError& error) {
@@ -253,6 +274,8 @@ py::dict read_csv(const std::string& path, const std::string& separator, unsigne
   result["blank_lines"] = table.summary.blank_lines;
   // "the input is not UTF-8: read as Windows-1252 ...", or "".
   result["encoding_notice"] = tables::encoding_notice(table.encoding);
+  // "lines 3 and 5 begin with '#' ..." (comment lines that look like rows), or "".
+  result["comment_notice"] = table.comment_notice;
   return result;
 }
 
@@ -380,6 +403,7 @@ py::dict read_workbook(const py::array& given) {
 
 void bind_csv(py::module_& m) {
   m.def("read_csv", &read_csv, py::arg("path"), py::arg("separator") = "", py::arg("threads") = 0U,
+        py::arg("begin") = 0, py::arg("end") = -1, py::arg("header") = py::bytes(),
         "A CSV table read by the engine's reader into columns");
   m.def("read_workbook", &read_workbook, py::arg("cells"),
         "A workbook's sheet, its cells as they are, read by the CSV rules into columns");

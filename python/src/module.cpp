@@ -15,5 +15,7 @@ PYBIND11_MODULE(_core, module) {
   meltredox::python::bind_tables(module);
   meltredox::python::bind_table(module);
   meltredox::python::bind_csv(module);
+  meltredox::python::bind_split(module);
   meltredox::python::bind_calibration(module);
+  meltredox::python::bind_citations(module);
 }

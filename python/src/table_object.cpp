@@ -10,9 +10,7 @@
 #include "meltredox/quantity_table.hpp"
 #include "python/src/python_cells.hpp"
 #include "python/src/text_column.hpp"
-#include "tables/chunk_plan.hpp"
 #include "tables/column_run.hpp"
-#include "tables/csv_table.hpp"
 #include "tables/number_cell.hpp"
 #include "tables/output_columns.hpp"
 
@@ -208,22 +206,13 @@ tables::ChunkOptions chunk_options(const tables::TableSettings& settings) {
   options.models = settings.models;
   options.draws = settings.draws;
   options.seed = settings.seed;
-  // settings.model_error: the draws do not add a model's own error yet.
+  options.model_error = settings.model_error;
   return options;
-}
-
-void check_rows(const tables::TableSettings& settings, std::size_t rows) {
-  try {
-    tables::check_row_numbers(settings.first_row, rows);
-  } catch (const tables::TableError& error) {
-    throw py::value_error(std::string("first_row: ") + error.what());
-  }
 }
 
 }  // namespace
 
 py::dict TableObject::compute(const py::list& copy) {
-  check_rows(settings_, rows_);
   const tables::ChunkInput table = input();
   std::vector<py::array_t<double>> sources;
   std::vector<py::array_t<double>> copies;
@@ -338,7 +327,6 @@ py::dict TableObject::draw_row(std::size_t row) {
   if (settings_.draws == 0) {
     throw py::value_error("draws: a row's draws are at least 1");
   }
-  check_rows(settings_, rows_);
   const tables::ChunkInput table = input();
   const tables::ChunkOptions options = chunk_options(settings_);
   tables::ChunkOutput out;

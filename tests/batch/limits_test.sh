@@ -66,5 +66,14 @@ check "draws that cannot fit are exit status 2 (was $status)" test "$status" -eq
 check "and say how much they need" grep -q "the Monte Carlo draws need about" "$work/err"
 check "and leave no file" test ! -e "$work/out/drawn.csv"
 
+# 5. The default threads are the CPUs this process may run on, not the machine's cores: under
+#    taskset the draws' memory is counted for those, and a small limit is enough to show it.
+if command -v taskset > /dev/null; then
+  taskset -c 0 bash -c 'ulimit -v 60000 && exec "$0" "$@"' "$binary" --draws 1048576 \
+    "$examples/melt_inclusions_with_errors.csv" -o "$work/out/drawn.csv" > /dev/null 2> "$work/err"
+  check "under taskset -c 0 the draws are counted for one thread" \
+    grep -qE "need about 64 MB \(1048576 draws a row on 1 threads?\)" "$work/err"
+fi
+
 echo "peaks: $(cat "$work/peaks" 2>/dev/null)"
 report

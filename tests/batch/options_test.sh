@@ -49,6 +49,8 @@ done << 'EOF'
 -j|0x10|-j/--jobs: '0x10' is not a whole number in decimal
 -j|0|-j/--jobs: 0 is not in range 1 to 1024
 -j|1025|-j/--jobs: 1025 is not in range 1 to 1024
+--first-row|8589934592|--first-row: 8589934592 is not in range 0 to 8589934591
+--first-row|1e3|--first-row: '1e3' is not a whole number in decimal
 --jobs|4k|-j/--jobs: '4k' is not a whole number in decimal
 EOF
 
@@ -81,6 +83,49 @@ same_output "$errors" --draws 20 --seed 18446744073709551615 -j 02 -- \
 if cmp -s <("$binary" --digits 10 "$examples/melts.csv" 2> /dev/null) \
   <("$binary" --digits 8 "$examples/melts.csv" 2> /dev/null); then
   fail "--digits 10 and --digits 8 give the same bytes: the pairs above prove nothing"
+fi
+
+# The options every front end reads alike (tests/conformance/options.tsv): the same value is
+# taken or refused with the same words, here after the option's name.
+flag_of() {
+  case "$1" in
+    draws) echo --draws ;; seed) echo --seed ;; first_row) echo --first-row ;;
+    models) echo --models ;; digits) echo --digits ;; output_separator) echo --output-delimiter ;;
+    model_error) echo --model-error ;;
+  esac
+}
+while IFS=$'\t' read -r option value words; do
+  case "$option" in '#'*|'') continue ;; esac
+  flag=$(flag_of "$option")
+  "$binary" "$flag" "$value" "$examples/melts.csv" > /dev/null 2> "$work/err"
+  status=$?
+  if [ -z "$words" ]; then
+    [ "$status" -eq 0 ] && passes=$((passes + 1)) || fail "$flag '$value' is refused: $(cat "$work/err")"
+  elif [ "$status" -eq 2 ] && grep -qxF -- "meltredox-batch: $flag: $words" "$work/err"; then
+    passes=$((passes + 1))
+  else
+    fail "$flag '$value' (status $status) says: $(cat "$work/err"), not: $words"
+  fi
+done < "$examples/../tests/conformance/options.tsv"
+
+# A part numbered up to the last rows whose draws are kept apart: every row is written, and a row
+# beyond them is refused by name (it would repeat another row's draws) while the others are
+# computed; without draws the rows' numbers do not matter.
+limit=8589934592
+{ head -1 "$examples/melts.csv"; sed -n 2,4p "$examples/melts.csv"; } > "$work/three.csv"
+"$binary" "$work/three.csv" --draws 5 --first-row $((limit - 2)) > "$work/near.csv" 2> "$work/err"
+status=$?
+if [ "$status" -ne 1 ] || [ "$(wc -l < "$work/near.csv")" -ne 4 ] ||
+  ! grep -q "line 4: the row's number in the table, $limit, is beyond" "$work/err"; then
+  fail "--first-row $((limit - 2)) with draws: status $status, $(wc -l < "$work/near.csv") lines: $(cat "$work/err")"
+else
+  passes=$((passes + 1))
+fi
+if ! "$binary" "$work/three.csv" --first-row $((limit - 1)) > "$work/near.csv" 2> /dev/null ||
+  [ "$(wc -l < "$work/near.csv")" -ne 4 ]; then
+  fail "--first-row $((limit - 1)) without draws is refused"
+else
+  passes=$((passes + 1))
 fi
 
 echo "$passes passed, $failures failed"

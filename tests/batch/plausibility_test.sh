@@ -81,7 +81,7 @@ check "a percentage is named" contains "$work/err" "Fe3+/ΣFe is 22: a percentag
 printf '%s,FeOT,H2O,T_C,P_bar,DFMQ\n%s,10,3,1100,1,0\n' "$oxides" "$basalt" > "$work/wet.csv"
 run "$work/wet.csv"
 check "water above its solubility is warned" contains "$work/out" \
-  "H2O = 3 wt% is above its solubility at 1 bar and 1100 °C (0.082 wt% in rhyolite melt under pure water, Liu et al. 2005)"
+  "H2O = 3 wt% is above its solubility at 1 bar and 1100 °C (0.082 wt% by Liu et al. 2005 for rhyolite under pure water, an approximate bound for subalkaline melts)"
 
 # 7. A Windows export, UTF-16 and workbooks.
 sed 's/T_C/T (°C)/' "$examples/melts.csv" > "$work/utf8.csv"

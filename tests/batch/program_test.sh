@@ -85,8 +85,23 @@ check "a row of 1 MiB is computed" test "$status" -eq 0
 python3 -c "import sys; sys.stdout.write('$head\n' + 'x' * ($padding + 1) + ',50,15,10,8,11,2.5,1473.15,1,0\nc,50,15,10,8,11,2.5,1473.15,1,0\n')" \
   > "$work/mib1.csv"
 run "$work/mib1.csv" -o "$work/mib_out.csv"
-check "a row over 1 MiB is a row error" contains "$work/err" "line 2: the row is longer than the 1048576 bytes"
-check "the next row is computed" test "$(wc -l < "$work/mib_out.csv")" -eq 3
+check "a line over 1 MiB stops the run" test "$status" -eq 2
+check "a line over 1 MiB is named" contains "$work/err" \
+  "mib1.csv: line 2 is longer than the 1048576 bytes a line may have: the input is not read further"
+check "the earlier output stays" test "$(wc -l < "$work/mib_out.csv")" -eq 2
+
+# A line that never ends is refused as soon as it passes the limit, not read for ever: a
+# device, standard input, and a good header followed by an endless line.
+timeout 60 "$binary" /dev/zero > "$work/out" 2> "$work/err"
+check "/dev/zero exits 2" test $? -eq 2
+check "/dev/zero is named" contains "$work/err" "^meltredox-batch: /dev/zero: line 1 is longer than"
+timeout 60 "$binary" < /dev/zero > "$work/out" 2> "$work/err"
+check "endless standard input exits 2" test $? -eq 2
+{ echo "$head"; echo "a,50,15,10,8,11,2.5,1473.15,1,0"; exec cat /dev/zero; } 2> /dev/null |
+  timeout 60 "$binary" -o "$work/endless.csv" > "$work/out" 2> "$work/err"
+check "an endless second row exits 2" test "${PIPESTATUS[1]}" -eq 2
+check "the endless row is named" contains "$work/err" "standard input: line 3 is longer than"
+check "an endless row leaves no output" test ! -e "$work/endless.csv"
 
 # A table that cannot be computed stops before it writes, and leaves the output file alone.
 printf 'SiO2,Al2O3,MgO,CaO,Na2O,FeOT,P_kbar,DNNO\n50,15,8,11,2.5,10,1,0\n' > "$work/no_temperature.csv"
@@ -172,7 +187,7 @@ check "another seed, other draws" test "$(cmp -s "$work/mc_j1.csv" "$work/mc_see
 # Every uncertainty 0 or empty: each _mean and _p50 is the value's text, each _sd 0.
 awk -F, 'NR == 1 { print $0 ",SiO2_sd,T_K_sd,P_kbar_sd_pct,DNNO_sd"; next }
          { print $0 (NR % 2 ? ",0,,0,0" : ",,0,0,") }' "$work/long.csv" | head -1201 > "$work/zero.csv"
-"$binary" --draws 100 "$work/zero.csv" > "$work/zero_out.csv" 2> /dev/null
+"$binary" --draws 100 --model-error off "$work/zero.csv" > "$work/zero_out.csv" 2> /dev/null
 check "zero uncertainties: the statistics are the values" awk -F, '
   NR == 1 { for (c = 1; c <= NF; c++) at[$c] = c; next }
   { for (b in base) if ($(at[b "_mean"]) != $(at[b]) || $(at[b "_p50"]) != $(at[b]) ||

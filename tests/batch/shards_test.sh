@@ -89,9 +89,10 @@ for cut in "-r 1" "-r 2" "-r 3" "-r 7" "-n 2" "-n 5"; do
     "$(awk '{ n += $3 } END { print n }' "$dir/shards.txt")" -eq "$rows"
 done
 # Cut after every row, the shards are one row long but for those of the rows whose quote was
-# read on: to the closing quote (MI-7), over 100 lines (MI-15), to the end (MI-126).
+# read on: to the closing quote (MI-7), over 100 lines (MI-15). A quote open at the end (MI-126)
+# is read the same in a shard that ends after its line: the shard's input ends inside it too.
 check "-r 1 lengthens only the shards of rows read far" test \
-  "$(awk '$3 > 1 { printf "%d:%d ", $2, $3 }' "$work/split-r1/shards.txt")" = "8:5 16:100 127:21 "
+  "$(awk '$3 > 1 { printf "%d:%d ", $2, $3 }' "$work/split-r1/shards.txt")" = "8:5 16:100 "
 
 # Without its first row a shard's draws are those of other rows: the offset is what matters.
 dir="$work/split-n2"
@@ -110,6 +111,13 @@ check "run to standard output" cmp -s "$work/run_out.csv" "$work/whole.csv"
 hidden=("$work"/.[!.]*)
 check "run leaves nothing beside its output" test ! -e "${hidden[0]}"
 
+# Old Mac line ends (lone carriage returns), cut after every row.
+tr '\n' '\r' < "$examples/melts.csv" > "$work/mac.csv"
+"$binary" "$work/mac.csv" > "$work/whole_mac.csv" 2> /dev/null
+"$shards" run -n 8 "$work/mac.csv" "$work/run_mac.csv" 2> /dev/null
+check "lone carriage returns end lines in shards too" cmp -s "$work/run_mac.csv" "$work/whole_mac.csv"
+check "... of several shards" test "$("$binary" --split-points 8 "$work/mac.csv" | grep -c ^part)" -gt 2
+
 # Another separator, decimal commas and an output separator of its own.
 "$binary" --output-delimiter tab "$examples/melts_semicolon.csv" > "$work/whole_tab.csv" 2> /dev/null
 "$shards" run -n 2 "$examples/melts_semicolon.csv" "$work/run_tab.csv" --output-delimiter tab \
@@ -122,10 +130,9 @@ printf 'sample,SiO2,FeOT\nA,50,10\nB,51,9\n' > "$work/no_oxides.csv"
 check "a table that cannot be computed exits 2" test $? -eq 2
 check "... and writes no output" test ! -e "$work/never.csv"
 check "... saying why" grep -q "no Al2O3 column" "$work/err"
-printf 'sample,SiO2\rA,50\r' > "$work/mac.csv"
-"$shards" split -n 2 "$work/mac.csv" "$work/mac" 2> "$work/err"
-check "lone carriage returns are refused (status 2)" test $? -eq 2
-check "... saying how to mend them" grep -q "tr '.r' '.n'" "$work/err"
+"$shards" split -n 2 --delimiter colon "$work/table.csv" "$work/never" 2> "$work/err"
+check "an unknown separator exits 2" test $? -eq 2
+check "... saying which" grep -q "unknown separator 'colon'" "$work/err"
 "$shards" run -n 2 "$work/table.csv" "$work/never.csv" --first-row 5 2> "$work/err"
 check "--first-row is the script's to set" test $? -eq 2
 rm "$work/split-n2/result-00001.csv"

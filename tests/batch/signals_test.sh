@@ -102,4 +102,49 @@ quietly bash -c 'ulimit -S -t 1 && exec "$0" "$@"' "$binary" --draws 200000 -j 2
 check "a CPU-time limit ends the run by SIGXCPU ($status)" test "$status" -eq $((128 + $(kill -l XCPU)))
 check "and leaves the earlier file and no temporary file" left_alone
 
+# After the output is renamed into place the run has succeeded: a signal then is noted, not a
+# stop, so that the status and the file agree. The program is held there by a full standard
+# error (a pipe filled beforehand), where it writes its summary line after the rename.
+cut -d, -f2- "$work/table.csv" > "$work/quiet.csv"  # no column passed through: no earlier notice
+echo "# a comment, for a summary line" >> "$work/quiet.csv"
+for name in TERM INT HUP; do
+  fresh_dir
+  /usr/bin/python3 - "$binary" "$work/quiet.csv" "$dir" "$name" > "$work/late" <<'PYTHON'
+import fcntl, os, signal, subprocess, sys, time
+binary, table, directory, name = sys.argv[1:]
+read_end, write_end = os.pipe()
+flags = fcntl.fcntl(write_end, fcntl.F_GETFL)
+fcntl.fcntl(write_end, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+try:
+    while True:
+        os.write(write_end, b"x" * 4096)
+except BlockingIOError:
+    pass
+fcntl.fcntl(write_end, fcntl.F_SETFL, flags)
+output = os.path.join(directory, "out.csv")
+run = subprocess.Popen([binary, "-j", "2", table, "-o", output], stderr=write_end,
+                       restore_signals=True)
+os.close(write_end)
+deadline = time.monotonic() + 60
+while time.monotonic() < deadline:
+    with open(output) as file:
+        if file.readline() != "earlier results\n" and len(os.listdir(directory)) == 1:
+            break
+    time.sleep(0.02)
+run.send_signal(getattr(signal, "SIG" + name))
+messages = b""
+while chunk := os.read(read_end, 65536):
+    messages += chunk
+status = run.wait()
+with open(output) as file:
+    lines = sum(1 for _ in file)
+print(status, lines)
+print(messages.replace(b"x", b"").decode())
+PYTHON
+  read -r status lines < "$work/late"
+  check "SIG$name after the rename: the run's own status, not $status" test "$status" -eq 0
+  check "SIG$name after the rename: the new file is whole ($lines lines)" test "$lines" -eq 20001
+  check "SIG$name after the rename: said" grep -q "was written whole: the run is complete" "$work/late"
+done
+
 report

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/record_calculations.hpp"
-#include "tests/redox/model_state.hpp"
 #include "tests/library/melts.hpp"
+#include "tests/redox/model_state.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace {
@@ -220,7 +220,7 @@ TEST(PublicApi, RefusedInputsSayWhy) {
        at,
        std::nullopt,
        {Quantity::fe3_fet, ProblemKind::fraction_out_of_range},
-       "Fe3+/ΣFe must lie above 0 and below 1"},
+       "Fe3+/ΣFe must lie above 0 and below 1: a molar fraction, not a percentage (36 % is 0.36)"},
       {"fraction without iron",
        b,
        Iron::ferric_fraction(0, 0.2),

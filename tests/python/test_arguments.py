@@ -120,11 +120,19 @@ def test_options_have_the_batch_programs_bounds_and_words(option, value, batch_o
     (dict(model_error=False), ValueError, "model_error= says whether the draws add"),
     (dict(offset=0.0, buffer="IW"), ValueError, r"buffer: unknown buffer 'IW' \(accepted: FMQ"),
     (dict(offset=0.0, buffer=["FMQ", "QFM_Frost"]), ValueError, "buffer: unknown buffer"),
-    (dict(first_row=8589934591), ValueError, "first_row: the rows are numbered from 8589934591"),
 ])
 def test_options_of_the_wrong_type_or_bounds_name_the_keyword(keywords, error, words):
     with pytest.raises(error, match=words):
         meltredox.calculate(table(), T_C=1200, **keywords)
+
+
+def test_the_last_rows_whose_draws_are_kept_apart():
+    # The first row within the bound, the second beyond it: computed without draws, refused by
+    # name with them, as the batch program refuses it.
+    last = meltredox.calculate(table(), T_C=1200, first_row=8589934591)
+    assert list(last["solver"]) == ["converged"] * 2
+    drawn = meltredox.calculate(table(), T_C=1200, T_C_sd=20, draws=10, first_row=8589934591)
+    assert drawn["solver"].iloc[0] == "converged" and drawn["error"].iloc[1] != ""
 
 
 def test_model_error_goes_to_the_run_with_draws():

@@ -140,6 +140,38 @@ def test_many_files_read_by_the_batch_reader_equal_the_joined_table(client, tmp_
         meltredox.dask.read_table(str(tmp_path / "none*.csv"))
 
 
+def test_a_file_cut_into_blocks_equals_one_process(client, tmp_path):
+    # Records a cut must not split: names quoted over lines with doubled quotes and a separator,
+    # a stray quote the reader reads on from to a later quote, text after a closing quote; a
+    # byte-order mark and a comment above the header, comments among the rows, CR LF.
+    header = "sample,SiO2,Al2O3,FeOT,FeOT_sd,MgO,CaO,Na2O,T_C,T_C_sd,P_kbar,DFMQ"
+    rows = [f"MI-{i},{48 + i % 7},15.5,{8 + i % 5},0.3,7,11,2.6,{1100 + i},20,2,{i % 3 - 1}"
+            for i in range(400)]
+    for i in range(5, 400, 37):
+        rows[i] = f'"MI-{i}\r\n""rim"", glass"' + rows[i][len(f"MI-{i}"):]
+    rows[100] = '"MI-100 (reads on)' + rows[100][6:]
+    rows[130] = 'MI-130" end' + rows[130][6:]
+    rows[250] = '"MI-250"x' + rows[250][6:]
+    rows[300] += "\r\n# recalibrated\r\n"
+    path = tmp_path / "survey.csv"
+    path.write_bytes(("\ufeff# survey\r\n" + header + "\r\n" + "\r\n".join(rows) + "\r\n").encode())
+    whole = meltredox.read_table(path)
+    alone = meltredox.calculate(whole, draws=20, seed=4)
+
+    frame = meltredox.dask.read_table(path, blocksize=path.stat().st_size // 7)
+    assert frame.npartitions >= 6
+    pd.testing.assert_frame_equal(frame.compute(), whole)
+    result = client.compute(meltredox.dask.calculate(frame, draws=20, seed=4)).result(timeout=90)
+    pd.testing.assert_frame_equal(result, alone, check_exact=True)
+    assert "text follows the closing quote" in result["error"].iloc[100]
+    assert "text follows the closing quote" in result["error"].iloc[250]
+
+    assert meltredox.dask.read_table(path, blocksize="64MB").npartitions == 1
+    for blocksize, error in [(0, ValueError), (True, TypeError), (1.5, TypeError)]:
+        with pytest.raises(error, match="blocksize"):
+            meltredox.dask.read_table(path, blocksize=blocksize)
+
+
 @pytest.mark.parametrize("call, error, words", [
     (lambda frame: meltredox.dask.calculate(frame.compute()), TypeError, "needs a dask DataFrame"),
     (lambda frame: meltredox.dask.calculate(frame.drop(columns="MgO_Liq")), ValueError, "no MgO"),

@@ -97,6 +97,24 @@ def test_a_file_that_is_no_workbook_is_a_value_error_naming_it(tmp_path):
         meltredox.read_table(fake)
 
 
+@pytest.mark.skipif(not hasattr(os, "sched_setaffinity"), reason="no CPU affinity here")
+def test_the_default_threads_are_the_cpus_this_process_may_use():
+    before = os.sched_getaffinity(0)
+    assert meltredox.default_threads() <= len(before)
+    os.sched_setaffinity(0, {min(before)})
+    try:
+        alone = meltredox.default_threads()
+    finally:
+        os.sched_setaffinity(0, before)
+    assert alone == 1
+
+
+def test_a_line_that_never_ends_is_a_value_error_at_the_limit():
+    # /dev/zero has no line end: refused once a line's limit is read, not read for ever.
+    with pytest.raises(ValueError, match="/dev/zero: line 1 is longer than the 1048576 bytes"):
+        meltredox.read_table("/dev/zero")
+
+
 @pytest.mark.parametrize("keyword, value, words", [
     ("seed", -1, "seed: -1 is not in range 0 to 18446744073709551615"),
     ("seed", 1.5, "seed must be a whole number"),
@@ -132,8 +150,8 @@ def test_the_text_cells_own_their_strings_across_chunks():
 
 
 def test_read_table_of_a_line_that_never_ends_is_refused_by_name():
-    with pytest.raises(ValueError, match="/dev/zero: line 1 runs on past the 1048576 bytes a row "
-                                         "may have: the input is not read further"):
+    with pytest.raises(ValueError, match="/dev/zero: line 1 is longer than the 1048576 bytes a "
+                                         "line may have: the input is not read further"):
         meltredox.read_table("/dev/zero")
 
 

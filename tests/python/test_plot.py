@@ -106,6 +106,22 @@ def test_ferric_curve_draws_the_iron_split_of_each_melt(tmp_path):
     saved(ax, tmp_path, "curve")
 
 
+def test_ferric_curve_reaches_every_measured_point():
+    # Points at +3.4 and +6 (one with its bar to +6.3) lay beyond the curves' default end, +3.
+    measured = pd.DataFrame({"DFMQ": [-1.0, 3.4, 6.0], "DFMQ_sd": [0.1, 0.1, 0.3],
+                             "Fe3Fet": [0.1, 0.4, 0.6]})
+    for given in (measured, (measured["DFMQ"], measured["Fe3Fet"])):
+        ax = meltredox.plot.ferric_curve(MELTS, measured=given)
+        x = ax.lines[0].get_xdata()
+        assert x[0] == -3.0 and x[-1] >= 6.3 and x[-1] <= 7.0
+        assert np.allclose(np.diff(x), 0.05)
+        assert ax.get_xlim()[1] >= x[-1]
+    x = meltredox.plot.ferric_curve(MELTS, measured=measured[:1]).lines[0].get_xdata()
+    assert np.array_equal(x, np.linspace(-3.0, 3.0, 121))  # points within: the usual range
+    low = pd.DataFrame({"DFMQ": [-4.2], "Fe3Fet": [0.05]})
+    assert meltredox.plot.ferric_curve(MELTS, measured=low).lines[0].get_xdata()[0] <= -4.2
+
+
 def test_ferric_curve_of_one_melt_against_nno_with_conditions_as_keywords(tmp_path):
     melt = MELTS.drop(columns=["T_K", "P_kbar"]).iloc[0]
     ax = meltredox.plot.ferric_curve(melt, buffer="NNO", offsets=[-1.0, 0.0, 1.0], T_K=1473.15,
@@ -210,7 +226,9 @@ def test_results_draw_each_analysis_with_its_error_bars(inclusions, tmp_path):
         assert opened(container) == (k == 1)
         low, high = bar_ends(container, 1)
         row = list(container.lines[0].get_xdata()).index(k)
-        assert (low[row], high[row]) == (results["DFMQ_calc_p16"][k], results["DFMQ_calc_p84"][k])
+        # matplotlib draws y - (y - p16): the percentile to its last bits or so.
+        assert (low[row], high[row]) == pytest.approx(
+            (results["DFMQ_calc_p16"][k], results["DFMQ_calc_p84"][k]), rel=1e-13, abs=1e-13)
     texts = legend_texts(ax)
     assert "calculated, 16th–84th percentile of the draws" in texts
     assert "outside calibration" in texts
@@ -317,6 +335,32 @@ def test_models_set_the_five_side_by_side(inclusions, examples, tmp_path):
     # The measured Fe3+/ΣFe as a line across each group.
     assert sorted(s[0][1] for s in fe3.collections[-1].get_segments()) == sorted(
         with_draws["Fe3_FeT"].dropna())
+
+
+def test_models_of_many_analyses_wrap_into_rows_of_a_page(examples, tmp_path):
+    # 40 analyses made a strip 19 in wide: now rows of a page, each analysis drawn once.
+    melts = meltredox.read_table(examples / "melts.csv")
+    melts = melts.iloc[np.arange(40) % len(melts)].reset_index(drop=True)
+    melts["sample"] = [f"S{k}" for k in range(40)]
+    results = meltredox.calculate(melts, models="all")
+    ax = meltredox.plot.models(results, y="Fe3_FeT")
+    figure = ax.figure
+    assert figure.get_figwidth() <= 7.0
+    rows = figure.axes
+    assert len(rows) == 4 and rows[0] is ax
+    names = [t.get_text() for a in rows for t in a.get_xticklabels()]
+    assert names == list(melts["sample"])
+    shown = sorted(y for a in rows for c in errorbars(a) for y in c.lines[0].get_ydata()
+                   if np.isfinite(y))
+    expected = results[[f"Fe3_FeT_{m}" for m in ["calc"] + MODELS]].to_numpy().ravel()
+    assert shown == sorted(expected[np.isfinite(expected)])
+    assert rows[1].get_shared_y_axes().joined(rows[0], rows[1])
+    assert ax.get_legend() is not None and all(a.get_legend() is None for a in rows[1:])
+    saved(ax, tmp_path, "models_wrapped")
+    # A few analyses stay one strip, and a given Axes takes them all.
+    assert len(meltredox.plot.models(results.iloc[:6]).figure.axes) == 1
+    _, given = plt.subplots()
+    assert meltredox.plot.models(results, ax=given) is given and len(given.get_xticks()) == 40
 
 
 def test_models_need_the_published_models(examples):

@@ -233,6 +233,34 @@ def test_models_sets_and_the_ways_a_table_says_inside(residuals):
     assert opened[0] == (~residuals["inside_calibration"]).sum()
 
 
+def set_styles(figure, count):
+    """{legend name: (colour, marker)} of the first ``count`` legend entries."""
+    made = figure.axes[-1].get_legend()
+    handles = getattr(made, "legend_handles", None) or made.legendHandles
+    texts = [t.get_text().split(":")[0] for t in made.get_texts()]
+    return {text: (mcolors.to_hex(h.get_color()), h.get_marker())
+            for text, h in list(zip(texts, handles))[:count]}
+
+
+def test_a_sets_colour_and_marker_follow_its_name_not_the_table(residuals):
+    whole = set_styles(meltredox.plot.validation(residuals, models="KC91", by="set"),
+                       residuals["set"].nunique())
+    # Fewer sets, in another order, one of them renamed: the others keep their styles, and a
+    # set of another name has the same style however the rows are ordered.
+    part = residuals[residuals["set"].isin(["hydrous", "out_slag", "dry_highP"])]
+    part = part.assign(set=part["set"].replace("dry_highP", "my_runs"))
+    styles = []
+    for rows in (part, part.iloc[::-1]):
+        figure = meltredox.plot.validation(rows, models="KC91", by="set")
+        styles.append(set_styles(figure, 3))
+        plt.close(figure)
+    assert styles[0] == styles[1]
+    assert styles[0]["hydrous"] == whole["hydrous"]
+    assert styles[0]["out_slag"] == whole["out_slag"]
+    assert styles[0]["my_runs"][0] not in GREYS
+    assert styles[0]["my_runs"] not in whole.values()
+
+
 @pytest.mark.parametrize(
     "change, keywords, message",
     [

@@ -203,6 +203,14 @@ def test_read_table_csv_semicolons_and_excel(tmp_path, examples):
             "" if "header" in words else ", the header 9")
         assert computed["solver"].iloc[0] == "converged"
 
+    # Samples named "#1" and "#2" are comment lines, as in the batch program, named in a notice.
+    hashed = tmp_path / "hashed.csv"
+    hashed.write_text("sample,SiO2,Al2O3,MgO,CaO,Na2O,FeOT,T_K,P_kbar,DFMQ\n"
+                      "#1,50,15,8,11,2.5,10,1473.15,1,0\n#2,50,15,8,11,2.5,10,1473.15,1,0\n"
+                      "S3,50,15,8,11,2.5,10,1473.15,1,0\n")
+    with pytest.warns(meltredox.TableNotice, match=r"hashed.csv: lines 2 and 3 begin with '#'"):
+        assert len(meltredox.read_table(hashed)) == 1
+
 
 def test_any_number_of_threads_gives_the_same_table():
     rng = np.random.default_rng(3)

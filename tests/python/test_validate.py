@@ -1,5 +1,6 @@
 """python -m meltredox.validate: its summary against residuals computed here from meltredox-batch's
-own output, the calibration flags on the shipped experiments, the generated page, and refusals."""
+own output, the calibration flags and the studies each model was fitted to on the shipped
+experiments, the generated page (and what it leaves out for another file), and refusals."""
 
 import shutil
 import subprocess
@@ -82,6 +83,11 @@ def test_summary_agrees_with_the_batch_programs_residuals(sample, sample_run, ba
     offset = picked["logfO2_exp"] - nno(picked["T_K"], picked["P_bar"] / 1000.0)
     split = batch(batch_program, melts.assign(DNNO=offset), tmp_path, "split")
     fugacity = batch(batch_program, melts.assign(Fe3_FeT=measured), tmp_path, "fugacity")
+    # The subsets of the main sets: at −2 < ΔNNO ≤ +2, and, by the program's own marks, the
+    # experiments from studies the model was not fitted to.
+    main = ~picked["set"].str.startswith("out_")
+    natural = main & (offset > -2) & (offset <= 2)
+    written = pd.read_csv(sample_run / "residuals.csv", keep_default_na=False, na_values=[""])
     expected = []
     for model in MODELS:
         suffix = "calc" if model == "Moretti2005" else model
@@ -89,8 +95,12 @@ def test_summary_agrees_with_the_batch_programs_residuals(sample, sample_run, ba
         fo2 = fugacity["logfO2" if model == "Moretti2005" else f"logfO2_{model}"]
         dfo2 = fo2 - picked["logfO2_exp"]
         usable = np.isfinite(dlog) & np.isfinite(dfo2)
-        for name in list(pd.unique(picked["set"])) + ["all"]:
-            rows = usable & ((picked["set"] == name) if name != "all" else True)
+        fitted = written[written["model"] == model]["in_calibration_data"].to_numpy(dtype=bool)
+        subsets = {name: picked["set"] == name for name in pd.unique(picked["set"])}
+        subsets.update({"all": True, "natural_fO2": natural,
+                        "outside_calibration_data": main & ~fitted})
+        for name, chosen in subsets.items():
+            rows = usable & chosen
             expected.append((model, name, int(rows.sum()), dlog[rows].mean(),
                              dlog[rows].std(ddof=1), dfo2[rows].mean(), dfo2[rows].std(ddof=1)))
     expected = pd.DataFrame(expected, columns=SUMMARY).set_index(["model", "set"])
@@ -101,6 +111,7 @@ def test_summary_agrees_with_the_batch_programs_residuals(sample, sample_run, ba
     assert sorted(summary.index) == sorted(expected.index)
     assert (summary["n"] == expected.loc[summary.index, "n"]).all()
     assert (summary.loc[(slice(None), "all"), "n"] > 80).all()
+    assert (summary.loc[(slice(None), "natural_fO2"), "n"] > 10).all()
     for column in SUMMARY[3:]:
         ours, theirs = summary[column], expected.loc[summary.index, column]
         both_nan = ours.isna() & theirs.isna()
@@ -122,6 +133,8 @@ def test_residuals_files_and_figures(sample, sample_run):
         assert np.allclose(mine["dFe3_FeT"], mine["Fe3_FeT_calc"] - mine["Fe3_FeT_meas"],
                            equal_nan=True)
     assert set(residuals["inside_calibration"]) == {True, False}
+    assert set(residuals["in_calibration_data"]) == {True, False}
+    assert list(residuals["ref"][:len(picked)]) == list(picked["ref"])
     for name in ["validation_calculated_vs_measured.png",
                  *[f"validation_residuals_{model}.png" for model in MODELS]]:
         data = (sample_run / name).read_bytes()
@@ -129,6 +142,16 @@ def test_residuals_files_and_figures(sample, sample_run):
     page = (sample_run / "validation.md").read_text()
     assert page.startswith("# Validation against published experiments")
     assert "](validation_residuals_KC91.png)" in page
+    # Another file than the compilation (no README beside it): its numbers, every table, and
+    # none of the words that only fit the compilation.
+    assert f"holds {len(picked)} experiments." in page
+    for table in ("## Residuals by set", "| `natural_fO2` |", "| `outside_calibration_data` |",
+                  "## Calibration data, natural fO2 and studies", "| study | n |"):
+        assert table in page, table
+    for words in ("[README](", "What these experiments can and cannot test", "through hydrogen",
+                  "Before these are read as a test", "Part of the models' disagreement",
+                  "chosen from these same experiments"):
+        assert words not in page, words
     assert not list(sample_run.glob("*.partial"))
 
 
@@ -140,6 +163,7 @@ def shipped(tmp_path_factory):
     (tree / "validation").mkdir()
     (tree / "docs" / "images").mkdir(parents=True)
     shutil.copy(EXPERIMENTS, tree / "validation" / "experiments.csv")
+    shutil.copy(EXPERIMENTS.parent / "README.md", tree / "validation" / "README.md")
     out = tree / "out"
     done = validate(tree / "validation" / "experiments.csv", "--out", out, "--figures",
                     tree / "docs" / "images", "--markdown", tree / "docs" / "validation.md")
@@ -159,6 +183,27 @@ def test_rows_inside_kc91s_calibration_scatter_less_than_all_rows(shipped):
         mine = residuals[residuals["model"] == model]
         usable = np.isfinite(mine["dlog_Fe3_Fe2"]) & np.isfinite(mine["dlogfO2"])
         assert usable.sum() == (931 if model == "Putirka16" else 955), model
+
+
+@pytest.mark.parametrize("model, ref, fitted", [
+    ("KC91", "KC1991", True), ("KC91", "S1980", True), ("KC91", "B2013", False),
+    ("Borisov18", "B2013", True), ("Borisov18", "KC1988", True), ("Borisov18", "Be2018", False),
+    ("ONeill18", "Be2018", True), ("ONeill18", "J2004", True), ("ONeill18", "B2013", False),
+    ("Putirka16", "K1983", True), ("Putirka16", "J2004", False),
+    ("Moretti2005", "KC1991", False),
+])
+def test_each_model_is_marked_on_the_studies_it_was_fitted_to(shipped, model, ref, fitted):
+    _, residuals = shipped
+    mine = residuals[(residuals["model"] == model) & (residuals["ref"] == ref)]
+    assert len(mine) > 0
+    assert set(mine["in_calibration_data"]) == {fitted}
+
+
+def test_kc91s_calibration_data_are_its_248_anhydrous_1bar_experiments(shipped):
+    _, residuals = shipped
+    kc91 = residuals[residuals["model"] == "KC91"]
+    assert int(kc91[kc91["set"] == "dry_1bar"]["in_calibration_data"].sum()) == 248
+    assert not residuals[residuals["model"] == "Moretti2005"]["in_calibration_data"].any()
 
 
 def test_the_page_is_what_the_program_makes_of_the_shipped_experiments(shipped):

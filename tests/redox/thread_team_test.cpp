@@ -1,4 +1,4 @@
-// The one helper every routine starts its threads with: no more threads than cores or work, and
+// The one helper every routine starts its threads with: no more threads than CPUs or work, and
 // a thread that cannot be started is an error the caller sees, with every thread joined first.
 
 #include "redox/thread_team.hpp"
@@ -9,6 +9,8 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+
+#include "redox/available_cpus.hpp"
 
 namespace meltredox::redox {
 namespace {
@@ -22,8 +24,8 @@ std::thread start_some(std::function<void()> body) {
   return std::thread(std::move(body));
 }
 
-TEST(ThreadTeam, CountsNoMoreThreadsThanCoresOrWork) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+TEST(ThreadTeam, CountsNoMoreThreadsThanCpusOrWork) {
+  const unsigned cores = available_cpus();
   EXPECT_EQ(thread_count(0, 1000000), cores);
   EXPECT_EQ(thread_count(1000000, 1000000), cores);
   EXPECT_EQ(thread_count(0, 3), std::min(3u, cores));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "models/model_error.hpp"
 #include "models/model_selection.hpp"
 #include "tables/chunk.hpp"
 #include "uncertainty/sample_statistics.hpp"
@@ -129,7 +130,8 @@ TEST(ChunkMonteCarlo, ColumnsComeAfterTheNumbersAndModelsBeforeTheTexts) {
   const std::vector<OutputColumn>& columns = with.columns();
   options.draws = 0;
   const ChunkCalculator without(table.layout, options);
-  ASSERT_EQ(columns.size(), without.columns().size() + 43);
+  // This model's 43, then, after every earlier column, KC91's seven of each of its two results.
+  ASSERT_EQ(columns.size(), without.columns().size() + 43 + 14);
   const std::size_t first = numbers_before_texts(without.columns());
   for (std::size_t c = 0; c < first; ++c) {
     EXPECT_EQ(columns[c].name, without.columns()[c].name);
@@ -142,7 +144,15 @@ TEST(ChunkMonteCarlo, ColumnsComeAfterTheNumbersAndModelsBeforeTheTexts) {
   EXPECT_EQ(columns[first + 41].name, "logfO2_p97.5");
   EXPECT_EQ(columns[first + 42].name, "mc_failed");
   EXPECT_EQ(columns[first + 43].name, "solver");
-  EXPECT_EQ(with.number_columns(), without.number_columns() + 43);
+  for (std::size_t c = first; c < without.columns().size(); ++c) {
+    EXPECT_EQ(columns[c + 43].name, without.columns()[c].name);
+  }
+  const std::size_t models = without.columns().size() + 43;
+  EXPECT_EQ(columns[models].name, "Fe3_FeT_KC91_mean");
+  EXPECT_EQ(columns[models + 6].name, "Fe3_FeT_KC91_p97.5");
+  EXPECT_EQ(columns[models + 7].name, "logfO2_KC91_mean");
+  EXPECT_EQ(columns.back().name, "logfO2_KC91_p97.5");
+  EXPECT_EQ(with.number_columns(), without.number_columns() + 43 + 14);
 }
 
 TEST(ChunkMonteCarlo, WithoutDrawsNothingChangesAndWithThemTheCentralValuesStay) {
@@ -379,6 +389,145 @@ TEST(ChunkMonteCarlo, TheDrawsOfOneRowAreThoseItsStatisticsSummarise) {
   ChunkOutput refused;
   EXPECT_TRUE(calculator.draw_row(table.input(), 2, refused).status.empty());
   EXPECT_EQ(refused.error[2], "column 2 (SiO2_sd): the uncertainty of SiO2 is negative");
+}
+
+// Each model's own error in the draws.
+
+// The number column (ChunkOutput::numbers' index) of a column's name.
+std::size_t number_named(const ChunkCalculator& calculator, const std::string& name) {
+  std::size_t number = 0;
+  for (const OutputColumn& column : calculator.columns()) {
+    if (column.name == name) {
+      return number;
+    }
+    number += column.is_number() ? 1 : 0;
+  }
+  ADD_FAILURE() << "no column " << name;
+  return 0;
+}
+
+ChunkOptions with_model_error(std::uint32_t draws, std::string_view models = {}) {
+  ChunkOptions options = drawn(draws);
+  options.model_error = true;
+  if (!models.empty()) {
+    options.models = models::select_redox_models(models).models;
+  }
+  return options;
+}
+
+// Without any uncertainty column the draws are the model's own error alone: a fugacity row's
+// log fO2 moves by 4 r (the fourth root of fO2 in the redox relation), its iron not at all; a
+// split row's Fe3+/ΣFe moves, its fO2 not at all. With the error off, every draw is the row.
+TEST(ModelErrorDraws, WithoutUncertaintiesTheDrawsAreTheModelsOwnError) {
+  Table table({"SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O",
+               "Fe3_FeT", "T_C", "P_bar", "DFMQ"});
+  table.row(basalt({{"H2O", 0.0}, {"P_bar", 1.0}}));                 // the fugacity of its iron
+  table.row(basalt({{"H2O", 0.0}, {"P_bar", 1.0}, {"DFMQ", 0.5}}));  // its iron at an offset
+  const ChunkCalculator calculator(table.layout, with_model_error(20000));
+  const ChunkOutput on = table.compute(with_model_error(20000));
+  const ChunkOutput off = table.compute(drawn(20000));
+  const auto at = [&](const ChunkOutput& out, const std::string& name, std::size_t row) {
+    return out.numbers[number_named(calculator, name)][row];
+  };
+  // Off: the row itself.
+  EXPECT_EQ(at(off, "DFMQ_calc_sd", 0), 0.0);
+  EXPECT_EQ(at(off, "Fe3_FeT_calc_sd", 1), 0.0);
+  // On: the fugacity row's log fO2 spreads by four times the model's error, its iron stays.
+  EXPECT_EQ(at(on, "Fe3_FeT_calc_sd", 0), 0.0);
+  EXPECT_EQ(at(on, "Fe2O3_calc_sd", 0), 0.0);
+  EXPECT_GT(at(on, "DFMQ_calc_sd", 0), 0.8);
+  EXPECT_NEAR(at(on, "DFMQ_calc_sd", 0), at(on, "logfO2_sd", 0), 1e-12);
+  // The split row's iron spreads, its fO2 stays; FeO and Fe2O3 keep their sum, so one's low
+  // percentile goes with the other's high one.
+  EXPECT_GT(at(on, "Fe3_FeT_calc_sd", 1), 0.02);
+  EXPECT_EQ(at(on, "DFMQ_calc_sd", 1), 0.0);
+  EXPECT_NEAR(at(on, "Fe2O3_calc_p16", 1) + at(on, "FeO_calc_p84", 1), 10.0, 1e-9);
+  EXPECT_NEAR(at(on, "Fe2O3_calc_p50", 1) + at(on, "FeO_calc_p50", 1), 10.0, 1e-9);
+  // The draws' percentiles are the stored quantiles of the row's domain, shifted: 16 % of the
+  // truths lie below the model's value minus its error's 84th percentile, and so on.
+  const bool inside = on.outside_calibration[0].find("Moretti2005") == std::string::npos;
+  const models::ModelErrorDomain& domain =
+      *models::model_error_domain(*models::find_model_error("Moretti2005"), inside,
+                                  at(on, "DNNO_calc", 0))
+           .domain;
+  const models::ModelErrorQuantiles q = models::model_error_quantiles(domain);
+  EXPECT_NEAR(at(on, "logfO2_p16", 0), at(on, "logfO2", 0) + 4 * q.p16, 0.05);
+  EXPECT_NEAR(at(on, "logfO2_p84", 0), at(on, "logfO2", 0) + 4 * q.p84, 0.05);
+  EXPECT_EQ(on.warning[0], off.warning[0]);
+}
+
+// The analytical draws of every input are the same with the error on: its streams are its own.
+TEST(ModelErrorDraws, TheInputsDrawsAreTheSameWithTheErrorOn) {
+  Table table(inclusion_headers);
+  table.row(errors(basalt({{"DFMQ", 0.5}})));
+  table.row(errors(basalt()));
+  ChunkCalculator off(table.layout, drawn(300));
+  ChunkCalculator on(table.layout, with_model_error(300, "all"));
+  for (std::size_t row = 0; row < table.rows; ++row) {
+    ChunkOutput a;
+    ChunkOutput b;
+    const uncertainty::RowDraws plain = off.draw_row(table.input(), row, a);
+    const uncertainty::RowDraws with = on.draw_row(table.input(), row, b);
+    ASSERT_EQ(plain.status.size(), 300u);
+    for (std::size_t q = 0; q < plain.inputs.size(); ++q) {
+      ASSERT_EQ(plain.inputs[q].size(), with.inputs[q].size());
+      for (std::size_t d = 0; d < plain.inputs[q].size(); ++d) {
+        EXPECT_TRUE(same_bits(plain.inputs[q][d], with.inputs[q][d])) << q << " " << d;
+      }
+    }
+    EXPECT_TRUE(plain.own_error.empty());
+    EXPECT_EQ(with.own_error.size(), 300u);
+    EXPECT_EQ(with.model_outputs[3].size(), 300u);  // Putirka16, the fourth
+  }
+}
+
+// A published model's draws are its own: the same whichever other models are set beside it,
+// and without errors and uncertainties its statistics are its central value.
+TEST(ModelErrorDraws, EachPublishedModelHasItsOwnStatistics) {
+  Table table(inclusion_headers);
+  table.row(errors(basalt({{"DFMQ", 0.5}})));
+  table.row(errors(basalt()));
+  const ChunkCalculator one(table.layout, with_model_error(500, "KC91"));
+  const ChunkCalculator all(table.layout, with_model_error(500, "ONeill18,KC91"));
+  const ChunkOutput a = table.compute(with_model_error(500, "KC91"));
+  const ChunkOutput b = table.compute(with_model_error(500, "ONeill18,KC91"));
+  for (const std::string name : {"Fe3_FeT_KC91_mean", "Fe3_FeT_KC91_p16", "logfO2_KC91_sd"}) {
+    for (std::size_t row = 0; row < table.rows; ++row) {
+      EXPECT_TRUE(same_bits(a.numbers[number_named(one, name)][row],
+                            b.numbers[number_named(all, name)][row]))
+          << name << " " << row;
+    }
+  }
+  // The split row has Fe3+/ΣFe statistics only, the fugacity row log fO2 ones only.
+  EXPECT_FALSE(std::isnan(a.numbers[number_named(one, "Fe3_FeT_KC91_p50")][0]));
+  EXPECT_TRUE(std::isnan(a.numbers[number_named(one, "logfO2_KC91_p50")][0]));
+  EXPECT_TRUE(std::isnan(a.numbers[number_named(one, "Fe3_FeT_KC91_p50")][1]));
+  EXPECT_FALSE(std::isnan(a.numbers[number_named(one, "logfO2_KC91_p50")][1]));
+
+  Table plain({"SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5", "H2O",
+               "Fe3_FeT", "T_C", "P_bar", "DFMQ"});
+  plain.row(basalt({{"DFMQ", 0.5}}));
+  ChunkOptions fixed = drawn(50);
+  fixed.models = models::select_redox_models("KC91").models;
+  const ChunkCalculator calculator(plain.layout, fixed);
+  const ChunkOutput out = plain.compute(fixed);
+  const double central = out.numbers[number_named(calculator, "Fe3_FeT_KC91")][0];
+  EXPECT_EQ(out.numbers[number_named(calculator, "Fe3_FeT_KC91_mean")][0], central);
+  EXPECT_EQ(out.numbers[number_named(calculator, "Fe3_FeT_KC91_p97.5")][0], central);
+  EXPECT_EQ(out.numbers[number_named(calculator, "Fe3_FeT_KC91_sd")][0], 0.0);
+}
+
+// A row whose own domain has too few experiments takes a wider one, and its warning says so.
+TEST(ModelErrorDraws, AWiderDomainIsNamedInTheWarning) {
+  Table table(inclusion_headers);
+  table.row(errors(basalt()));
+  const ChunkOutput out = table.compute(with_model_error(10, "all"));
+  EXPECT_NE(out.warning[0].find("model error drawn from a wider domain, too few experiments in "
+                                "the row's own: Borisov18 (outside its calibration, every DNNO)"),
+            std::string::npos)
+      << out.warning[0];
+  const ChunkOutput off = table.compute(drawn(10));
+  EXPECT_EQ(off.warning[0].find("model error"), std::string::npos) << off.warning[0];
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ TEST(Chunk, RowsAreValidOrSayWhy) {
       "both DNNO and DFMQ are filled: give one offset",
       "the model's result is not finite for this melt (SiO2 is 1e+300 wt%, above 100)",
       "column 6 (FeO): FeO is empty: the oxygen fugacity needs Fe2O3 and FeO",
-      "column 14 (Fe3_FeT): Fe3+/ΣFe must lie above 0 and below 1",
+      "column 14 (Fe3_FeT): Fe3+/ΣFe must lie above 0 and below 1: a molar fraction, not a "
+      "percentage (36 % is 0.36)",
   };
   const ChunkOutput out = compute_chunk(layout, chunk.input(layout), {});
   ASSERT_EQ(out.rows, expected.size());

@@ -128,9 +128,10 @@ TEST(CsvColumns, ALineThatNeverEndsIsRefusedOnceItPassesTheLongestRow) {
       read_csv_columns(read);
       FAIL() << "an endless line was read";
     } catch (const TableError& error) {
-      EXPECT_EQ(std::string(error.what()), "line " + std::string(head.empty() ? "1" : "2") +
-                                               " runs on past the 1048576 bytes a row may have: "
-                                               "the input is not read further");
+      EXPECT_EQ(std::string(error.what()),
+                "line " + std::string(head.empty() ? "1" : "2") +
+                    " is longer than the 1048576 bytes a line may have: the input is not read "
+                    "further (is it a table?)");
     }
     EXPECT_LT(given, 4 * CsvReader::max_record_bytes);
   }

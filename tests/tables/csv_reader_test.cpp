@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,26 +125,75 @@ TEST(CsvReader, SeparatorIsFoundFromTheHeaderLine) {
   EXPECT_EQ(separator_of("\"a;b\",SiO2,T_C\n"), ',');
   EXPECT_EQ(separator_of("SiO2\n"), ',');
   EXPECT_EQ(separator_of(""), ',');
+  // A line of empty cells above the header, in another separator, decides nothing.
+  EXPECT_EQ(separator_of("\t\t\t\nSiO2,T_C,P_kbar\n"), ',');
+  EXPECT_EQ(separator_of(";\r\n \nSiO2,T_C,P_kbar\n"), ',');
+  EXPECT_EQ(separator_of(",,,\n# note\nSiO2;T_C;P_kbar\n"), ';');
+  EXPECT_EQ(separator_of(";;\nSiO2\tT_C\tP_kbar\n"), '\t');
   const std::vector<Record> records = read_all("a;\"b;c\"\n50,2;1\n", 1 << 20, 1, ';');
   const std::vector<Record> expected = {{1, {"a", "b;c"}}, {2, {"50,2", "1"}}};
   EXPECT_EQ(records, expected);
 }
 
+TEST(CsvReader, LinesOfSeparatorsAboveTheHeaderAreBlankWhateverTheSeparator) {
+  // Above the header, a line of any separators is blank; below it, only one of the table's own.
+  const auto records_of = [](const std::string& input) {
+    CsvReader reader(read_from(input, 2));
+    std::vector<Record> records;
+    CsvRecord record;
+    while (reader.next(record)) {
+      const std::vector<std::string_view>& cells = record.cells();
+      records.push_back({record.line, {cells.begin(), cells.end()}, record.fault, record.kind});
+    }
+    return records;
+  };
+  EXPECT_EQ(records_of("\t;\t\n;\nSiO2,T_C\n;\n\t,\n"),
+            (std::vector<Record>{blank(1, {"\t;\t"}),
+                                 blank(2, {";"}),
+                                 {3, {"SiO2", "T_C"}},
+                                 {4, {";"}},
+                                 blank(5, {"\t", ""})}));
+}
+
 TEST(CsvReader, RecordLimitsAreExact) {
-  // A row of exactly the limit is read; one byte more is refused and skipped to the next line.
+  // A row of exactly the limit is read; a line one byte longer ends the reading, by name, as
+  // soon as the buffer holds more than the limit: its end may never come.
   const std::string exact(64, 'x');
   EXPECT_EQ(read_all(exact + "\r\nz\n", 64), (std::vector<Record>{{1, {exact}}, {2, {"z"}}}));
-  const std::vector<Record> over = read_all(exact + "y\nz\n", 64);
-  ASSERT_EQ(over.size(), 2U);
-  EXPECT_EQ(over[0].fault, RecordFault::too_long);
-  EXPECT_EQ(over[1], (Record{2, {"z"}}));
-  const std::vector<Record> far_over = read_all(std::string(500, 'w') + "\nz\n", 64, 7);
-  ASSERT_EQ(far_over.size(), 2U);
-  EXPECT_EQ(far_over[0].fault, RecordFault::too_long);
-  EXPECT_EQ(far_over[1], (Record{2, {"z"}}));
+  struct Long {
+    std::string input;
+    std::uint64_t line;
+  };
+  for (const Long& c : {Long{exact + "y\nz\n", 1}, Long{"a\n" + std::string(500, 'w') + "\nz\n", 2},
+                        Long{"a\n#" + exact + "\n", 2}, Long{"\"" + exact + "\",b\n", 1},
+                        Long{"a\n\n" + exact + "yz", 3}}) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+      try {
+        read_all(c.input, 64, chunk);
+        ADD_FAILURE() << "read whole: " << c.input;
+      } catch (const TableError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "line " + std::to_string(c.line) +
+                      " is longer than the 64 bytes a line may have: the input is not read "
+                      "further (is it a table?)");
+      }
+    }
+  }
+  // A line that never ends is not read to its end: the reading stops within the buffer.
+  std::size_t given = 0;
+  CsvReader endless(
+      [&given](char* buffer, std::size_t capacity) {
+        std::memset(buffer, 0, capacity);
+        given += capacity;
+        return capacity;
+      },
+      ',', 4096);
+  CsvRecord record;
+  EXPECT_THROW(endless.next(record), TableError);
+  EXPECT_LE(given, 4096U + 2U);
 
-  // A comment as long as the buffer up to a CR that ends it: read, not waited on for ever.
-  const std::vector<Record> comment_lines = read_all("#" + std::string(64, 'c') + "\r\nz\n", 64, 1);
+  // A comment of the limit, its CR LF read one byte at a time: read, not waited on for ever.
+  const std::vector<Record> comment_lines = read_all("#" + std::string(63, 'c') + "\r\nz\n", 64, 1);
   ASSERT_EQ(comment_lines.size(), 2U);
   EXPECT_EQ(comment_lines[1], (Record{2, {"z"}}));
 

@@ -13,6 +13,7 @@
 #include "meltredox/meltredox.hpp"
 #include "models/model_selection.hpp"
 #include "table_run.hpp"
+#include "tables/csv_columns.hpp"
 #include "tables/number_text.hpp"
 
 namespace meltredox::tables {
@@ -344,6 +345,51 @@ TEST(CsvTable, FailedRowsKeepTheirPlaceTheirCellsAndTheGoodRowsAroundThem) {
   EXPECT_EQ(output[4][0], "quoted, bad");
   EXPECT_EQ(output[6][0], "\"open");
   EXPECT_EQ(output[6][1], "50");
+}
+
+// A sample named "#1" made its row a comment line, counted and nothing more. Such lines stay
+// comments, as do notes and rows left out on purpose, but every one that has the header's cells
+// and numbers where the quantities are is named, by both ways of reading a table.
+TEST(CsvTable, CommentLinesThatLookLikeRowsAreNamed) {
+  const std::string row = good_rows[0].substr(std::string("worked").size());  // from the comma
+  std::vector<std::string> rows = {
+      good_rows[0],
+      "#1" + row,                   // line 3: a sample's name
+      "# a note, with commas",      // a note
+      "#" + good_rows[1],           // line 5: a row left out on purpose
+      "#2,50.0,x" + row.substr(5),  // a cell that is no number
+      "#3" + row + ",",             // more cells than the header
+      "\"#4\"" + row,               // quoted: a row
+  };
+  for (int k = 0; k < 11; ++k) {
+    rows.push_back("#" + std::to_string(10 + k) + row);
+  }
+  const testing::TableRun run = run_table(table_of(rows));
+  EXPECT_EQ(run.summary.rows, 2U);
+  EXPECT_EQ(run.summary.comment_lines, 16U);
+  ASSERT_FALSE(run.notices.empty());
+  const std::string expected =
+      "lines 3, 5, 9, 10, 11, 12, 13, 14, 15, 16 and 3 more begin with '#' and are skipped as "
+      "comments, though each has the header's 18 cells and numbers where the quantities are: a "
+      "sample named #1? Put such a name in quotes (\"#1\") to compute its row";
+  EXPECT_EQ(run.notices.back(), expected);
+  EXPECT_EQ(read_csv_columns(testing::read_from(table_of(rows), 7)).comment_notice, expected);
+
+  const testing::TableRun one = run_table(table_of({good_rows[0], "#1" + row}));
+  ASSERT_FALSE(one.notices.empty());
+  EXPECT_EQ(one.notices.back().substr(0, 62),
+            "line 3 begins with '#' and is skipped as a comment, though it ");
+  // A value given for every row is no cell of the rows: the header's width still decides.
+  CsvTableOptions set;
+  set.constants = {{"DFMQ", 0.0}};
+  const std::string no_offset = "sample,SiO2,Al2O3,FeOT,MgO,CaO,Na2O,T_C,P_kbar\n";
+  EXPECT_EQ(run_table(no_offset + "#1,50,15,10,8,11,2.5,1200,1\n", set).notices.back().substr(0, 7),
+            "line 2 ");
+  for (const std::string& quiet : {table_of({good_rows[0], "# note"}), table_of({good_rows[0]})}) {
+    for (const std::string& notice : run_table(quiet).notices) {
+      EXPECT_EQ(notice.find("'#'"), std::string::npos) << notice;
+    }
+  }
 }
 
 // Fault 1: one stray quote in a long table swallowed the rows up to the next quote.

@@ -99,9 +99,11 @@ TEST(Plausibility, WaterAboveItsSolubilityByLiuEtAl2005) {
                               basalt + ",10,3,1100,1000,0\n" +      // below at 100 MPa
                               basalt + ",10,12,1100,6000,0\n" +     // beyond the law: no check
                               basalt + ",10,0,1100,0,0\n");         // dry at P = 0
-  EXPECT_EQ(out.at(0, "warning"),
-            "H2O = 3 wt% is above its solubility at 1 bar and 1100 °C (0.082 wt% in rhyolite melt "
-            "under pure water, Liu et al. 2005): more water than the melt can dissolve there");
+  EXPECT_EQ(
+      out.at(0, "warning"),
+      "H2O = 3 wt% is above its solubility at 1 bar and 1100 °C (0.082 wt% by Liu et al. 2005 "
+      "for rhyolite under pure water, an approximate bound for subalkaline melts): probably "
+      "more water than the melt can dissolve there");
   EXPECT_EQ(out.at(1, "warning"), "");
   EXPECT_EQ(out.at(2, "warning").find("solubility"), std::string::npos);
   EXPECT_EQ(out.at(3, "warning"), "");
@@ -150,7 +152,9 @@ TEST(Plausibility, AFractionOfZeroIsNotGivenAndAPercentageIsRefusedAsOne) {
   EXPECT_EQ(out.at(3, "error"),
             "column 14 (Fe3Fet_Liq): Fe3+/ΣFe is 22: a percentage? Fe3+/ΣFe is a fraction (22 % "
             "is 0.22)");
-  EXPECT_EQ(out.at(4, "error"), "column 14 (Fe3Fet_Liq): Fe3+/ΣFe must lie above 0 and below 1");
+  EXPECT_EQ(out.at(4, "error"),
+            "column 14 (Fe3Fet_Liq): Fe3+/ΣFe must lie above 0 and below 1: a molar fraction, not "
+            "a percentage (36 % is 0.36)");
   EXPECT_EQ(out.run.summary.zero_fraction_rows, 3U);
   EXPECT_EQ(out.run.notices.back(),
             "3 rows have a Fe3+/ΣFe of 0, read as not given (the Python tools write 0 where a "

@@ -5,6 +5,7 @@ import { createServer } from 'node:http';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { site } from './wasm_module.mjs';
 
@@ -68,6 +69,24 @@ export async function launchBrowser() {
   };
 }
 
+// Debian's Firefox ESR, driven by puppeteer-core over WebDriver BiDi, where it is installed
+// (scripts/deps release installs it): the one-file page is for Firefox too.
+export const firefoxPath = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
+
+export async function launchFirefox() {
+  const profile = await mkdtemp(path.join(tmpdir(), 'meltredox-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: firefoxPath, headless: true, userDataDir: profile,
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
 // A new page at `url` whose console errors and uncaught exceptions are collected.
 export async function openPage(browser, url, viewport = { width: 1400, height: 1000 }) {
   const page = await browser.newPage();
@@ -83,6 +102,29 @@ export async function openPage(browser, url, viewport = { width: 1400, height: 1
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
   return { page, errors };
+}
+
+// The page in one file, as scripts/web makes it.
+export const oneFile = process.env.MELTREDOX_ONE_FILE ?? path.join(site, 'meltredox.html');
+
+// The page opened from its file with the network off; every request it makes is recorded, and
+// one that is not for the file itself or for its own Blobs fails the test.
+export async function openFromDisk(browser, file = oneFile) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.setOfflineMode(true);
+  const url = pathToFileURL(file).href;
+  const errors = [];
+  const requests = [];
+  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('workercreated', (worker) => requests.push(worker.url()));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  const foreign = () => requests.filter((r) => r !== url && !r.startsWith('blob:') && !r.startsWith('data:'));
+  return { page, errors, foreign };
 }
 
 // For the tests of one file: the site served, a browser and a scratch folder, made before the

@@ -29,3 +29,24 @@ test('every door reads the conformance tables alike', { skip: !existsSync(batch)
     assert.ok(run.outcome.message.includes(line.split(': ').slice(2).join(': ')), line);
   }
 });
+
+// The options every front end reads alike (tests/conformance/options.tsv): the module takes or
+// refuses each value with the batch program's words, given as the page gives it (text).
+test('every door reads the table options alike', async () => {
+  const library = await loadWasmModule();
+  const keys = { draws: 'draws', seed: 'seed', first_row: 'firstRow', models: 'models', digits: 'digits', output_separator: 'outputSeparator', model_error: 'modelError' };
+  const cases = readFileSync(path.join(tables, 'options.tsv'), 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
+  assert.ok(cases.length > 10);
+  for (const line of cases) {
+    const [option, value, words] = line.split('\t');
+    const problems = library.checkTableOptions({ [keys[option]]: value });
+    if (!words) {
+      assert.equal(problems.length, 0, `${option} ${value}: ${JSON.stringify(problems)}`);
+    } else {
+      assert.deepEqual(problems.map((p) => [p.option, p.message]), [[keys[option], words]], `${option} ${value}`);
+    }
+  }
+  // A number as JavaScript holds it is read as its text: 1e21 is no whole number in decimal.
+  assert.equal(library.checkTableOptions({ draws: 1e21 })[0].message, "'1e+21' is not a whole number in decimal");
+  assert.equal(library.checkTableOptions({ firstRow: 2 ** 53 })[0].message, '9007199254740992 is not in range 0 to 8589934591');
+});

@@ -1,7 +1,8 @@
 // The WebAssembly build against the native batch program on a generated table: every result
-// within 1e-10 relative, and the console's two-decimal values identical unless the two lie on
-// either side of a rounding tie. (Emscripten's libc log10, exp and pow differ from glibc's in the
-// last bit for some arguments, so the last bits of a few results differ; see docs/web.md.)
+// within 1e-13 relative, and the console's two-decimal values identical unless the two lie on
+// either side of a rounding tie. (glibc's exp, log and pow use fused multiply-adds where the
+// processor has them, and WebAssembly has none, so the last bits of a few results differ;
+// libm_agreement.test.mjs shows that nothing else does, and docs/web.md says how much.)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -95,7 +96,7 @@ test('the WebAssembly module computes what the native batch program computes', {
           largest = relative;
           worst = `${name} of row ${i}: ${a} and ${b}`;
         }
-        assert.ok(relative <= 1e-10, `row ${i} ${name}: ${a} and ${b}, relative ${relative}`);
+        assert.ok(relative <= 1e-13, `row ${i} ${name}: ${a} and ${b}, relative ${relative}`);
         if (console && twoDecimals(a) !== twoDecimals(b)) {
           assert.ok(straddlesTie(a, b), `row ${i} ${name}: ${twoDecimals(a)} and ${twoDecimals(b)}`);
         }

@@ -36,6 +36,27 @@ function damagedTable(rows, quoteFree) {
   return `${lines.join('\r\n')}\r\n`;
 }
 
+// A generated table with uncertainties and what quotes do to its records: a header cell and
+// sample names quoted over two lines (with doubled quotes and a separator), a stray quote that
+// makes the reader read on to a later quote, text after a closing quote; comments and blank
+// lines; CR LF line ends.
+function quotedTable(rows) {
+  const lines = withUncertainties(meltTable(rows)).trimEnd().split('\n');
+  const quoteName = (i, quoted) => {
+    lines[i] = lines[i].replace(/^([^,]*),/, (_, name) => `${quoted(name)},`);
+  };
+  quoteName(0, () => '"sample\r\nname"');
+  for (let i = 50; i < lines.length; i += 173) {
+    quoteName(i, (name) => `"${name}\r\n""rim"", glass"`);
+  }
+  quoteName(1200, (name) => `"${name} (reads on)`);
+  quoteName(1230, (name) => `${name}" end`);
+  quoteName(2000, (name) => `"${name}"x`);
+  lines.splice(1, 0, '# generated melts with quotes');
+  lines.splice(700, 0, '', '# second session', ',,,');
+  return `${lines.join('\r\n')}\r\n`;
+}
+
 const example = path.join(root, 'examples/melts.csv');
 const exampleText = () => readFile(example, 'utf8');
 const liqNames = { SiO2: 'SiO2_Liq', TiO2: 'TiO2_Liq', Al2O3: 'Al2O3_Liq', FeOT: 'FeOt_Liq', MnO: 'MnO_Liq', MgO: 'MgO_Liq', CaO: 'CaO_Liq', Na2O: 'Na2O_Liq', K2O: 'K2O_Liq', P2O5: 'P2O5_Liq', H2O: 'H2O_Liq' };
@@ -55,6 +76,7 @@ const cases = [
   ['a generated table of 3000 melts with comments, blank lines, refused rows, a cell that is no number and a stray quote', async () => damagedTable(3000), false, '', 1],
   // Split into parts that workers compute side by side: the same bytes as in one piece.
   ['the same without the quote, in eight parts', async () => damagedTable(3000, true), false, '?part-bytes=30000', 8],
+  ['a table with names quoted over lines and stray quotes, in eight parts', async () => quotedTable(3000), false, '?part-bytes=40000', 8],
 ];
 
 cases.forEach(([name, make, exact, query = '', parts], n) => {
@@ -89,21 +111,30 @@ test('a table without a SiO2 column is refused with the batch program\'s reason'
   await page.close();
 });
 
+// The quoted table's parts are cut where the engine's reader says: within its quoted names,
+// beside its stray quotes, after its two-line header, and with draws, each part numbered as in
+// the whole table.
 test('a table in parts gives the bytes, counts and row errors of the table in one piece', async () => {
-  const input = path.join(folder, 'parts.csv');
-  await writeFile(input, damagedTable(3000, true));
-  const runs = [];
-  for (const [query, parts] of [['', 1], ['?part-bytes=30000', 8]]) {
-    const { page } = await openPage(chromium.browser, server.url + query);
-    const result = await computeOnPage(page, input, { parts });
-    result.errors = await page.$eval('#table-errors', (e) => e.textContent);
-    runs.push(result);
-    await page.close();
+  for (const [name, text, options, firstError] of [
+    ['parts.csv', damagedTable(3000, true), undefined, /^line 3: column 2 \(SiO2\): SiO2 is negative/],
+    ['quoted_parts.csv', quotedTable(3000), { draws: 3, seed: '5' }, /^line 1213: text follows the closing quote/],
+  ]) {
+    const input = path.join(folder, name);
+    await writeFile(input, text);
+    const runs = [];
+    for (const [query, parts] of [['', 1], [`?part-bytes=${Math.floor(text.length / 9)}`, 8]]) {
+      const { page } = await openPage(chromium.browser, server.url + query);
+      const result = await computeOnPage(page, input, { parts, options });
+      assert.equal(result.state, 'done', result.notices);
+      result.errors = await page.$eval('#table-errors', (e) => e.textContent);
+      runs.push(result);
+      await page.close();
+    }
+    assert.ok(runs[1].bytes.equals(runs[0].bytes), name);
+    assert.equal(runs[1].counts.replace(/ in .* s$/, ''), runs[0].counts.replace(/ in .* s$/, ''));
+    assert.equal(runs[1].errors, runs[0].errors);
+    assert.match(runs[0].errors, firstError);
   }
-  assert.ok(runs[1].bytes.equals(runs[0].bytes));
-  assert.equal(runs[1].counts.replace(/ in .* s$/, ''), runs[0].counts.replace(/ in .* s$/, ''));
-  assert.equal(runs[1].errors, runs[0].errors);
-  assert.match(runs[0].errors, /^line 3: column 2 \(SiO2\): SiO2 is negative/);
 });
 
 // The page's own workbook reader, as scripts/web installed it for the page.
@@ -182,7 +213,7 @@ test('draws and a seed give the batch program\'s table with --draws and --seed, 
       runs.push(result.bytes);
       await page.close();
     }
-    // Every draw of a row passes through log10 and pow, so more rows than without draws carry a
+    // Every draw of a row passes through exp, log and pow, so more rows than without draws carry a
     // last-bit difference: all of them may, but none by more than 1e-10.
     const { differing, lines, largest } = assertSameButLastDigits(runs[0], expected.bytes, 1);
     console.log(`${name}, ${draws} draws: ${differing} of ${lines} rows differ in some last bit, by at most ${largest.toExponential(1)} relative`);

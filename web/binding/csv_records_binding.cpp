@@ -34,7 +34,9 @@ val read_csv_records(double address, double size, const std::string& separator, 
         offset += n;
         return n;
       },
-      separator.size() == 1 ? separator[0] : '\0');
+      separator.size() == 1 ? separator[0] : '\0',
+      // A result row is its input row (up to the limit) and the results after it.
+      tables::CsvReader::max_record_bytes + (std::size_t{1} << 16));
   std::vector<int> columns;
   if (!wanted.isNull() && !wanted.isUndefined()) {
     columns = emscripten::vecFromJSArray<int>(wanted);

@@ -71,8 +71,8 @@ Row melt_row(const MeltInput& in) {
   return row;
 }
 
-// {numbers: {column name: value}, solver, warning, error, outsideCalibration}, with every
-// published model beside.
+// {numbers: {column name: value}, solver, warning, error, outsideCalibration, intervals: {model:
+// {p2_5, p16, p50, p84, p97_5, domain, fellBack}}}, with every published model beside.
 val table_row(const val& input) {
   const MeltInput in = read_melt_input(input);
   const Row row = melt_row(in);
@@ -107,6 +107,21 @@ val table_row(const val& input) {
   out.set("warning", result.warning[0]);
   out.set("error", result.error[0]);
   out.set("outsideCalibration", result.outside_calibration[0]);
+  // Each model's own error alone, no draws: the interval of its Fe3+/ΣFe (a row with an offset)
+  // or of its log fO2 (the others), by the model's name.
+  val intervals = val::object();
+  for (const tables::ModelErrorInterval& interval : calculator.model_error_intervals(result, 0)) {
+    val entry = val::object();
+    entry.set("p2_5", interval.p2_5);
+    entry.set("p16", interval.p16);
+    entry.set("p50", interval.p50);
+    entry.set("p84", interval.p84);
+    entry.set("p97_5", interval.p97_5);
+    entry.set("domain", std::string(interval.domain));
+    entry.set("fellBack", interval.fell_back);
+    intervals.set(std::string(interval.model), entry);
+  }
+  out.set("intervals", intervals);
   return out;
 }
 

@@ -7,6 +7,8 @@ import { drawPlot, node } from './plot.js';
 import { ferricCurves, speciesCurves } from './curves.js';
 import { loadLibrary } from './library.js';
 import { setUpTableMode } from './table.js';
+import { setUpCitePanel } from './cite_panel.js';
+import { setUpNoticesPanel } from './notices_panel.js';
 
 // The published models set beside this one, [suffix, paper], as the library lists them.
 let publishedModels = [];
@@ -49,7 +51,13 @@ function groupRow(table, title) {
   head.append(th);
 }
 
-function quantityRow(table, { label, unit, column, key }, value, allDigits) {
+// "68 %: 0.091 to 0.23": an interval from a model's own error, measured on experiments.
+function intervalText([low, high]) {
+  const shown = (x) => (Math.abs(x) < 1 ? x.toPrecision(2) : x.toFixed(2));
+  return Number.isFinite(low) && Number.isFinite(high) ? `68 %: ${shown(low)} to ${shown(high)}` : '';
+}
+
+function quantityRow(table, { label, unit, column, key }, value, allDigits, interval) {
   const row = table.insertRow();
   row.dataset.key = key ?? column;
   const name = document.createElement('th');
@@ -65,6 +73,14 @@ function quantityRow(table, { label, unit, column, key }, value, allDigits) {
   const unitCell = row.insertCell();
   unitCell.className = 'unit';
   unitCell.textContent = unit;
+  const text = interval ? intervalText(interval) : '';
+  if (text) {
+    const span = document.createElement('span');
+    span.className = 'interval';
+    span.title = "from the model's own error alone, as measured on experiments";
+    span.textContent = text;
+    unitCell.append(span);
+  }
 }
 
 // The models whose calibration the melt lies outside, from the batch program's
@@ -82,6 +98,23 @@ function showTable(library, input, r, row) {
     ? new Set([givenOffset[input.fugacity.buffer]])
     : new Set(input.iron.form === 'split' ? ['fe2o3_wt', 'feo_wt'] : ['fe3_fet']);
   const numbers = r.has_results ? row?.numbers ?? {} : {};
+  const intervals = r.has_results ? row?.intervals ?? {} : {};
+  // This model's interval from its own error: of Fe3+/ΣFe at an imposed fO2, of log fO2 (and so
+  // of its offsets from the buffers) from the iron.
+  const own = intervals[thisModel];
+  const ownInterval = (q) => {
+    if (!own) {
+      return null;
+    }
+    if (input.fugacity) {
+      return q.key === 'fe3_fet' ? [own.p16, own.p84] : null;
+    }
+    if (['log_fo2', 'delta_nno', 'delta_fmq'].includes(q.key)) {
+      const shift = r.log_fo2 - r[q.key];
+      return [own.p16 - shift, own.p84 - shift];
+    }
+    return null;
+  };
   const table = element('result-table');
   table.replaceChildren();
   for (const group of resultGroups(libraryNames(library))) {
@@ -89,7 +122,7 @@ function showTable(library, input, r, row) {
     for (const q of group.rows) {
       const value = q.key ? r[q.key] : numbers[q.column];
       const unit = given.has(q.key ?? q.column) && r.has_results ? `${q.unit} (given)` : q.unit;
-      quantityRow(table, { ...q, unit }, value ?? NaN, allDigits);
+      quantityRow(table, { ...q, unit }, value ?? NaN, allDigits, ownInterval(q));
     }
   }
   // The published models: Fe3+/ΣFe at this fO2, or the fO2 of this iron.
@@ -97,10 +130,15 @@ function showTable(library, input, r, row) {
   const outside = outsideModels(r, row);
   for (const [suffix, name] of publishedModels) {
     const label = outside.includes(suffix) ? `${name} †` : name;
+    const theirs = intervals[suffix];
     if (input.fugacity) {
-      quantityRow(table, { label, unit: 'molar', column: `Fe3_FeT_${suffix}` }, numbers[`Fe3_FeT_${suffix}`] ?? NaN, allDigits);
+      quantityRow(table, { label, unit: 'molar', column: `Fe3_FeT_${suffix}` }, numbers[`Fe3_FeT_${suffix}`] ?? NaN, allDigits,
+        theirs && [theirs.p16, theirs.p84]);
     } else {
-      quantityRow(table, { label, unit: 'ΔQFM (Frost 1991)', column: `DQFM_Frost91_${suffix}` }, numbers[`DQFM_Frost91_${suffix}`] ?? NaN, allDigits);
+      // Its log fO2's interval on Frost's QFM, the buffer its column is given on.
+      const qfm = numbers[`logfO2_${suffix}`] - numbers[`DQFM_Frost91_${suffix}`];
+      quantityRow(table, { label, unit: 'ΔQFM (Frost 1991)', column: `DQFM_Frost91_${suffix}` }, numbers[`DQFM_Frost91_${suffix}`] ?? NaN, allDigits,
+        theirs && [theirs.p16 - qfm, theirs.p84 - qfm]);
     }
   }
 }
@@ -154,6 +192,7 @@ function drawFigures(library, input, r, outside) {
   drawPlot(element('plot-ferric'), {
     x: { label: "ΔFMQ, this model's FMQ (log units)", min: from, max: to },
     y: { label: 'Fe³⁺/ΣFe', min: 0, max: 1 },
+    bands: [{ label: "this model's own error, 68 %", points: ferric.band, className: 'ferric' }],
     series: [
       { label: 'this model', points: ferric.model, className: 'ferric' },
       ...publishedModels.map(([suffix, name]) => ({ label: name, points: ferric[suffix], className: `published ${suffix}` })),
@@ -163,7 +202,7 @@ function drawFigures(library, input, r, outside) {
       title: `ΔFMQ ${twoDecimals(r.delta_fmq)}, Fe³⁺/ΣFe ${r.fe3_fet?.toFixed(4)}${outside.includes(thisModel) ? ', outside the calibration' : ''}`,
     }],
     guides: [{ x: nnoOnFmq, label: 'NNO', className: 'nno' }],
-    legend: { corner: 'top-left', width: 162 },
+    legend: { corner: 'top-left', width: 190 },
   });
 
   const water = input.melt.h2o_wt;
@@ -226,6 +265,7 @@ function setUpTabs() {
 
 async function main() {
   setUpTabs();
+  setUpNoticesPanel();
   const loading = loadLibrary();
   setUpTableMode(loading);
   const library = await loading;
@@ -233,6 +273,7 @@ async function main() {
   learnQuantities(names);
   publishedModels = names.publishedModels.map((suffix) => [suffix, modelCitations[suffix] ?? suffix]);
   element('version').textContent = library.version();
+  setUpCitePanel(library);
   element('load-status').textContent = '';
   element('load-status').hidden = true;
 

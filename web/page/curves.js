@@ -9,14 +9,17 @@ export function totalIron(iron) {
 }
 
 // Fe3+/ΣFe against ΔFMQ: the melt's FeOT split at each offset above FMQ, by this model and by
-// the published ones (each at the same log fO2), as the batch program computes a row.
+// the published ones (each at the same log fO2), as the batch program computes a row; and the
+// 16th to 84th percentile of this model's value from its own error alone (`band`).
 export function ferricCurves(library, input, from, to, count, models) {
   const base = { ...input, iron: { form: 'total', feot_wt: totalIron(input.iron) } };
-  const curves = { model: [], ...Object.fromEntries(models.map((m) => [m, []])) };
+  const curves = { model: [], band: [], ...Object.fromEntries(models.map((m) => [m, []])) };
   for (let i = 0; i <= count; ++i) {
     const offset = from + ((to - from) * i) / count;
-    const { numbers = {} } = library.tableRow({ ...base, fugacity: { buffer: 'FMQ', offset } });
+    const { numbers = {}, intervals = {} } = library.tableRow({ ...base, fugacity: { buffer: 'FMQ', offset } });
     curves.model.push([offset, numbers.Fe3_FeT_calc ?? NaN]);
+    const own = intervals.Moretti2005;
+    curves.band.push([offset, own?.p16 ?? NaN, own?.p84 ?? NaN]);
     for (const m of models) {
       curves[m].push([offset, numbers[`Fe3_FeT_${m}`] ?? NaN]);
     }

@@ -10,9 +10,27 @@ const fieldId = (library) => library.replace(/_(wt|k|kbar)$/, '');
 let oxides = [];
 let fieldOfQuantity = {};
 
+// A formula with its digits as subscripts: Cr2O3 as Cr₂O₃.
+const typeset = (formula) => formula.replace(/\d/g, (d) => String.fromCharCode(0x2080 + Number(d)));
+
+// A field of the composition for a content of the library's that the page's own markup lacks:
+// every content the library reads is asked for.
+function addContentField(id, name) {
+  const field = document.createElement('div');
+  field.className = 'field';
+  field.innerHTML = `<label for="${id}"></label><input id="${id}" inputmode="decimal" value="0"><p class="field-error" id="${id}-error"></p>`;
+  field.querySelector('label').textContent = typeset(name);
+  document.querySelector('fieldset.composition .field-grid').append(field);
+}
+
 export function learnQuantities(names) {
   const contents = names.quantities.filter((q) => q.content);
   oxides = contents.map((q) => [fieldId(q.library), q.library]);
+  for (const q of contents) {
+    if (!element(fieldId(q.library))) {
+      addContentField(fieldId(q.library), q.name);
+    }
+  }
   fieldOfQuantity = Object.fromEntries(
     names.quantities.map((q) => [q.problem, fieldId(q.library)]),
   );

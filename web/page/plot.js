@@ -53,6 +53,7 @@ function scale(axis, from, to) {
 }
 
 // plot = {x: {label, min, max, log}, y: {...}, series: [{label, points: [[x, y]], className}],
+//         bands: [{label, points: [[x, low, high]], className}],
 //         markers: [{x, y, className, title}], guides: [{x, label, className}],
 //         legend: {corner: 'top-left' | 'bottom-right', width}}
 export function drawPlot(svg, plot) {
@@ -99,6 +100,26 @@ export function drawPlot(svg, plot) {
       body.append(node('text', { x: x + 4, y: margin.top + 14, class: 'guide-label' }, guide.label));
     }
   }
+  for (const band of plot.bands ?? []) {
+    // One filled piece per run of points that have both ends.
+    let run = [];
+    const close = () => {
+      if (run.length > 1) {
+        const top = run.map(([x, , high]) => `${sx(x).toFixed(2)},${sy(high).toFixed(2)}`);
+        const bottom = run.map(([x, low]) => `${sx(x).toFixed(2)},${sy(low).toFixed(2)}`).reverse();
+        body.append(node('path', { d: `M${top.join('L')}L${bottom.join('L')}Z`, class: `band ${band.className ?? ''}` }));
+      }
+      run = [];
+    };
+    for (const point of band.points) {
+      if (inside(point[0], point[1]) && inside(point[0], point[2])) {
+        run.push(point);
+      } else {
+        close();
+      }
+    }
+    close();
+  }
   for (const series of plot.series) {
     // A gap where the model gives no number.
     let d = '';
@@ -122,7 +143,7 @@ export function drawPlot(svg, plot) {
   }
   svg.append(body);
 
-  const named = plot.series.filter((s) => s.label);
+  const named = [...(plot.bands ?? []).map((b) => ({ ...b, band: true })), ...plot.series].filter((s) => s.label);
   if (named.length > 1) {
     // In a corner the curves leave free: bottom right, or top left when asked.
     const legend = node('g', { class: 'legend' });
@@ -133,7 +154,9 @@ export function drawPlot(svg, plot) {
     legend.append(node('rect', { x: left, y: top, width: boxWidth, height: boxHeight, class: 'legend-box' }));
     named.forEach((s, i) => {
       const y = top + 15 + i * 16;
-      legend.append(node('line', { x1: left + 6, x2: left + 26, y1: y - 4, y2: y - 4, class: `line ${s.className ?? ''}` }));
+      legend.append(s.band
+        ? node('rect', { x: left + 6, y: y - 9, width: 20, height: 10, class: `band ${s.className ?? ''}` })
+        : node('line', { x1: left + 6, x2: left + 26, y1: y - 4, y2: y - 4, class: `line ${s.className ?? ''}` }));
       legend.append(node('text', { x: left + 32, y }, s.label));
     });
     svg.append(legend);

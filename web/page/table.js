@@ -11,6 +11,7 @@ import { resultTable } from './result_table.js';
 import { showPreview } from './table_preview.js';
 import { plotChoices, drawResultsPlot, svgFile } from './results_plot.js';
 import { byteSize } from './format.js';
+import { assetUrl, workerType } from './assets.js';
 
 const element = (id) => document.getElementById(id);
 const shownErrors = 100;
@@ -52,6 +53,7 @@ function tableOptions(library) {
     models: models.join(','),
     draws: element('table-draws').value.trim(),
     seed: element('table-seed').value.trim(),
+    modelError: element('table-model-error').checked,
   };
   const problems = [];
   for (const { option, message } of library.checkTableOptions(options)) {
@@ -151,12 +153,12 @@ function stop() {
   running = null;
 }
 
-// One request to a worker: resolves with its 'counted' or 'done' message, rejects with the
+// One request to a worker: resolves with its 'done' message, rejects with the
 // message of a failure; progress and notices go to `listen`.
 function ask(worker, message, listen = () => {}) {
   return new Promise((resolve, reject) => {
     worker.onmessage = ({ data }) => {
-      if (data.type === 'counted' || data.type === 'done') {
+      if (data.type === 'done') {
         resolve(data);
       } else if (data.type === 'failed') {
         reject(new Error(data.message));
@@ -169,25 +171,18 @@ function ask(worker, message, listen = () => {}) {
   });
 }
 
-// Each part in a worker of its own; resolves to every part's 'done' message, in order, or
-// rejects with the message of the first that failed. With draws, the parts are first counted,
-// so that each part's rows are numbered as in the whole table and get the same draws.
+// Each part in a worker of its own, its rows numbered as in the whole table (so that they get
+// the same draws); resolves to every part's 'done' message, in order, or rejects with the
+// message of the first that failed.
 async function runParts(file, plan, options, folder, onProgress) {
-  const workers = plan.parts.map(() => new Worker(new URL('table_worker.js', import.meta.url), { type: 'module' }));
+  const workers = plan.parts.map(() => new Worker(assetUrl('table_worker.js'), { type: workerType }));
   running = { workers };
   const header = (i) => (i === 0 ? null : plan.header);
-  const firstRows = plan.parts.map(() => 0);
-  if (options.draws > 0 && plan.parts.length > 1) {
-    const counted = await Promise.all(workers.map((worker, i) => ask(worker, { type: 'count', file, part: plan.parts[i], header: header(i), options })));
-    for (let i = 1; i < firstRows.length; ++i) {
-      firstRows[i] = firstRows[i - 1] + counted[i - 1].rows;
-    }
-  }
   const progress = plan.parts.map(() => ({ bytes: 0, counts: { rows: 0, errors: 0, warnings: 0, skipped: 0 } }));
   const done = await Promise.all(workers.map(async (worker, i) => {
     const message = {
-      type: 'compute', file, part: plan.parts[i], header: header(i), shownErrors,
-      options: { ...options, firstRow: firstRows[i] },
+      type: 'compute', file, part: plan.parts[i], header: header(i), tableHeader: plan.header, shownErrors,
+      options: { ...options, firstRow: plan.parts[i].firstRow },
       store: folder ? { folder, name: `part-${i}.csv`, limit: storeLimit } : null,
     };
     const result = await ask(worker, message, (data) => {
@@ -344,7 +339,7 @@ export async function computeTable(chosen) {
       notice(workbookNotice);
     }
     const folder = storeInBlobs ? null : await newResultFolder();
-    let plan = await planParts(file, workerCount, partBytes(options.draws));
+    let plan = await planParts(file, workerCount, partBytes(options.draws), options.separator, (worker) => { running = { workers: [worker] }; });
     let done = await runParts(file, plan, options, folder, onProgress);
     // Every part read the same header, or the split was wrong: then the table in one piece.
     if (done.some((d) => d.header !== done[0].header)) {
@@ -352,7 +347,7 @@ export async function computeTable(chosen) {
       if (workbookNotice) {
         notice(workbookNotice);
       }
-      plan = { parts: [{ start: 0, end: file.size, firstLine: 1 }], header: null };
+      plan = { parts: [{ start: 0, end: file.size, firstRow: 0, firstLine: 1 }], header: null };
       done = await runParts(file, plan, options, folder, onProgress);
     }
     running = null;
@@ -386,7 +381,7 @@ async function computeExample(name, draws) {
   if (draws && element('table-draws').value.trim() === '0') {
     element('table-draws').value = String(draws);
   }
-  const response = await fetch(new URL(name, import.meta.url));
+  const response = await fetch(assetUrl(name));
   computeTable(new File([await response.blob()], name, { type: 'text/csv' }));
 }
 

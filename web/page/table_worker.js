@@ -69,40 +69,54 @@ function fileStore(access, limit) {
   };
 }
 
-// The result, without its header line when `dropHeader` (a part after the first: the first
-// part's header stands for all); the header line is kept apart for the page to compare.
-function resultSink(store, dropHeader) {
+// The result, without its first `headerSize` bytes (its header) when `dropHeader` (a part after
+// the first: the first part's header stands for all); they are kept apart for the page to compare.
+function resultSink(store, headerSize, dropHeader) {
   const header = [];
-  let inHeader = true;
-  const keepHeader = () => {
-    if (!dropHeader) {
-      header.forEach((bytes) => store.append(bytes));
-    }
-  };
+  let headerLeft = headerSize;
   return {
     write(bytes) {
-      if (inHeader) {
-        const end = bytes.indexOf(10);
-        header.push(end < 0 ? bytes.slice() : bytes.slice(0, end + 1));
-        if (end < 0) {
-          return;
+      if (headerLeft > 0) {
+        const head = bytes.subarray(0, headerLeft);
+        header.push(head.slice());
+        headerLeft -= head.length;
+        if (!dropHeader) {
+          store.append(head);
         }
-        inHeader = false;
-        keepHeader();
-        bytes = bytes.subarray(end + 1);
+        bytes = bytes.subarray(head.length);
       }
       if (bytes.length) {
         store.append(bytes);
       }
     },
-    async finish() {
-      if (inHeader) {
-        keepHeader();
-      }
-      return store.finish();
-    },
+    finish: () => store.finish(),
     header: () => new TextDecoder().decode(new Uint8Array(header.flatMap((b) => [...b]))),
   };
+}
+
+// The size of the result's header for these options: what the library writes for the table's
+// header alone (which may hold a quoted line end); 0 without one.
+function outputHeaderSize(meltredox, tableHeader, options) {
+  if (!tableHeader) {
+    return 0;
+  }
+  let offset = 0;
+  let size = 0;
+  const hooks = {
+    read(address, capacity) {
+      const bytes = tableHeader.subarray(offset, offset + capacity);
+      meltredox.HEAPU8.set(bytes, address);
+      offset += bytes.length;
+      return bytes.length;
+    },
+    write(address, n) {
+      size += n;
+    },
+    notice() {},
+    rowError() {},
+    progress() {},
+  };
+  return meltredox.computeTable(hooks, { ...options, firstRow: 0 }).ok ? size : 0;
 }
 
 // The bytes of a part, with the header line put before a part that does not start the file.
@@ -143,20 +157,22 @@ function partReader(meltredox, file, part, header) {
   return state;
 }
 
-function count({ file, part, header, options }, meltredox) {
-  const input = partReader(meltredox, file, part, header);
-  const outcome = meltredox.countTableRows({ read: input.read }, options);
+// Where the whole file may be cut into `parts` parts (table_parts.js).
+function plan({ file, parts, separator }, meltredox) {
+  const input = partReader(meltredox, file, { start: 0, end: file.size }, null);
+  const outcome = meltredox.splitTable({ read: input.read }, { size: file.size, parts, separator });
   if (input.failure || !outcome.ok) {
     postMessage({ type: 'failed', message: input.failure ?? outcome.message });
     return;
   }
-  postMessage({ type: 'counted', rows: outcome.rows });
+  postMessage({ type: 'planned', parts: outcome.parts, header: outcome.header, headerLines: outcome.headerLines });
 }
 
-// part: {start, end, firstLine} of the file; header: the header line's bytes to put before a
-// part that does not start the file; store: where the result goes ({folder, name}), or null for
+// part: {start, end, firstLine, headerLines} of the file; header: the header's bytes to put
+// before a part that does not start the file; tableHeader: those bytes for every part of a table
+// in several; store: where the result goes ({folder, name}), or null for
 // Blobs.
-async function compute({ file, part, header, options, shownErrors, store }, meltredox) {
+async function compute({ file, part, header, tableHeader, options, shownErrors, store }, meltredox) {
   let target = null;
   if (store) {
     try {
@@ -166,13 +182,13 @@ async function compute({ file, part, header, options, shownErrors, store }, melt
     }
   }
   target ??= blobStore();
-  const sink = resultSink(target, header !== null);
+  const sink = resultSink(target, outputHeaderSize(meltredox, tableHeader, options), header !== null);
   const input = partReader(meltredox, file, part, header);
   const errors = [];
   let writeFailure = null;
   let written = 0;
-  // Line numbers of the file: in a part after the first, line 1 is the header put before it.
-  const fileLine = (line) => (header ? part.firstLine + line - 2 : line);
+  // Line numbers of the file: in a part after the first, the header put before it comes first.
+  const fileLine = (line) => (header ? part.firstLine + line - 1 - part.headerLines : line);
   const hooks = {
     read: (address, capacity) => (writeFailure ? 0 : input.read(address, capacity)),
     write(address, size) {
@@ -217,8 +233,8 @@ async function compute({ file, part, header, options, shownErrors, store }, melt
 self.onmessage = async ({ data }) => {
   try {
     const meltredox = await library;
-    if (data.type === 'count') {
-      count(data, meltredox);
+    if (data.type === 'plan') {
+      plan(data, meltredox);
     } else {
       await compute(data, meltredox);
     }

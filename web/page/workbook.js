@@ -2,6 +2,8 @@
 // reader is ExcelJS (from npm, copied beside the page by scripts/web), loaded only when a
 // workbook is chosen.
 
+import { assetUrl } from './assets.js';
+
 const zip = [0x50, 0x4b, 0x03, 0x04];  // an .xlsx (or .ods) is a ZIP archive
 const ole = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];  // an .xls of Excel 97-2003
 
@@ -10,7 +12,7 @@ let reader = null;
 function loadReader() {
   reader ??= new Promise((resolve, reject) => {
     const script = document.createElement('script');
-    script.src = new URL('exceljs.min.js', import.meta.url).href;
+    script.src = assetUrl('exceljs.min.js');
     script.onload = () => resolve(window.ExcelJS);
     script.onerror = () => {
       reader = null;
