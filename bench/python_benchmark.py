@@ -8,7 +8,10 @@ The table is random melts across the model's range, every row an iron split of F
 from FMQ. Timed: the library's column call (bench/column_call_timing.cpp, built with the tests),
 the array call meltredox.iron_split, meltredox.calculate on the DataFrame, and meltredox-batch on
 the table written as CSV (its output going to /dev/null), each on one thread and on every core;
-and what writing new memory costs on the machine (bench/fresh_memory_timing.cpp).
+and what writing new memory costs on the machine (bench/fresh_memory_timing.cpp). Then
+meltredox.read_table of that CSV with a column of sample names, and calculate of what it read,
+on every core: with --against OTHER_BUILD (a build directory of another commit) the two builds
+take turns, each run in a fresh interpreter, and the ratio of their medians is printed.
 """
 
 import argparse
@@ -74,11 +77,43 @@ def library_time(program, table, threads, runs, work):
     return float(out.split()[0])
 
 
+# One timing of read_table and of calculate on what it read, in an interpreter of its own: a
+# build's package is imported once per process.
+_READ_AND_CALCULATE = """
+import statistics, sys, time, warnings
+import meltredox
+warnings.simplefilter("ignore")
+path, repeats = sys.argv[1], int(sys.argv[2])
+reads, both = [], []
+for _ in range(repeats):
+    start = time.perf_counter()
+    table = meltredox.read_table(path)
+    middle = time.perf_counter()
+    results = meltredox.calculate(table)
+    end = time.perf_counter()
+    reads.append(middle - start)
+    both.append(end - start)
+    del table, results
+print(statistics.median(reads), statistics.median(both))
+"""
+
+
+def read_and_calculate(build, path, repeats):
+    """(read_table, read_table + calculate) seconds of the package of `build`, medians."""
+    done = subprocess.run([sys.executable, "-c", _READ_AND_CALCULATE, str(path), str(repeats)],
+                          env={**os.environ, "PYTHONPATH": str(build / "python")},
+                          capture_output=True, text=True, check=True)
+    read, both = done.stdout.split()
+    return float(read), float(both)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rows", type=int, default=1_000_000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build")
+    parser.add_argument("--against", type=pathlib.Path, default=None,
+                        help="a build directory of another commit, for read_table + calculate")
     args = parser.parse_args()
 
     table = melt_table(args.rows)
@@ -128,6 +163,26 @@ def main():
     # Every call above writes into new memory, whose first touch the kernel pays page by page:
     # calculate about 300 bytes a row (results, the table's copy, the text cells), the column
     # call about 160. What that costs here is part of the figures on many threads.
+    with tempfile.TemporaryDirectory() as directory:
+        named = pathlib.Path(directory) / "named.csv"
+        table.assign(sample=[f"MI-{k}" for k in range(len(table))]).to_csv(named, index=False)
+        builds = [args.build] + ([args.against] if args.against else [])
+        # In turns, so that a change in the machine's load falls on every build alike.
+        times = {build: [] for build in builds}
+        for _ in range(args.runs):
+            for build in builds:
+                times[build].append(read_and_calculate(build, named, 3))
+        size = named.stat().st_size / 1e6
+    print(f"\nread_table of the table as CSV with sample names ({size:.0f} MB), then calculate, "
+          f"every core:")
+    for build in builds:
+        read = statistics.median(t[0] for t in times[build])
+        both = statistics.median(t[1] for t in times[build])
+        print(f"  {build}: read_table {read:.3f} s, read_table + calculate {both:.3f} s")
+    if args.against:
+        ours = statistics.median(t[1] for t in times[args.build])
+        theirs = statistics.median(t[1] for t in times[args.against])
+        print(f"  read_table + calculate: {theirs / ours:.2f}x as fast as {args.against}")
     fresh = args.build / "python" / "meltredox_fresh_memory_timing"
     megabytes = max(1, 300 * args.rows // 1_000_000)
     times = [float(subprocess.run([str(fresh), str(megabytes), str(jobs), str(args.runs)],

@@ -35,10 +35,17 @@ void RowChunk::clear() {
 }
 
 void RowChunk::add(CsvRecord& record) {
-  Row row{record.line, record.fault, record.unquoted, 0, 0, 0, 0};
+  // Filled in place: a Row built aside and copied in is read back before its last field is
+  // stored, which stalls the copy of every row.
+  Row& row = rows.emplace_back();
+  row.line = record.line;
+  row.fault = record.fault;
+  row.unquoted = record.unquoted;
   const bool split = record.fault == RecordFault::none && !record.unquoted;
   if (split) {
     const std::vector<std::string_view>& record_cells = record.cells();
+    row.text_begin = 0;
+    row.text_size = 0;
     row.cell_begin = static_cast<std::uint32_t>(cells.size());
     row.cell_count = static_cast<std::uint32_t>(record_cells.size());
     for (const std::string_view cell : record_cells) {
@@ -47,8 +54,9 @@ void RowChunk::add(CsvRecord& record) {
   } else {
     row.text_begin = append_bytes(bytes, record.text);
     row.text_size = static_cast<std::uint32_t>(record.text.size());
+    row.cell_begin = 0;
+    row.cell_count = 0;
   }
-  rows.push_back(row);
 }
 
 ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, ChunkFormat format,
@@ -85,6 +93,9 @@ ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, 
   });
   for (const auto& [slot, column] : read_) {
     slot_at_[column] = static_cast<int>(slot);
+  }
+  if (layout.refusal_column < header_cells_) {
+    slot_at_[layout.refusal_column] = refusal_slot;
   }
 }
 
@@ -123,6 +134,10 @@ bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
     if (slot < 0) {
       const void* found = std::memchr(p, separator, static_cast<std::size_t>(end - p));
       cell_end = found != nullptr ? static_cast<const char*>(found) : end;
+      if (slot == refusal_slot &&
+          !trim_blanks(std::string_view(p, static_cast<std::size_t>(cell_end - p))).empty()) {
+        return false;  // a refused row: the general way says so
+      }
     } else if (p == end || *p == separator) {
       cell_end = p;  // empty: no value
     } else {
@@ -165,6 +180,13 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
   if (cells.size() != header_cells_) {
     refuse(width_refusal(cells.size(), header_cells_));
     return;
+  }
+  if (layout.refusal_column < header_cells_) {
+    const std::string_view refusal = trim_blanks(cells[layout.refusal_column]);
+    if (!refusal.empty()) {
+      refuse(std::string(refusal));
+      return;
+    }
   }
   std::string reason;
   for (const auto& [slot, column] : read_) {

@@ -83,7 +83,9 @@ class ChunkProcessor {
   ChunkCalculator calculator_;
   ChunkFormat format_;
   std::size_t header_cells_;
-  std::vector<int> slot_at_;  // per column its slot, or -1 for a column not read
+  // Per column its slot, -1 for a column not read, refusal_slot for the rows' refusals.
+  static constexpr int refusal_slot = -2;
+  std::vector<int> slot_at_;
   std::vector<std::pair<std::size_t, std::size_t>> read_;  // (slot, column), values first
   std::vector<std::pair<std::size_t, double>> fixed_;      // (slot, value) of the extra columns
   std::array<std::vector<double>, slot_count> values_;

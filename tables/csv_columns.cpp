@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "tables/cell_reading.hpp"
+#include "tables/chunk_plan.hpp"
 #include "tables/comment_rows.hpp"
+#include "tables/csv_chunk.hpp"
 #include "tables/csv_reader.hpp"
+#include "tables/header_match.hpp"
 #include "tables/number_cell.hpp"
+#include "tables/ordered_chunks.hpp"
+#include "tables/output_columns.hpp"
+#include "tables/spread_columns.hpp"
+#include "tables/table_options.hpp"
 
 namespace meltredox::tables {
 
@@ -15,74 +23,212 @@ namespace {
 
 constexpr double empty_cell = std::numeric_limits<double>::quiet_NaN();
 constexpr std::uint64_t bytes_between_calls = std::uint64_t{8} << 20;
-constexpr std::size_t rows_before_reserving = 256;
+constexpr std::size_t no_rank = static_cast<std::size_t>(-1);
 
-void add_cell(CsvColumns& table, std::size_t column, std::string_view cell) {
-  CsvColumns::Column& out = table.columns[column];
-  double value = empty_cell;
-  // The common cell, a plain decimal, without a call.
-  const char* const end = cell.data() + cell.size();
-  if (!cell.empty() &&
-      parse_plain_decimal(cell.data(), end, value, table.decimal_comma ? ',' : '.') == end) {
-    out.numbers.push_back(value);
-    return;
-  }
-  const NumberFault fault = parse_decimal(cell, value, table.decimal_comma);
-  if (fault == NumberFault::none || fault == NumberFault::empty) {
-    out.numbers.push_back(fault == NumberFault::none ? value : empty_cell);
-    return;
-  }
-  out.numbers.push_back(empty_cell);
-  out.text.append(cell);
-  out.text_rows.push_back(table.rows);
-  out.text_ends.push_back(out.text.size());
+// How every chunk's rows are read: each column's kind and rank, and the headers for the words of
+// a cell that refuses its row.
+struct ReadPlan {
+  TableLayout labels;
+  std::vector<ColumnKind> kinds;
+  std::vector<std::size_t> ranks;
+  char separator = ',';
+  bool decimal_comma = false;
+};
+
+// A chunk of records, and its rows read into columns of their own, which are appended to the
+// table's in order.
+struct ColumnChunk {
+  RowChunk records;
+  std::vector<CsvColumns::Column> columns;
+  std::vector<std::pair<std::size_t, std::string>> row_errors;  // rows from the chunk's first
+};
+
+void keep_text(CsvColumns::Column& column, std::uint64_t row, std::string_view cell) {
+  column.text.append(cell);
+  column.text_rows.push_back(row);
+  column.text_ends.push_back(column.text.size());
 }
 
-// An unquoted record of the header's width, its cells taken straight from its text in one pass;
-// false, with nothing added, for one of another width (which the general way refuses).
-bool add_plain_row(CsvColumns& table, std::string_view text) {
-  const std::size_t width = table.columns.size();
-  const char separator = table.separator;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  std::size_t taken = 0;
-  bool at_end = false;
-  const char point = table.decimal_comma ? ',' : '.';
-  while (taken < width && !at_end) {
-    // A plain decimal or an empty cell ends where its number does; anything else is looked at
-    // whole.
-    double value = empty_cell;
-    const char* cell_end =
-        p == end || *p == separator ? p : parse_plain_decimal(p, end, value, point);
-    if (cell_end != nullptr && (cell_end == end || *cell_end == separator)) {
-      table.columns[taken++].numbers.push_back(value);
-    } else {
-      const void* found = std::memchr(p, separator, static_cast<std::size_t>(end - p));
-      cell_end = found != nullptr ? static_cast<const char*>(found) : end;
-      add_cell(table, taken++, std::string_view(p, static_cast<std::size_t>(cell_end - p)));
+// One thread's reader of chunks, its scratch kept from chunk to chunk.
+class ChunkReader {
+ public:
+  explicit ChunkReader(const ReadPlan& plan) : plan_(plan) {}
+
+  void read(ColumnChunk& chunk) {
+    const std::size_t width = plan_.kinds.size();
+    chunk.columns.resize(width);
+    chunk.row_errors.clear();
+    for (std::size_t c = 0; c < width; ++c) {
+      CsvColumns::Column& column = chunk.columns[c];
+      column.kind = plan_.kinds[c];
+      column.numbers.clear();
+      column.text_rows.clear();
+      column.text_ends.clear();
+      column.text.clear();
     }
-    at_end = cell_end == end;
-    p = cell_end + 1;
-  }
-  if (taken == width && at_end) {
-    return true;
-  }
-  for (std::size_t k = taken; k-- > 0;) {
-    CsvColumns::Column& column = table.columns[k];
-    column.numbers.pop_back();
-    if (column.has_text() && column.text_rows.back() == table.rows) {
-      column.text_rows.pop_back();
-      column.text_ends.pop_back();
-      column.text.resize(column.text_ends.empty() ? 0 : column.text_ends.back());
+    for (std::size_t row = 0; row < chunk.records.size(); ++row) {
+      read_row(chunk, row);
     }
   }
-  return false;
+
+ private:
+  // The cells of a record: an unquoted one split at every separator, a quoted one as the reader
+  // unquoted them, the first line of a faulty one split at every separator, quotes and all.
+  const std::vector<std::string_view>& cells_of(const RowChunk& chunk, std::size_t index) {
+    const RowChunk::Row& row = chunk.rows[index];
+    cells_.clear();
+    if (row.fault == RecordFault::none && !row.unquoted) {
+      for (std::uint32_t c = 0; c < row.cell_count; ++c) {
+        const auto [at, size] = chunk.cells[row.cell_begin + c];
+        cells_.emplace_back(chunk.bytes.data() + at, size);
+      }
+      return cells_;
+    }
+    const char* p = chunk.bytes.data() + row.text_begin;
+    const char* const end = p + row.text_size;
+    for (;;) {
+      const void* found = std::memchr(p, plan_.separator, static_cast<std::size_t>(end - p));
+      const char* cell_end = found != nullptr ? static_cast<const char*>(found) : end;
+      cells_.emplace_back(p, static_cast<std::size_t>(cell_end - p));
+      if (cell_end == end) {
+        return cells_;
+      }
+      p = cell_end + 1;
+    }
+  }
+
+  void read_row(ColumnChunk& chunk, std::size_t row) {
+    const RowChunk::Row& record = chunk.records.rows[row];
+    const std::vector<std::string_view>& cells = cells_of(chunk.records, row);
+    const std::size_t width = plan_.kinds.size();
+    std::string reason;
+    if (record.fault != RecordFault::none) {
+      reason = describe(record.fault);
+    } else if (cells.size() != width) {
+      reason = width_refusal(cells.size(), width);
+    }
+    // A record read wrong keeps that reason; otherwise the table's own refusal comes first, then
+    // the first quantity's cell that is not a number in the order a run reads them.
+    const bool decided = !reason.empty();
+    std::size_t reason_rank = no_rank;
+    refused_ = false;
+    const char point = plan_.decimal_comma ? ',' : '.';
+    for (std::size_t c = 0; c < width; ++c) {
+      const std::string_view cell = c < cells.size() ? cells[c] : std::string_view{};
+      CsvColumns::Column& column = chunk.columns[c];
+      switch (column.kind) {
+        case ColumnKind::quantity:
+        case ColumnKind::number: {
+          double value = empty_cell;
+          const char* const end = cell.data() + cell.size();
+          if (cell.empty() || parse_plain_decimal(cell.data(), end, value, point) == end) {
+            column.numbers.push_back(value);
+            break;
+          }
+          if (column.kind == ColumnKind::number) {
+            const NumberFault fault = parse_decimal(cell, value, plan_.decimal_comma);
+            const bool number = fault == NumberFault::none;
+            column.numbers.push_back(number ? value : empty_cell);
+            if (!number && fault != NumberFault::empty) {
+              keep_text(column, row, cell);
+            }
+            break;
+          }
+          if (!read_cell(plan_.labels, c, cell, plan_.decimal_comma, value, why_)) {
+            if (!decided && !refused_ && plan_.ranks[c] < reason_rank) {
+              reason_rank = plan_.ranks[c];
+              reason = std::move(why_);
+            }
+          }
+          why_.clear();
+          column.numbers.push_back(value);
+          break;
+        }
+        case ColumnKind::refusals:
+          if (const std::string_view text = trim_blanks(cell); !text.empty() && !decided) {
+            // Before every quantity's cell: none of theirs replaces it.
+            reason = std::string(text);
+            reason_rank = 0;
+            refused_ = true;
+          }
+          break;
+        case ColumnKind::text:
+          if (!cell.empty()) {
+            keep_text(column, row, cell);
+          }
+          break;
+      }
+    }
+    if (!reason.empty()) {
+      chunk.row_errors.emplace_back(row, std::move(reason));
+    }
+  }
+
+  const ReadPlan& plan_;
+  std::vector<std::string_view> cells_;
+  std::string why_;
+  bool refused_ = false;  // the row's refusal cell is not blank
+};
+
+template <typename T>
+void append(std::vector<T>& to, const std::vector<T>& from) {
+  to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace
 
+ColumnKind column_kind(std::string_view header) {
+  if (is_refusal_header(header)) {
+    return ColumnKind::refusals;
+  }
+  const HeaderReading reading = read_header_cell(header);
+  if (reading.meaning || reading.unit_refused) {
+    return ColumnKind::quantity;
+  }
+  if (read_spread_header(header)) {
+    return ColumnKind::number;
+  }
+  // The engine's own result columns, of every kind of table, every model and the draws.
+  static const std::vector<std::string> results = [] {
+    std::vector<std::string> names;
+    TableSettings all;
+    all.set(TableOption::models, "all");
+    for (const std::vector<std::string>& headers :
+         {std::vector<std::string>{"SiO2", "Al2O3", "MgO", "CaO", "Na2O", "FeOT", "T_K", "P_kbar",
+                                   "DFMQ", "Fe3_FeT"},
+          std::vector<std::string>{"SiO2", "Al2O3", "MgO", "CaO", "Na2O", "FeOT", "T_K", "P_kbar",
+                                   "logfO2", "DQFM_Frost91", "DNNO_Frost91"}}) {
+      const TableLayout layout = read_layout(headers);
+      for (const OutputColumn& column : output_columns(layout, all.models, true)) {
+        if (column.is_number()) {
+          names.push_back(column.name);
+        }
+      }
+    }
+    return names;
+  }();
+  const std::string_view name = trim_blanks(header);
+  for (const std::string& result : results) {
+    if (same_ignoring_case(result, name)) {
+      return ColumnKind::number;
+    }
+  }
+  return ColumnKind::text;
+}
+
+std::size_t read_rank(std::string_view header) {
+  if (is_refusal_header(header)) {
+    return no_rank;
+  }
+  const HeaderReading reading = read_header_cell(header);
+  if (reading.meaning) {
+    return index(reading.meaning->field);
+  }
+  return reading.unit_refused ? index(*reading.unit_refused) : no_rank;
+}
+
 CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expected_bytes,
-                            const std::function<void()>& between) {
+                            const std::function<void()>& between, unsigned threads) {
   DecodingReader decoder(std::move(read));
   if (const std::string refusal = workbook_refusal(decoder.start()); !refusal.empty()) {
     throw TableError(refusal);
@@ -95,50 +241,98 @@ CsvColumns read_csv_columns(ReadBytes read, char separator, std::uint64_t expect
   read_header_record(reader, record, table.summary);
   const std::vector<std::string_view>& header = record.cells();
   table.headers.assign(header.begin(), header.end());
-  table.columns.resize(table.headers.size());
   table.separator = reader.separator();
   table.decimal_comma = table.separator != ',';
-  const std::size_t width = table.headers.size();
-  RowLikeComments row_like_comments(width, quantity_columns(table.headers), table.decimal_comma);
+
+  ReadPlan plan;
+  plan.labels.headers = table.headers;
+  plan.separator = table.separator;
+  plan.decimal_comma = table.decimal_comma;
+  for (const std::string& name : table.headers) {
+    plan.kinds.push_back(column_kind(name));
+    plan.ranks.push_back(read_rank(name));
+  }
+  table.columns.resize(table.headers.size());
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    table.columns[c].kind = plan.kinds[c];
+  }
+
+  RowLikeComments row_like_comments(table.headers.size(), quantity_columns(table.headers),
+                                    table.decimal_comma);
   std::uint64_t next_call = bytes_between_calls;
-  while (reader.next(record)) {
-    if (count_lines(record, table.summary)) {
-      if (record.kind == RecordKind::comment) {
+  bool reserved = false;
+  const auto fill = [&](ColumnChunk& chunk) {
+    RowChunk& records = chunk.records;
+    records.clear();
+    while (records.size() < default_chunk_rows && records.memory() < chunk_bytes) {
+      if (!reader.next(record)) {
+        records.bytes_consumed = reader.bytes_consumed();
+        return false;
+      }
+      if (!count_lines(record, table.summary)) {
+        table.summary.row_lines += record.lines;
+        records.add(record);
+      } else if (record.kind == RecordKind::comment) {
         row_like_comments.check(record);
       }
-      continue;
     }
-    table.summary.row_lines += record.lines;
-    if (record.unquoted && record.fault == RecordFault::none && add_plain_row(table, record.text)) {
-      ++table.rows;
-      continue;
-    }
-    const std::vector<std::string_view>& cells = record.cells();
-    if (record.fault != RecordFault::none) {
-      table.row_errors.emplace_back(table.rows, describe(record.fault));
-    } else if (cells.size() != width) {
-      table.row_errors.emplace_back(table.rows, width_refusal(cells.size(), width));
-    }
-    for (std::size_t c = 0; c < width; ++c) {
-      add_cell(table, c, c < cells.size() ? cells[c] : std::string_view{});
-    }
-    ++table.rows;
-    if (table.rows == rows_before_reserving && expected_bytes > 0) {
-      // The columns' room for the whole input at once, from the size of the rows so far, so that
+    records.bytes_consumed = reader.bytes_consumed();
+    return true;
+  };
+  const auto emit = [&](ColumnChunk& chunk) {
+    const std::size_t first = table.rows;
+    const std::size_t rows = chunk.records.size();
+    if (!reserved && rows > 0 && expected_bytes > 0) {
+      // The columns' room for the whole input at once, from the size of the first rows, so that
       // they are not copied as they grow.
-      const double bytes_per_row = static_cast<double>(reader.bytes_consumed()) /
-                                   static_cast<double>(table.rows + table.summary.header_lines);
-      const auto rows =
-          static_cast<std::size_t>(static_cast<double>(expected_bytes) / bytes_per_row * 1.02) + 16;
-      for (CsvColumns::Column& column : table.columns) {
-        column.numbers.reserve(rows);
+      reserved = true;
+      const double share =
+          static_cast<double>(expected_bytes) /
+          static_cast<double>(std::max<std::uint64_t>(1, chunk.records.bytes_consumed));
+      const auto expected_rows =
+          static_cast<std::size_t>(static_cast<double>(rows) * share * 1.02) + 16;
+      for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        CsvColumns::Column& column = table.columns[c];
+        if (column.kind == ColumnKind::quantity || column.kind == ColumnKind::number) {
+          column.numbers.reserve(expected_rows);
+        } else if (column.kind == ColumnKind::text) {
+          const std::size_t texts = chunk.columns[c].text_rows.size();
+          column.text_rows.reserve(
+              static_cast<std::size_t>(static_cast<double>(texts) * share * 1.02) + 16);
+          column.text_ends.reserve(column.text_rows.capacity());
+          column.text.reserve(
+              static_cast<std::size_t>(static_cast<double>(chunk.columns[c].text.size()) * share *
+                                       1.02) +
+              16);
+        }
       }
     }
-    if (between && reader.bytes_consumed() >= next_call) {
-      next_call = reader.bytes_consumed() + bytes_between_calls;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      CsvColumns::Column& to = table.columns[c];
+      const CsvColumns::Column& from = chunk.columns[c];
+      append(to.numbers, from.numbers);
+      const std::uint64_t text_begin = to.text.size();
+      for (const std::uint64_t row : from.text_rows) {
+        to.text_rows.push_back(first + row);
+      }
+      for (const std::uint64_t end : from.text_ends) {
+        to.text_ends.push_back(text_begin + end);
+      }
+      to.text.append(from.text);
+    }
+    for (auto& [row, reason] : chunk.row_errors) {
+      table.row_errors.emplace_back(first + row, std::move(reason));
+    }
+    table.rows += rows;
+    if (between && chunk.records.bytes_consumed >= next_call) {
+      next_call = chunk.records.bytes_consumed + bytes_between_calls;
       between();
     }
-  }
+  };
+  const unsigned count = run_threads(threads, SIZE_MAX, 0);
+  OrderedChunks<ColumnChunk, ChunkReader>::run(
+      count, [&plan] { return std::make_unique<ChunkReader>(plan); }, fill,
+      [](ChunkReader& worker, ColumnChunk& chunk) { worker.read(chunk); }, emit);
   table.summary.rows = table.rows;
   table.summary.failed_rows = table.row_errors.size();
   table.encoding = decoder.encoding();

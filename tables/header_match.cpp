@@ -177,6 +177,9 @@ HeaderReading read_header_cell(std::string_view header) {
       reading.meaning = ColumnMeaning{field, *unit};
     } else {
       reading.unit_refused = field;
+      if (suffix && !unit_text.empty()) {
+        reading.name_unit = suffix;
+      }
     }
     return reading;
   }

@@ -19,6 +19,9 @@ struct HeaderReading {
   // pressure without a unit (`T`, `Pressure`): set, with `meaning` empty.
   std::optional<Field> unit_refused;
   std::string unit;  // the unit as written, or ""
+  // Of a refused temperature or pressure whose name holds a unit (`T_C (K)`): that unit, which
+  // the one written disagrees with.
+  std::optional<Unit> name_unit;
   // The header reduced for comparison: lower case, no unit, no `_liq`. For "did you mean".
   std::string key;
 };

@@ -4,6 +4,7 @@
 
 #include "tables/header_hints.hpp"
 #include "tables/header_match.hpp"
+#include "tables/number_cell.hpp"
 #include "tables/output_columns.hpp"
 #include "tables/output_name_index.hpp"
 #include "tables/printable.hpp"
@@ -124,10 +125,34 @@ void refuse_slips_and_output_names(TableLayout& layout, const std::vector<Header
   }
 }
 
+// A header whose name gives one unit and whose parentheses another (`T_C (K)`): which name
+// each of them would have.
+std::string two_units(Field field, Unit named, const std::string& written) {
+  std::string text = "the name says " + std::string(unit_name(named)) + " and the unit '" +
+                     written + "': name it ";
+  const HeaderReading other =
+      read_header_cell(std::string(field_name(field)) + " (" + written + ")");
+  if (other.meaning) {
+    text += std::string(canonical_header(*other.meaning)) + " for " +
+            std::string(unit_name(other.meaning->unit)) + ", or ";
+  }
+  return text + std::string(canonical_header({field, named})) + " for " +
+         std::string(unit_name(named));
+}
+
 }  // namespace
+
+bool is_refusal_header(std::string_view header) {
+  const std::string_view name = trim_blanks(header);
+  return same_ignoring_case(name, refusal_header);
+}
 
 std::string column_label(const TableLayout& layout, std::size_t column) {
   if (column >= layout.table_columns()) {
+    const std::size_t extra = column - layout.table_columns();
+    if (extra < layout.extra_labels.size()) {
+      return without_controls(layout.extra_labels[extra]);
+    }
     return without_controls(layout.headers[column]) + " (for every row)";
   }
   return "column " + std::to_string(column + 1) + " (" + without_controls(layout.headers[column]) +
@@ -138,6 +163,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
   TableLayout layout;
   layout.headers = headers;
   layout.extra_columns = std::min(options.extra_columns, headers.size());
+  layout.extra_labels = options.extra_labels;
   layout.monte_carlo = options.monte_carlo;
   layout.model_error = options.monte_carlo && options.model_error;
   layout.column_of.fill(TableLayout::absent);
@@ -149,6 +175,16 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
   for (std::size_t column = 0; column < headers.size(); ++column) {
     readings.push_back(read_header_cell(headers[column]));
     const HeaderReading& reading = readings.back();
+    if (column < layout.table_columns() && is_refusal_header(headers[column])) {
+      if (layout.refusal_column != TableLayout::absent) {
+        layout.errors.push_back(column_label(layout, layout.refusal_column) + " and " +
+                                column_label(layout, column) +
+                                " both give the rows' refusals: keep one of them");
+      } else {
+        layout.refusal_column = column;
+      }
+      continue;
+    }
     if (reading.unit_refused) {
       // Only a temperature or a pressure can lack its unit; the others have one by default.
       const Field field = *reading.unit_refused;
@@ -156,8 +192,9 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
           reading.unit.empty()
               ? std::string(field == Field::temperature ? "a temperature" : "a pressure") +
                     " needs its unit"
-              : "the unit '" + reading.unit + "' is not one of " + std::string(field_name(field)) +
-                    "'s";
+          : reading.name_unit ? two_units(field, *reading.name_unit, reading.unit)
+                              : "the unit '" + reading.unit + "' is not one of " +
+                                    std::string(field_name(field)) + "'s";
       layout.errors.push_back(column_label(layout, column) + ": " + problem +
                               " (accepted: " + accepted_headers(field) + ")");
       continue;

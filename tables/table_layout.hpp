@@ -27,7 +27,19 @@ struct LayoutOptions {
   // The last `extra_columns` headers are no columns of the table but values given for every
   // row (the batch program's --set, Python's keywords): named so in messages.
   std::size_t extra_columns = 0;
+  // How messages name each extra column ("keyword T_C", "keyword offset"); without them, by its
+  // header and "(for every row)", as a --set value is.
+  std::vector<std::string> extra_labels = {};
 };
+
+// The header of the column that carries a row's refusal: `read_error`, where
+// meltredox.read_table puts the reason of a row it could not read (a stray quote, a row of the
+// wrong width, a cell that is not a number). A row whose cell there is not blank is not computed
+// and has that text as its error, in every front end, so that the reason stays with its row
+// however the table is cut, joined, or written out and read again. Read in any case, blanks
+// around ignored.
+inline constexpr std::string_view refusal_header = "read_error";
+bool is_refusal_header(std::string_view header);
 
 // A header that is not read but looks like a slip of one that would be: "did you mean".
 struct NearMiss {
@@ -52,6 +64,8 @@ struct TableLayout {
   std::vector<Field> taken_as_zero;         // absent contents that rows read as 0, in field order
   std::vector<std::size_t> passed_through;  // columns not recognised, from 0
   std::vector<NearMiss> near_misses;        // of those, the slips of an absent quantity
+  std::size_t refusal_column = absent;      // the table's `read_error` column, if it has one
+  std::vector<std::string> extra_labels;    // LayoutOptions::extra_labels
   // The uncertainty columns of each field, by kind (index(SpreadKind)): the column and the unit
   // of its numbers (of an absolute one; of the value a relative one is a percentage of).
   struct Spread {
@@ -114,7 +128,7 @@ std::vector<std::string> layout_notices(const TableLayout& layout);
 std::vector<std::string> layout_hints(const TableLayout& layout);
 
 // "column 3 (SiO2 (wt%))": a column as messages name it, from 0; "T_C (for every row)" for an
-// extra one.
+// extra one, or its label (LayoutOptions::extra_labels).
 std::string column_label(const TableLayout& layout, std::size_t column);
 
 }  // namespace meltredox::tables

@@ -26,7 +26,7 @@ forbid() {  # forbid FOLDERS... -- INCLUDED_FOLDERS...
 forbid tables uncertainty redox include model models composition solvers -- app batch python web
 # The doors reach the engine through tables/ and the public API alone; the public headers include
 # nothing of the layers behind them.
-forbid app batch web -- uncertainty redox model models composition solvers
+forbid app batch python web -- uncertainty redox model models composition solvers
 forbid include -- tables uncertainty redox model models composition solvers
 forbid app -- batch python web
 forbid batch -- app python web

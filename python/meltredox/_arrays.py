@@ -35,20 +35,18 @@ _BUFFER_NAMES = {"FMQ": "FMQ", "QFM": "FMQ", "NNO": "NNO"}
 _OXIDE_QUANTITIES = {OXIDE_KEYWORDS[name]: _core.quantity_codes[name] for name in OXIDE_KEYWORDS}
 _NOT_FINITE = _core.problem_kind_codes["not_finite"]
 _MISSING = _core.problem_kind_codes["missing"]
-# The library's thread count is an unsigned 32-bit number; it starts no more threads than it has
-# work for, so any larger count is the same as this one.
-_MAX_THREADS = 2**32 - 1
 
 
 def threads(jobs):
-    """The library's thread count for ``jobs``: None is every core."""
+    """The library's thread count for ``jobs`` (1 to 1024, read as every front end reads it):
+    None is every CPU this process may run on."""
     if jobs is None:
         return 0
     if isinstance(jobs, (bool, np.bool_)) or not isinstance(jobs, (int, np.integer)):
         raise TypeError(f"jobs must be a whole number of threads or None, not {jobs!r}")
-    if jobs < 1:
-        raise ValueError(f"jobs must be a positive number of threads or None, not {jobs!r}")
-    return min(int(jobs), _MAX_THREADS)
+    settings = _core.TableSettings()
+    settings.set("jobs", str(int(jobs)))
+    return settings.jobs
 
 
 def _holds_booleans(value):

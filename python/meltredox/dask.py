@@ -225,9 +225,10 @@ def read_table(paths, *, sheet=None, include_path_column=False, blocksize=None):
 
     Every file is read once here, on the cluster when there is one, for its columns, their
     types and its rows: the files must have the same columns; a column is a number column
-    (float64) where every file has it so, else it holds objects (numbers as floats, the rest as
-    text) in every partition. A row the reader refuses is refused by calculate with the batch
-    program's reason, as in one process.
+    (float64) where every file has it so, else it holds objects in every partition. A row the
+    reader refuses has its reason in the ``read_error`` column, which every partition has when
+    one file has it, so that calculate refuses it with the batch program's reason, as in one
+    process and wherever the row goes.
     """
     files = _files(paths)
     blocksize = _block_bytes(blocksize)
@@ -243,6 +244,13 @@ def read_table(paths, *, sheet=None, include_path_column=False, blocksize=None):
                   for block in file_blocks]
     shapes = dask.compute(*[dask.delayed(_shape, pure=False)(f, sheet, block)
                             for f, block in pieces])
+    # A piece with rows it cannot read has their reasons in a column at its end: every partition
+    # gets that column, so that the reasons stay with their rows.
+    refused = any(columns[-1:] == [_table.REFUSALS] for columns, _, _ in shapes)
+    if refused:
+        shapes = [(columns, dtypes, rows) if _table.REFUSALS in columns
+                  else (columns + [_table.REFUSALS], dtypes + ["object"], rows)
+                  for columns, dtypes, rows in shapes]
     columns, dtypes = shapes[0][0], list(shapes[0][1])
     for (file, _), (other_columns, other_dtypes, _) in zip(pieces[1:], shapes[1:]):
         if other_columns != columns:
@@ -261,7 +269,7 @@ def read_table(paths, *, sheet=None, include_path_column=False, blocksize=None):
     kept = [i for i, rows in enumerate(lengths) if rows > 0] or [0]
     offsets = np.concatenate([[0], np.cumsum(lengths, dtype=np.int64)])
     parts = [dask.delayed(_read_partition, pure=False)(*pieces[i], sheet, int(offsets[i]), dtypes,
-                                                       path_column) for i in kept]
+                                                       path_column, refused) for i in kept]
     if lengths[kept[0]] > 0:
         divisions = [int(offsets[i]) for i in kept] + [int(offsets[kept[-1] + 1]) - 1]
     else:
@@ -331,17 +339,15 @@ def _shape(file, sheet, block):
     return [str(name) for name in table.columns], [str(t) for t in table.dtypes], len(table)
 
 
-def _read_partition(file, block, sheet, first_row, dtypes, path_column):
+def _read_partition(file, block, sheet, first_row, dtypes, path_column, refused):
     table = _read_piece(file, sheet, block)
     rows = len(table)
     table.index = pd.RangeIndex(first_row, first_row + rows)
+    if refused and _table.REFUSALS not in table.columns:
+        table[_table.REFUSALS] = pd.Series([""] * rows, index=table.index, dtype=object)
     for position, dtype in enumerate(dtypes):
         if str(table.dtypes.iloc[position]) != dtype:
             table.isetitem(position, table.iloc[:, position].astype(dtype))
-    errors = table.attrs.get(_table._ROW_ERRORS)
-    if errors:
-        table.attrs[_table._ROW_ERRORS] = {first_row + label: reason
-                                          for label, reason in errors.items()}
     if path_column is not None:
         table[path_column] = pd.Series([file] * rows, index=table.index, dtype=object)
     return table

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "models/calibration.hpp"
 #include "python/src/bindings.hpp"
+#include "tables/calibration_limits.hpp"
 
 namespace meltredox::python {
 
@@ -14,10 +14,10 @@ void bind_calibration(py::module_& m) {
       "calibration_limits",
       [] {
         py::list out;
-        for (const models::Calibration& c : models::calibrations()) {
-          const models::CompositionEnvelope& e = c.composition;
+        for (const tables::Calibration& c : tables::calibrations()) {
+          const tables::CompositionEnvelope& e = c.composition;
           py::dict composition;
-          const auto range = [](models::OxideRange r) { return py::make_tuple(r.low, r.high); };
+          const auto range = [](tables::OxideRange r) { return py::make_tuple(r.low, r.high); };
           composition["SiO2"] = range(e.sio2);
           composition["TiO2"] = range(e.tio2);
           composition["Al2O3"] = range(e.al2o3);

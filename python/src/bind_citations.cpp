@@ -4,14 +4,24 @@
 #include <string>
 
 #include "python/src/bindings.hpp"
-#include "python/src/table_input.hpp"
 #include "tables/citations.hpp"
+#include "tables/table_options.hpp"
 
 namespace meltredox::python {
 
 namespace py = pybind11;
 
 namespace {
+
+// The published models of a --models list ("" none), read as every door reads it; ValueError in
+// the engine's words for one that is not known.
+decltype(tables::TableSettings::models) selected_models(const std::string& list) {
+  tables::TableSettings settings;
+  if (const std::string why = settings.set(tables::TableOption::models, list); !why.empty()) {
+    throw py::value_error(why);
+  }
+  return settings.models;
+}
 
 py::list people(std::span<const tables::Author> authors) {
   py::list out;
@@ -48,7 +58,7 @@ void bind_citations(py::module_& m) {
       "model_names",
       [](const std::string& models) {
         std::vector<std::string> names;
-        for (const models::RedoxModel* model : selected_models(models).models) {
+        for (const auto* model : selected_models(models)) {
           names.emplace_back(model->name);
         }
         return names;
@@ -59,7 +69,7 @@ void bind_citations(py::module_& m) {
       "citations",
       [](const std::string& models) {
         const std::vector<tables::Reference> references =
-            tables::run_references(selected_models(models).models);
+            tables::run_references(selected_models(models));
         py::list records;
         for (const tables::Reference& reference : references) {
           records.append(record(reference));

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "meltredox/columns.hpp"
-#include "python/src/bindings.hpp"
 #include "meltredox/quantity_table.hpp"
+#include "python/src/bindings.hpp"
 
 namespace py = pybind11;
 

@@ -7,17 +7,13 @@ namespace meltredox::python {
 // The column call on numpy arrays, with the GIL released while it runs.
 void bind_columns(pybind11::module_& module);
 
-// The table layer: which column is which, and whole tables computed as the batch program
-// computes them.
+// The engine's registry of quantities and its reading of headers.
 void bind_tables(pybind11::module_& module);
 
-// Whole tables computed through the engine's run, and one row's draws.
-void bind_table_run(pybind11::module_& module);
+// One table as the engine computes it, and the options every front end reads alike.
+void bind_table(pybind11::module_& module);
 
-// Cells of DataFrame columns read as the engine reads them.
-void bind_cells(pybind11::module_& module);
-
-// CSV files read by the engine's reader into columns.
+// Tables read into columns: CSV files by the engine's reader, workbooks' cells by its rules.
 void bind_csv(pybind11::module_& module);
 
 // Where a CSV file may be cut into parts read apart.

@@ -13,8 +13,7 @@ PYBIND11_MODULE(_core, module) {
   meltredox::python::bind_columns(module);
   meltredox::python::bind_status(module);
   meltredox::python::bind_tables(module);
-  meltredox::python::bind_table_run(module);
-  meltredox::python::bind_cells(module);
+  meltredox::python::bind_table(module);
   meltredox::python::bind_csv(module);
   meltredox::python::bind_split(module);
   meltredox::python::bind_calibration(module);

@@ -59,14 +59,16 @@ def test_result_frames_record_what_made_them():
     table = pd.read_csv(os.path.join(EXAMPLES, "melt_inclusions_with_errors.csv"), comment="#")
     results = meltredox.calculate(table, models=["Borisov18"], draws=20, seed=7)
     assert results.attrs == {"meltredox_version": meltredox.__version__, "models": ["Borisov18"],
-                             "draws": 20, "seed": 7, "model_error": False}
+                             "draws": 20, "seed": 7, "model_error": True}
+    without = meltredox.calculate(table, draws=20, seed=7, model_error=False)
+    assert without.attrs["model_error"] is False
     plain = meltredox.calculate(table)
     assert plain.attrs == {"meltredox_version": meltredox.__version__, "models": [], "draws": 0,
                            "seed": 1, "model_error": False}
     assert meltredox.calculate(table.iloc[0], draws=5, seed=3).attrs["seed"] == 3
     drawn = meltredox.draws(table, table.index[0], draws=10, seed=2**64 - 1)
     assert drawn.attrs == {"meltredox_version": meltredox.__version__, "models": [], "draws": 10,
-                           "seed": 2**64 - 1, "model_error": False}
+                           "seed": 2**64 - 1, "model_error": True}
     assert meltredox.__version__ == meltredox._core.__version__
     # The validation's residuals, of every model.
     validation = Path(__file__).resolve().parents[2] / "validation" / "experiments.csv"

@@ -106,7 +106,7 @@ def test_many_files_read_by_the_batch_reader_equal_the_joined_table(client, tmp_
     header = "sample,SiO2,Al2O3,FeOT,FeOT_sd,MgO,CaO,Na2O,T_C,T_C_sd,P_kbar,DFMQ"
     rows = [f"MI-{i},{48 + i % 7},15.5,{8 + i % 5},0.3,7,11,2.6,{1100 + i},20,2,{i % 3 - 1}"
             for i in range(60)]
-    rows[13] = rows[13].replace(",15.5,", ",bdl,")   # a text cell: an object column there
+    rows[13] = rows[13].replace(",15.5,", ",bdl,")   # a text cell, which refuses its row
     rows[40] = '"MI-40"x' + rows[40][5:]                # a row the reader refuses
     cuts = [(0, 25), (25, 25), (25, 31), (31, 60)]      # the second file has no rows
     files = []
@@ -119,15 +119,18 @@ def test_many_files_read_by_the_batch_reader_equal_the_joined_table(client, tmp_
 
     frame = meltredox.dask.read_table(str(tmp_path / "part*.csv"), include_path_column=True)
     assert frame.npartitions == 3
-    assert frame["Al2O3"].dtype == object and frame["SiO2"].dtype == np.float64
+    # The quantities are numbers in every partition; the reasons of the rows not read are in
+    # a column that every partition has, though the last file has none.
+    assert frame["Al2O3"].dtype == np.float64 and frame["SiO2"].dtype == np.float64
+    assert list(frame.columns[-2:]) == ["read_error", "path"]
     read = frame.compute()
     assert read["path"].tolist() == [str(files[0])] * 25 + [str(files[2])] * 6 + \
         [str(files[3])] * 29
     alone = meltredox.calculate(meltredox.read_table(whole), draws=25, seed=3)
     result = client.compute(meltredox.dask.calculate(frame, draws=25, seed=3)).result(timeout=90)
-    pd.testing.assert_frame_equal(result.drop(columns="path"),
-                                  alone.astype({"Al2O3": object}), check_exact=True)
+    pd.testing.assert_frame_equal(result.drop(columns="path"), alone, check_exact=True)
     assert "text follows the closing quote" in result["error"].iloc[40]
+    assert result["error"].iloc[13] == 'column 3 (Al2O3): "bdl" is not a number'
 
     other = tmp_path / "other.csv"
     other.write_text(header.replace("T_C,", "T_K,") + "\n" + rows[0] + "\n")

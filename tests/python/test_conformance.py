@@ -34,7 +34,7 @@ def _separator(text):
     return ";" if header.count(";") > header.count(",") else ","
 
 
-@pytest.mark.parametrize("name", ["cells", "semicolons", "lines"])
+@pytest.mark.parametrize("name", ["cells", "semicolons", "lines", "refusals"])
 def test_every_row_is_the_batch_programs(name):
     status, out, _ = batch_run(TABLES / f"{name}.csv")
     assert status in (0, 1)
@@ -65,3 +65,33 @@ def test_a_table_the_batch_program_refuses_is_refused_with_its_words():
         meltredox.calculate(meltredox.read_table(TABLES / "duplicate.csv"))
     for reason in reasons:
         assert reason in str(raised.value)
+
+
+# The options Python's calculate takes by keyword, as the table engine names them.
+PYTHON_OPTIONS = {"draws", "seed", "first_row", "models", "model_error"}
+
+
+def option_cases():
+    lines = (TABLES / "options.tsv").read_text(encoding="utf-8").splitlines()
+    return [tuple((line + "\t").split("\t")[:3]) for line in lines if line and line[0] != "#"]
+
+
+@pytest.mark.parametrize("option, value, words", [
+    case for case in option_cases() if case[0] in PYTHON_OPTIONS])
+def test_the_options_are_read_with_every_doors_bounds_and_words(option, value, words):
+    settings = meltredox._core.TableSettings()
+    if words:
+        with pytest.raises(ValueError) as refused:
+            settings.set(option, value)
+        assert str(refused.value) == f"{option}: {words}"
+    else:
+        settings.set(option, value)
+    # A whole number as a Python int, through calculate itself.
+    if option in ("draws", "seed", "first_row") and value.lstrip("-").isdigit():
+        table = meltredox.read_table(TABLES / "cells.csv").iloc[:2]
+        if words:
+            with pytest.raises(ValueError) as refused:
+                meltredox.calculate(table, **{option: int(value)})
+            assert str(refused.value) == f"{option}: {words}"
+        else:
+            meltredox.calculate(table, **{option: int(value)})

@@ -77,7 +77,7 @@ def test_a_thread_that_cannot_start_is_a_runtime_error():
 def test_more_threads_than_cores_computes_the_same_bits():
     t = table(300, SiO2_sd=0.5, T_K_sd=10)
     one = meltredox.calculate(t, draws=50, jobs=1)
-    many = meltredox.calculate(t, draws=50, jobs=10**6)
+    many = meltredox.calculate(t, draws=50, jobs=meltredox._core.max_jobs)
     pd.testing.assert_frame_equal(one, many, check_exact=True)
 
 
@@ -116,9 +116,9 @@ def test_a_line_that_never_ends_is_a_value_error_at_the_limit():
 
 
 @pytest.mark.parametrize("keyword, value, words", [
-    ("seed", -1, "seed must be between 0 and 2\\*\\*64 - 1"),
+    ("seed", -1, "seed: -1 is not in range 0 to 18446744073709551615"),
     ("seed", 1.5, "seed must be a whole number"),
-    ("first_row", -3, "first_row must be between"),
+    ("first_row", -3, "first_row: -3 is not in range 0 to 8589934591"),
     ("draws", True, "draws must be a whole number"),
 ])
 def test_argument_errors_name_the_argument(keyword, value, words):
@@ -147,3 +147,59 @@ def test_the_text_cells_own_their_strings_across_chunks():
                 assert sys.getrefcount(text) == held + 3, (column, text)
     many.loc[0, "SiO2"] = -1.0
     assert t.loc[0, "SiO2"] == BASALT["SiO2"]
+
+
+def test_read_table_of_a_line_that_never_ends_is_refused_by_name():
+    with pytest.raises(ValueError, match="/dev/zero: line 1 is longer than the 1048576 bytes a "
+                                         "line may have: the input is not read further"):
+        meltredox.read_table("/dev/zero")
+
+
+def test_ctrl_c_stops_read_table_of_an_input_that_goes_on(tmp_path):
+    # A pipe that a writer keeps filling with rows, slowly enough not to fill the memory: a file
+    # that never ends, which only Ctrl-C stops.
+    pipe = tmp_path / "endless.csv"
+    os.mkfifo(pipe)
+    writer = subprocess.Popen(python(f"""
+        import time
+        with open({str(pipe)!r}, "w") as out:
+            out.write("sample,SiO2,Al2O3,FeOT,MgO,CaO,Na2O,T_C,P_kbar,DFMQ\\n")
+            rows = "MI,50,15,10,8,11,2.5,1200,1,0\\n" * 2000
+            while True:
+                out.write(rows)
+                time.sleep(0.01)
+        """), stderr=subprocess.DEVNULL)
+    reader = subprocess.Popen(python(f"""
+        import meltredox
+        print("started", flush=True)
+        meltredox.read_table({str(pipe)!r})
+        print("finished", flush=True)
+        """), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+        env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)})
+    try:
+        assert reader.stdout.readline().strip() == "started"
+        time.sleep(1.5)
+        sent = time.monotonic()
+        reader.send_signal(signal.SIGINT)
+        out, err = reader.communicate(timeout=60)
+        assert "finished" not in out and "KeyboardInterrupt" in err
+        assert time.monotonic() - sent < 10  # a generous bound: the machine may be busy
+    finally:
+        reader.kill()
+        writer.kill()
+        writer.wait()
+
+
+def test_read_tables_text_cells_own_their_strings(tmp_path):
+    path = tmp_path / "names.csv"
+    names = [f"MI-{k % 3}" if k % 2 else f"unique {k}" for k in range(3000)]
+    path.write_text("sample,note,SiO2\n" + "".join(f"{n},{'' if k % 5 else 'seen'},50\n"
+                                                   for k, n in enumerate(names)))
+    table = meltredox.read_table(path)
+    assert list(table["sample"]) == names
+    for column in ("sample", "note"):
+        cells = table[column].to_numpy()
+        for text in {id(cell): cell for cell in cells}.values():
+            held = sum(1 for cell in cells if cell is text)
+            # The cells, `text`, getrefcount's argument, and the loop's dict of them.
+            assert sys.getrefcount(text) == held + 3, (column, text)

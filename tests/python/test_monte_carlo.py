@@ -162,7 +162,7 @@ def test_what_cannot_be_drawn_is_refused_before_anything_is_computed():
         meltredox.calculate(table, draws=10, sd=table[["SiO2_Liq_Err"]].reset_index(drop=True))
     with pytest.raises(ValueError, match="names no input column"):
         meltredox.calculate(table, draws=10, sd=pd.DataFrame({"olivine": 1.0}, index=table.index))
-    with pytest.raises(ValueError, match="draws must be between 0 and 1048576"):
+    with pytest.raises(ValueError, match="draws: -1 is not in range 0 to 1048576"):
         meltredox.calculate(table, draws=-1)
     orphan = table.drop(columns="MnO_Liq")
     with pytest.raises(ValueError, match=r"\(MnO_Liq_Err\): an uncertainty of MnO, but the table"):

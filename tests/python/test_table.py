@@ -82,8 +82,8 @@ def test_units_and_keywords_give_the_same_bits_as_columns():
 @pytest.mark.parametrize(
     "keywords, error, words",
     [
-        (dict(T_K=1400.0), ValueError, "has a column for it already: 'T_K'"),
-        (dict(T_C=1200.0), ValueError, "has a column for it already: 'T_K'"),
+        (dict(T_K=1400.0), ValueError, r"column 13 \(T_K\) and keyword T_K both give T"),
+        (dict(T_C=1200.0), ValueError, r"column 13 \(T_K\) and keyword T_C both give T"),
         (dict(Temperature=1200.0), TypeError, "unexpected keyword argument 'Temperature'"),
         (dict(buffer="NNO"), ValueError, "offset="),
         (dict(jobs=0), ValueError, "jobs"),
@@ -186,8 +186,10 @@ def test_read_table_csv_semicolons_and_excel(tmp_path, examples):
     with_words.write_text("SiO2,Al2O3,MgO,CaO,Na2O,FeOT,T_K,P_kbar,DFMQ\n"
                           "50,15,8,11,2.5,10,1473.15,1,0\nNA,15,8,11,2.5,10,1473.15,1,0\n")
     table = meltredox.read_table(with_words)
-    assert table["SiO2"].dtype == object  # "NA" is text, as the batch program reads it
-    assert '"NA" is not a number' in meltredox.calculate(table)["error"].iloc[1]
+    # "NA" is text, as the batch program reads it: not a number, and its row says so.
+    assert table["SiO2"].dtype == np.float64 and np.isnan(table["SiO2"].iloc[1])
+    assert list(table["read_error"]) == ["", 'column 1 (SiO2): "NA" is not a number']
+    assert meltredox.calculate(table)["error"].iloc[1] == 'column 1 (SiO2): "NA" is not a number'
     with pytest.raises(ValueError, match="no sheets"):
         meltredox.read_table(with_words, sheet="x")
     # A row of the wrong width keeps its place and its cells, and is refused as the batch
@@ -233,8 +235,69 @@ def test_read_table_rounds_every_number_as_the_batch_program(tmp_path, separator
     if separator != ",":
         texts = [t.replace(".", ",") if "e" not in t else t for t in texts]
     path = tmp_path / "numbers.csv"
-    path.write_text("x" + separator + "y\n" + "".join(f"{t}{separator}inf\n" for t in texts))
+    path.write_text("SiO2" + separator + "MgO\n" + "".join(f"{t}{separator}inf\n" for t in texts))
     table = meltredox.read_table(path)
-    assert same_bits(table["x"], [meltredox._core.parse_number(t.replace(",", ".")) for t in texts])
-    assert same_bits(table["x"], values)
-    assert table["y"].dtype == object and set(table["y"]) == {"inf"}  # a word, not a number
+    assert same_bits(table["SiO2"],
+                     [meltredox._core.parse_number(t.replace(",", ".")) for t in texts])
+    assert same_bits(table["SiO2"], values)
+    # A word, not a number.
+    assert np.isnan(table["MgO"]).all() and set(table["read_error"]) == {
+        'column 2 (MgO): "inf" is not a number'}
+
+
+def test_read_table_keeps_the_columns_it_does_not_read_as_text(tmp_path):
+    path = tmp_path / "ids.csv"
+    path.write_text("sample,SiO2,Al2O3,FeOT,MgO,CaO,Na2O,T_C,P_kbar,DFMQ,Cr2O3_Liq,SiO2_sd\n"
+                    "007,50,15,10,8,11,2.5,1200,1,0,0.05,0.5\n"
+                    "12345678901234567890,50,15,10,8,11,2.5,1200,1,0,,n.d.\n")
+    table = meltredox.read_table(path)
+    # As the batch program passes them through: the identifiers keep their digits.
+    assert list(table["sample"]) == ["007", "12345678901234567890"]
+    assert table["Cr2O3_Liq"].iloc[0] == "0.05" and np.isnan(table["Cr2O3_Liq"].iloc[1])
+    assert table["SiO2"].dtype == np.float64 and table["T_C"].dtype == np.float64
+    # An uncertainty keeps a cell that is no number: only draws read it, and refuse its row.
+    assert list(table["SiO2_sd"]) == [0.5, "n.d."]
+    assert meltredox.calculate(table, draws=10)["error"].iloc[1] == \
+        'column 12 (SiO2_sd): "n.d." is not a number'
+    # A table of results read back has the model's columns as numbers, its texts as text.
+    results = tmp_path / "results.csv"
+    meltredox.calculate(table, models="KC91").to_csv(results, index=False)
+    again = meltredox.read_table(results)
+    assert again["Fe3_FeT_calc"].dtype == np.float64 and again["Fe3_FeT_KC91"].dtype == np.float64
+    assert again["solver"].iloc[0] == "converged" and again["sample"].iloc[0] == "007"
+
+
+def test_a_workbook_is_read_by_the_rules_of_a_csv(tmp_path):
+    openpyxl = pytest.importorskip("openpyxl")
+    header = ["sample", "SiO2", "Al2O3", "FeOT", "MgO", "CaO", "Na2O", "T_C", "P_kbar", "DFMQ"]
+    rows = [["007", 50, 15, 10, 8, 11, 2.5, 1200, 1, 0],
+            ["NA silica", "NA", 15, 10, 8, 11, 2.5, 1200, 1, 0],
+            ["n/a offset", 50.5, 15, 10, 8, 11, 2.5, 1200, 1, "n/a"],
+            [None] * 10,  # a blank row, skipped as a blank line is
+            ["last", 50, 15.0, 10, 8, 11, 2.5, 1200, 1, 1]]
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.append([None] * 10)  # above the header: skipped
+    for row in [header, *rows]:
+        sheet.append(row)
+    book.save(tmp_path / "melts.xlsx")
+    text = "\n".join(",".join("" if v is None else str(v) for v in row) for row in [header, *rows])
+    (tmp_path / "melts.csv").write_text(text + "\n")
+
+    from_book = meltredox.read_table(tmp_path / "melts.xlsx")
+    from_text = meltredox.read_table(tmp_path / "melts.csv")
+    # The same text, the same frame and the same answer: NA and n/a refuse their rows, as CSV
+    # cells do, rather than being read as empty (an offset that is not there would switch the
+    # row to its iron state).
+    pd.testing.assert_frame_equal(from_book, from_text)
+    errors = list(meltredox.calculate(from_book)["error"])
+    assert errors == ["", 'column 2 (SiO2): "NA" is not a number',
+                      'column 10 (DFMQ): "n/a" is not a number', ""]
+
+    # A repeated header is kept, and the table refused as the batch program refuses a CSV's.
+    sheet["C2"] = "SiO2"
+    book.save(tmp_path / "twice.xlsx")
+    twice = meltredox.read_table(tmp_path / "twice.xlsx")
+    assert list(twice.columns[:3]) == ["sample", "SiO2", "SiO2"]
+    with pytest.raises(ValueError, match=r"column 2 \(SiO2\) and column 3 \(SiO2\) both give SiO2"):
+        meltredox.calculate(twice)

@@ -549,6 +549,30 @@ TEST(CsvTable, DigitsAndModels) {
   EXPECT_EQ(cell(output, 1, "outside_calibration"), "Moretti2005;KC91;ONeill18");
 }
 
+TEST(CsvTable, ARowsRefusalTravelsWithItInItsReadErrorCell) {
+  // A table read by meltredox.read_table and written out again: its read_error column refuses
+  // the rows that hold a reason, with that reason, before their cells are read.
+  const std::string table = header + ",read_error\n" + good_rows[0] + ",\n" +
+                            "was quoted,50.0,1.5,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,"
+                            "1.0,0,,  text follows the closing quote  \n" +
+                            "not a number,50.0,x,15.0,10.0,,,0.2,8.0,11.0,2.5,0.5,0.2,1.0,1473.15,"
+                            "1.0,0,,column 2 (SiO2): \"NA\" is not a number\n" +
+                            good_rows[2] + ", \n";
+  const testing::TableRun run = run_table(table);
+  const std::vector<std::pair<std::uint64_t, std::string>> errors = {
+      {3, "text follows the closing quote"},
+      {4, "column 2 (SiO2): \"NA\" is not a number"},
+  };
+  EXPECT_EQ(run.row_errors, errors);
+  const auto output = records_of(run.output);
+  ASSERT_EQ(output.size(), 5U);
+  EXPECT_EQ(cell(output, 3, "error"), errors[1].second);
+  EXPECT_EQ(cell(output, 3, "read_error"), errors[1].second);  // passed through as it is
+  EXPECT_EQ(cell(output, 4, "solver"), "converged");
+  const auto alone = records_of(run_table(table_of({good_rows[0]})).output);
+  EXPECT_EQ(cell(output, 1, "Fe3_FeT_calc"), cell(alone, 1, "Fe3_FeT_calc"));
+}
+
 }  // namespace
 }  // namespace meltredox::tables
 

@@ -167,5 +167,42 @@ TEST(TableLayout, MissingAsZeroLetsTheRequiredOxidesBeAbsent) {
   EXPECT_EQ(layout.taken_as_zero.size(), 9U);
 }
 
+TEST(TableLayout, TheRowsRefusalsAndTheKeywordsNamesAreTheTablesOwn) {
+  const std::vector<std::string> headers = {"SiO2", "Al2O3",  "MgO",          "CaO",  "Na2O",
+                                            "FeOT", "P_kbar", " Read_Error ", "DFMQ", "T_C"};
+  const TableLayout layout =
+      read_layout(headers, {.extra_columns = 1, .extra_labels = {"keyword T_C"}});
+  ASSERT_TRUE(layout.ok()) << all_errors(layout);
+  EXPECT_EQ(layout.refusal_column, 7U);
+  EXPECT_TRUE(layout.passed_through.empty());  // read, not passed through unread
+  EXPECT_EQ(column_label(layout, 9), "keyword T_C");
+  EXPECT_EQ(column_label(read_layout(headers, {.extra_columns = 1}), 9), "T_C (for every row)");
+
+  std::vector<std::string> twice = headers;
+  twice.insert(twice.begin(), "read_error");
+  EXPECT_NE(all_errors(read_layout(twice, {.extra_columns = 1}))
+                .find("column 1 (read_error) and column 9 ( Read_Error ) both give the rows' "
+                      "refusals"),
+            std::string::npos);
+}
+
+TEST(TableLayout, AHeaderOfTwoUnitsSaysWhichNameEachWouldHave) {
+  std::vector<std::string> headers = {"SiO2", "Al2O3",   "MgO",         "CaO", "Na2O",
+                                      "FeOT", "T_C (K)", "P_MPa (bar)", "DFMQ"};
+  const std::string errors = all_errors(read_layout(headers));
+  EXPECT_NE(errors.find("column 7 (T_C (K)): the name says °C and the unit 'K': name it T_K for "
+                        "K, or T_C for °C"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("column 8 (P_MPa (bar)): the name says MPa and the unit 'bar': name it "
+                        "P_bar for bar, or P_MPa for MPa"),
+            std::string::npos)
+      << errors;
+  headers[6] = "T_C (mol)";  // a unit that is no temperature's names one name only
+  EXPECT_NE(all_errors(read_layout(headers))
+                .find("the name says °C and the unit 'mol': name it T_C for °C"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace meltredox::tables
