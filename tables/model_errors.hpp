@@ -16,6 +16,9 @@
 
 namespace meltredox::tables {
 
+// This model's name beside the published models' ("Moretti2005"), as the tables name it.
+using models::project_model_name;
+
 // The domain of this model's error in a row, and of each published model's (in the options'
 // order); a null domain where a model has no table. Judged at the row's ΔNNO: its given fO2,
 // or, for a row that gives its iron, the fO2 each model itself computes of it.

@@ -17,7 +17,7 @@ from ._arrays import iron_split, oxygen_fugacity
 from ._cite import cite
 from ._core import __version__, default_threads
 from ._one_melt import MeltResult, calculate_melt
-from ._table import TableNotice, calculate, draws, read_table
+from ._table import TableNotice, calculate, draws, model_error_intervals, read_table
 
 __all__ = [
     "__version__",
@@ -26,6 +26,7 @@ __all__ = [
     "cite",
     "default_threads",
     "draws",
+    "model_error_intervals",
     "iron_split",
     "MeltResult",
     "oxygen_fugacity",

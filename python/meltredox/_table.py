@@ -363,20 +363,24 @@ def calculate(
 
 
 def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=None,
-          missing_as_zero=False, first_row=0, model_error=None, **columns):
+          missing_as_zero=False, first_row=0, model_error=None, models=None, **columns):
     """The Monte Carlo draws behind one row of ``calculate(table, draws=..., seed=..., sd=...)``,
     for a histogram: a DataFrame of ``draws`` rows (the draw's number as index) holding each
     input the row gives as it was drawn, in the library's units (``SiO2`` ... ``H2O``, ``FeOT``,
     ``Fe2O3``, ``FeO``, ``Fe3_FeT``, ``T_K``, ``P_kbar``, the offset as ``DNNO`` or ``DFMQ``),
-    the draw's results (``Fe3_FeT_calc``, ``Fe2O3_calc``, ``FeO_calc``, ``DNNO_calc``,
-    ``DFMQ_calc``, ``logfO2``; NaN where the draw failed) and its ``status``.
+    with the model's own error r drawn into the draw (``model_error``: log10(Fe3+/Fe2+)
+    calculated − measured, absent with ``model_error=False``), the draw's results
+    (``Fe3_FeT_calc``, ``Fe2O3_calc``, ``FeO_calc``, ``DNNO_calc``, ``DFMQ_calc``, ``logfO2``;
+    NaN where the draw failed), with ``models`` each published model's (``Fe3_FeT_<model>``
+    where the row has an offset, ``logfO2_<model>`` where it gives its iron), and its
+    ``status``.
 
     ``row`` is a label of the table's index; its draws are those ``calculate`` summarises for
     it. The other arguments are calculate's. Raises ValueError with the row's reason when the
     row cannot be computed or one of its uncertainties is refused.
     """
     table = _as_frame(table, "draws")
-    settings = _settings(draws, seed, first_row, None, model_error)
+    settings = _settings(draws, seed, first_row, models, model_error)
     if settings.draws == 0:
         raise ValueError("draws: the draws of a row are at least 1")
     core = _prepare(table, buffer, offset, missing_as_zero, settings, sd, columns, "draws")
@@ -393,9 +397,24 @@ def draws(table, row, *, draws=1000, seed=None, sd=None, buffer=None, offset=Non
     frame = pd.DataFrame({**drawn["inputs"], **drawn["outputs"]})
     frame["status"] = _arrays.status_names(drawn["status"])
     frame.index.name = "draw"
-    frame.attrs.update(_run_attrs.run_attrs(models=None, draws=settings.draws, seed=settings.seed,
-                                            model_error=settings.model_error))
+    frame.attrs.update(_run_attrs.run_attrs(models=models, draws=settings.draws,
+                                            seed=settings.seed, model_error=settings.model_error))
     return frame
+
+
+def model_error_intervals(table, *, buffer=None, offset=None, models=None, missing_as_zero=False,
+                          **columns):
+    """The intervals each model's own error alone gives every row's result, with no draws:
+    {model: DataFrame with the table's index and the columns ``p2.5``, ``p16``, ``p50``, ``p84``,
+    ``p97.5``}, this model ("Moretti2005") first, then each of ``models``. Of the model's
+    Fe3+/ΣFe for a row with an offset, of its log fO2 for a row that gives its iron; NaN for a
+    row without a result. The arguments are calculate's."""
+    table = _as_frame(table, "model_error_intervals")
+    settings = _settings(0, None, 0, models, None, None)
+    core = _prepare(table, buffer, offset, missing_as_zero, settings, None, columns,
+                    "model_error_intervals")
+    return {model: pd.DataFrame(columns, index=table.index)
+            for model, columns in core.model_error_intervals().items()}
 
 
 def _result_frame(table, own, copies, computed):

@@ -126,12 +126,13 @@ def ferric_curve(
     labels=None,
     models=None,
     errors="p16-p84",
+    band=True,
     ax=None,
     jobs=None,
     **conditions,
 ):
     """Fe3+/ΣFe against the offset from this model's ``buffer`` ("FMQ" or "NNO"), one curve per
-    melt.
+    melt, with this model's own error as a band.
 
     ``melts`` is one melt (a mapping or a Series) or a DataFrame of melts, in the spellings of
     :func:`meltredox.calculate`, with FeOT; what it lacks (``T_K=``, ``P_kbar=``, ``H2O=``, ...)
@@ -151,8 +152,14 @@ def ferric_curve(
     ``(offsets, fe3_fet, offset_sd, fe3_fet_sd)``. A point whose row names a melt drawn (its
     first text column, or the same index as ``melts``) takes that melt's colour or marker.
 
+    ``band`` (default True) shades, about each melt's curve of this model, the 16th to 84th
+    percentile of the truth that its own error alone gives, as measured on experiments
+    (docs/validation.md): the interval the page and the draws use. It steps where the experiments
+    it is drawn from change (ΔNNO −1 and +3, the edge of the model's calibration).
+
     Returns the Axes; each curve is a Line2D whose data are the offsets and the computed
-    Fe3+/ΣFe, labelled "<melt>" for this model and "<melt>, <model>" for the others.
+    Fe3+/ΣFe, labelled "<melt>" for this model and "<melt>, <model>" for the others; each band a
+    PolyCollection labelled "<melt>, own error 68 %".
     """
     buffer = _table.buffer_name(buffer)
     offsets = (_default_offsets(measured, buffer, errors) if offsets is None
@@ -164,6 +171,7 @@ def ferric_curve(
     ax, owned = _style.new_axes(ax)
     with _style.figure_style(owned):
         curves = _curves(table, buffer, offsets, model_names, jobs, conditions)
+        bands = _bands(table, buffer, offsets, conditions) if band else None
         styles = []
         for position, name in enumerate(names):
             if model_names:
@@ -173,6 +181,10 @@ def ferric_curve(
             else:
                 colour, linestyle, marker = _style.melt_style(position)
             styles.append((colour, linestyle, marker))
+            if bands is not None:
+                low, high = bands[position]
+                ax.fill_between(offsets, low, high, color=colour, alpha=0.15, linewidth=0,
+                                label=f"{name}, own error 68 %")
             ax.plot(offsets, curves[position][_table.result_column("fe3_fet")], color=colour,
                     linestyle=linestyle, label=name)
             for model in model_names:
@@ -185,7 +197,7 @@ def ferric_curve(
                                     bool(model_names))
     ax.set_xlabel(_columns.result_label(f"D{buffer}_calc"))
     ax.set_ylabel(_columns.FE3_LABEL)
-    handles, title = _curve_legend(names, styles, model_names, points)
+    handles, title = _curve_legend(names, styles, model_names, points, band)
     _style.legend(ax, handles, owned, title=title)
     return ax
 
@@ -214,6 +226,18 @@ def _curves(table, buffer, offsets, model_names, jobs, conditions):
     return [results.iloc[k * rows:(k + 1) * rows] for k in range(len(table))]
 
 
+def _bands(table, buffer, offsets, conditions):
+    """Each melt's 16th and 84th percentile of this model's Fe3+/ΣFe from its own error alone,
+    at every offset: a (low, high) pair of arrays per melt."""
+    rows = len(offsets)
+    repeated = table.iloc[np.repeat(np.arange(len(table)), rows)].reset_index(drop=True)
+    own = _table.model_error_intervals(repeated, buffer=buffer,
+                                       offset=np.tile(offsets, len(table)),
+                                       **conditions)[_style.THIS_MODEL]
+    return [(own["p16"].to_numpy()[k * rows:(k + 1) * rows],
+             own["p84"].to_numpy()[k * rows:(k + 1) * rows]) for k in range(len(table))]
+
+
 @dataclass
 class _MeasuredPoints:
     """What the measured points of a curve figure came to, for its legend."""
@@ -224,7 +248,7 @@ class _MeasuredPoints:
     bars: object = None  # what the error bars are
 
 
-def _curve_legend(names, styles, model_names, points):
+def _curve_legend(names, styles, model_names, points, band=False):
     handles = []
     many = len(names) > 1
     if model_names:
@@ -251,6 +275,12 @@ def _curve_legend(names, styles, model_names, points):
         handles.append(_style.proxy(_style.BLACK, marker="o", label="measured"))
     if points.outside:
         handles.append(_style.outside_proxy())
+    if band:
+        from matplotlib.patches import Patch
+
+        colour = styles[0][0] if len(names) == 1 or model_names else _style.GREY
+        handles.append(Patch(facecolor=colour, alpha=0.15, linewidth=0,
+                             label="this model's own error, 16–84 %"))
     title_lines = []
     if not many and model_names:
         title_lines.append(names[0])

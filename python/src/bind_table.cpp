@@ -104,7 +104,8 @@ void bind_table(py::module_& m) {
       .def("read_extra", &TableObject::read_extra, py::arg("extra"), py::arg("value"),
            py::arg("keyword"), py::arg("data") = false)
       .def("compute", &TableObject::compute, py::arg("copy") = py::list())
-      .def("draw_row", &TableObject::draw_row, py::arg("row"));
+      .def("draw_row", &TableObject::draw_row, py::arg("row"))
+      .def("model_error_intervals", &TableObject::model_error_intervals);
 
   m.def("check_constant_name", &tables::check_constant_name, py::arg("name"),
         "Why `name` cannot name a value given for every row (a keyword), or \"\"");

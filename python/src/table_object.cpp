@@ -320,6 +320,50 @@ py::dict TableObject::compute(const py::list& copy) {
   return result;
 }
 
+py::dict TableObject::model_error_intervals() {
+  const tables::ChunkInput table = input();
+  const tables::ChunkOptions options = chunk_options(settings_);
+  tables::ChunkOutput out;
+  std::vector<std::vector<tables::ModelErrorInterval>> rows(rows_);
+  {
+    const py::gil_scoped_release released;
+    tables::ChunkCalculator calculator(layout_, options);
+    calculator.compute(table, out);
+    for (std::size_t i = 0; i < rows_; ++i) {
+      rows[i] = calculator.model_error_intervals(out, i);
+    }
+  }
+  // By model, five arrays of the rows, NaN where a row has no interval of that model.
+  std::vector<std::string> models = {std::string(tables::project_model_name)};
+  for (const auto* model : options.models) {
+    models.emplace_back(model->name);
+  }
+  static constexpr const char* statistics[] = {"p2.5", "p16", "p50", "p84", "p97.5"};
+  py::dict result;
+  for (const std::string& model : models) {
+    py::dict columns;
+    std::vector<py::array_t<double>> arrays;
+    for (const char* statistic : statistics) {
+      arrays.emplace_back(static_cast<py::ssize_t>(rows_));
+      std::fill_n(arrays.back().mutable_data(), rows_, std::numeric_limits<double>::quiet_NaN());
+      columns[statistic] = arrays.back();
+    }
+    for (std::size_t i = 0; i < rows_; ++i) {
+      for (const tables::ModelErrorInterval& interval : rows[i]) {
+        if (interval.model == model) {
+          const double values[] = {interval.p2_5, interval.p16, interval.p50, interval.p84,
+                                   interval.p97_5};
+          for (std::size_t k = 0; k < arrays.size(); ++k) {
+            arrays[k].mutable_data()[i] = values[k];
+          }
+        }
+      }
+    }
+    result[py::str(model)] = columns;
+  }
+  return result;
+}
+
 py::dict TableObject::draw_row(std::size_t row) {
   if (row >= rows_) {
     throw py::index_error("row " + std::to_string(row) + " of a table of " + std::to_string(rows_));
@@ -343,6 +387,7 @@ py::dict TableObject::draw_row(std::size_t row) {
     return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
   };
   py::dict inputs;
+  // The draws' inputs by their streams.
   for (std::size_t q = 0; q < input_quantities.size(); ++q) {
     const std::vector<double>& values = drawn.inputs[q];
     const bool present =
@@ -350,8 +395,9 @@ py::dict TableObject::draw_row(std::size_t row) {
     if (!present) {
       continue;  // an input this row does not give
     }
-    std::string name(input_quantities[q].label);
-    if (input_quantities[q].quantity == Quantity::offset) {
+    const InputQuantity& quantity = *input_of_stream(static_cast<unsigned>(q));
+    std::string name(quantity.label);
+    if (quantity.quantity == Quantity::offset) {
       // The library's offset: above the model's NNO for a DNNO or DNNO_Frost91 row, its FMQ
       // for the others.
       name = "DFMQ";
@@ -366,9 +412,24 @@ py::dict TableObject::draw_row(std::size_t row) {
     }
     inputs[py::str(name)] = array_of(values);
   }
+  if (!drawn.own_error.empty()) {
+    inputs["model_error"] = array_of(drawn.own_error);
+  }
   py::dict outputs;
   for (std::size_t o = 0; o < tables::monte_carlo_bases.size(); ++o) {
     outputs[py::str(std::string(tables::monte_carlo_bases[o]))] = array_of(drawn.outputs[o]);
+  }
+  // Each published model's result of each draw, named as calculate names its column: its
+  // Fe3+/ΣFe where the row has an offset, its log fO2 where it gives its iron.
+  bool iron_split = false;
+  for (const tables::Field field : tables::fields_of(tables::Role::offset)) {
+    const double* column = table.column[tables::index(field)];
+    iron_split = iron_split || (column != nullptr && !std::isnan(column[row]));
+  }
+  for (std::size_t m = 0; m < options.models.size(); ++m) {
+    const std::string model(options.models[m]->name);
+    outputs[py::str((iron_split ? "Fe3_FeT_" : "logfO2_") + model)] =
+        array_of(drawn.model_outputs[m]);
   }
   py::array_t<std::uint8_t> status(static_cast<py::ssize_t>(drawn.status.size()));
   for (std::size_t d = 0; d < drawn.status.size(); ++d) {

@@ -55,6 +55,12 @@ class TableObject {
   // reason when the row, or one of its uncertainties, is refused.
   pybind11::dict draw_row(std::size_t row);
 
+  // The intervals each model's own error alone gives every row's result, no draws: {model:
+  // {"p2.5", "p16", "p50", "p84", "p97.5": float64 arrays of the rows}}, this model's first
+  // ("Moretti2005"), of its Fe3+/ΣFe for a row with an offset, of its log fO2 for the others;
+  // NaN where a row has no result.
+  pybind11::dict model_error_intervals();
+
  private:
   void take(std::size_t column, pybind11::array_t<double> numbers,
             std::vector<std::pair<std::size_t, std::string>> refusals);

@@ -184,3 +184,29 @@ def test_the_example_file_with_its_comment_lines_gives_the_batch_programs_bits(
     for column in monte_carlo_columns():
         expected = np.array([float(c) if c else np.nan for c in theirs[column]])
         assert same_bits(expected, ours[column]), column
+
+
+def test_each_models_own_error_is_in_the_draws_and_what_they_summarise():
+    table = inclusions(3)
+    results = meltredox.calculate(table, draws=800, seed=5, models="KC91")
+    assert results.attrs["model_error"] is True
+    for position, label in enumerate(table.index):
+        drawn = meltredox.draws(table, label, draws=800, seed=5, models="KC91")
+        # The model's error drawn into every draw, on a stream of its own: the inputs' draws
+        # are those of the analytical part alone.
+        plain = meltredox.draws(table, label, draws=800, seed=5, model_error=False)
+        assert "model_error" in drawn.columns and "model_error" not in plain.columns
+        assert drawn["model_error"].std() > 0.05
+        for name in plain.columns:
+            if name not in BASES and name != "status":
+                assert same_bits(drawn[name], plain[name]), name
+        # The published model's draws are what its own statistics summarise.
+        row = results.loc[label]
+        column = "Fe3_FeT_KC91" if "Fe3_FeT_KC91" in drawn.columns else "logfO2_KC91"
+        levels = [row[f"{column}_{s}"] for s in ["p2.5", "p16", "p50", "p84", "p97.5"]]
+        values = drawn[column].dropna()
+        assert same_bits(np.percentile(values, [2.5, 16, 50, 84, 97.5]), levels), column
+    with pytest.raises(TypeError, match="model_error must be True or False, not 'yes'"):
+        meltredox.calculate(table, draws=10, model_error="yes")
+    with pytest.raises(ValueError, match="give draws= with it"):
+        meltredox.calculate(table, model_error=True)

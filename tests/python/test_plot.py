@@ -151,7 +151,8 @@ def test_ferric_curve_gives_each_published_model_its_colour_and_each_melt_a_line
     assert {line.get_linestyle() for line in basalt} != {line.get_linestyle() for line in andesite}
     # One entry per model and one per melt, not one per curve.
     assert legend_texts(ax) == ["Moretti 2005", "Kress & Carmichael 1991", "Borisov et al. 2018",
-                                "O'Neill et al. 2018", "Putirka 2016", "basalt", "andesite"]
+                                "O'Neill et al. 2018", "Putirka 2016", "basalt", "andesite",
+                                "this model's own error, 16–84 %"]
     one = meltredox.plot.ferric_curve(MELTS.iloc[[0]], offsets=offsets, models=["kc91"])
     assert [line.get_label() for line in one.lines] == ["basalt", "basalt, KC91"]
     assert one.get_legend().get_title().get_text() == "basalt"
@@ -207,7 +208,7 @@ def test_a_long_legend_goes_beside_the_axes_which_keep_their_size():
             assert legend.x0 >= box.x1  # to their right
             assert legend.y0 >= 0 and legend.y1 <= ax.figure.bbox.height  # and all of it seen
     assert widths[1] > 0.9 * widths[0]
-    assert len(legend_texts(long)) == 30
+    assert len(legend_texts(long)) == 30 + 1  # the melts and the band
 
 
 def test_results_draw_each_analysis_with_its_error_bars(inclusions, tmp_path):
@@ -405,3 +406,20 @@ def test_plot_arguments_that_do_not_fit_raise():
         meltredox.plot.ferric_curve(MELTS, measured=pd.DataFrame({"Fe3Fet": [0.1]}))
     with pytest.raises(ValueError, match="3 arrays"):
         meltredox.plot.ferric_curve(MELTS, measured=([0.0], [0.1], [0.2]))
+
+
+def test_ferric_curve_shades_this_models_own_error():
+    offsets = np.linspace(-2.0, 2.0, 9)
+    ax = meltredox.plot.ferric_curve(MELTS.iloc[:1], offsets=offsets)
+    (band,) = ax.collections
+    assert band.get_label().endswith(", own error 68 %")
+    melt = MELTS.drop(columns="DFMQ").iloc[[0] * len(offsets)].reset_index(drop=True)
+    own = meltredox.model_error_intervals(melt, buffer="FMQ", offset=offsets)["Moretti2005"]
+    # The band's outline holds the 16th and 84th percentiles, about the curve.
+    vertices = band.get_paths()[0].vertices
+    curve = ax.lines[0].get_ydata()
+    assert np.all(own["p16"].to_numpy() < curve) and np.all(curve < own["p84"].to_numpy())
+    for y in own["p16"].tolist() + own["p84"].tolist():
+        assert np.isclose(vertices[:, 1], y).any()
+    assert "this model's own error, 16–84 %" in legend_texts(ax)
+    assert not meltredox.plot.ferric_curve(MELTS.iloc[:1], offsets=offsets, band=False).collections
