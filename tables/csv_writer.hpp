@@ -12,7 +12,8 @@ namespace meltredox::tables {
 
 // Writes RFC 4180 rows through one fixed buffer: a cell is quoted only when it holds the
 // separator, a quote or a line end, rows end with LF, and numbers are written in their shortest
-// exact form (or to `digits` significant digits); a NaN is an empty cell.
+// exact form (or to `digits` significant digits); a NaN is an empty cell. The text is always
+// UTF-8: an ill-formed sequence in a cell is written as U+FFFD (tables/utf8_text.hpp).
 class CsvWriter {
  public:
   static constexpr std::size_t default_buffer_size = std::size_t{1} << 16;
@@ -53,6 +54,7 @@ class CsvWriter {
     }
     row_started_ = true;
   }
+  void write_text(std::string_view cell);
   void append(const char* data, std::size_t size);
   // Room for `size` more bytes: by handing the buffer to the stream, or by growing it when there
   // is no stream.

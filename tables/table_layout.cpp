@@ -156,8 +156,8 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
           reading.unit.empty()
               ? std::string(field == Field::temperature ? "a temperature" : "a pressure") +
                     " needs its unit"
-              : "the unit '" + reading.unit + "' is not one of " + std::string(field_name(field)) +
-                    "'s";
+              : "the unit '" + without_controls(reading.unit) + "' is not one of " +
+                    std::string(field_name(field)) + "'s";
       layout.errors.push_back(column_label(layout, column) + ": " + problem +
                               " (accepted: " + accepted_headers(field) + ")");
       continue;
