@@ -210,6 +210,13 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
       continue;
     }
 
+    const double t = library.temperature_k[i];
+    const double typed_t = in.column[index(Field::temperature)][i];
+    const Unit t_unit = layout.unit_of[index(Field::temperature)];
+    if (std::string hot = temperature_refusal(typed_t, t_unit, t); !hot.empty()) {
+      refuse(i, label(Field::temperature) + std::move(hot));
+      continue;
+    }
     std::string& warning = out.warning[i];
     if (out.status[i] == Status::step_limit) {
       append(warning,
@@ -218,12 +225,14 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
       append(warning,
              "the polymerisation solve met a vanishing derivative: the results are doubtful");
     }
-    const double t = library.temperature_k[i];
     if (t < lowest_melt_temperature_k) {
-      const bool kelvin_column = layout.unit_of[index(Field::temperature)] == Unit::kelvin;
+      const bool kelvin_column = t_unit == Unit::kelvin;
       append(warning, "T = " + number_text(t, 6) + " K is below " +
                           number_text(lowest_melt_temperature_k) + " K" +
                           (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
+    }
+    if (std::string hot = temperature_warning(typed_t, t_unit, t); !hot.empty()) {
+      append(warning, hot);
     }
     double total = 0.0;  // an absent content adds 0, which changes no sum
     for (std::size_t k = 0; k < content_count; ++k) {

@@ -87,6 +87,39 @@ TEST(Plausibility, PressureAboveTheModelsRangeSaysWhichUnitWouldFit) {
             "range (up to 30 kbar): typed in bar?)");
 }
 
+TEST(Plausibility, TemperatureAboveTheHottestCalibrationAndAboveAnyMelt) {
+  struct Case {
+    std::string header;
+    std::string value;
+    std::string warning;
+    std::string error;
+  };
+  const std::string hot = " is above 2200 K, the hottest calibration of the models";
+  const std::string melt =
+      " is above 5000 K, which no silicate melt reaches: a date, a time stamp "
+      "or another column's number?";
+  const std::vector<Case> cases = {
+      {"T_C", "1200", "", ""},
+      {"T_K", "2200", "", ""},
+      {"T_K", "2500", "T = 2500 K" + hot, ""},
+      // Kelvin typed under a Celsius header: the number would be a melt's temperature as K.
+      {"T_C", "2000", "T = 2000 °C (2273.15 K)" + hot + ": typed in K under a °C header?", ""},
+      {"T_C", "2500", "T = 2500 °C (2773.15 K)" + hot, ""},
+      {"T_K", "5000", "T = 5000 K" + hot, ""},
+      {"T_K", "5000.5", "", "column 12 (T_K): T = 5000.5 K" + melt},
+      {"T_C", "1e5", "", "column 12 (T_C): T = 100000 °C (100273 K)" + melt},
+      {"T (°C)", "1577836800", "", "column 12 (T (°C)): T = 1577836800 °C (1.57784e+09 K)" + melt},
+  };
+  for (const Case& c : cases) {
+    const Results out = compute(oxides + ",FeOT,H2O," + c.header + ",P_kbar,DFMQ\n" + basalt +
+                                ",10,0," + c.value + ",1,0\n");
+    EXPECT_EQ(out.at(0, "warning"), c.warning) << c.header << " " << c.value;
+    EXPECT_EQ(out.at(0, "error"), c.error) << c.header << " " << c.value;
+    EXPECT_EQ(out.at(0, "solver"), c.error.empty() ? "converged" : "") << c.value;
+    EXPECT_EQ(out.at(0, "Fe3_FeT_calc").empty(), !c.error.empty()) << c.value;
+  }
+}
+
 TEST(Plausibility, WaterAboveItsSolubilityByLiuEtAl2005) {
   // The law's values for rhyolite under pure water: near 6 wt% at 200 MPa and 850 °C, some 0.1
   // wt% at 1 bar.
