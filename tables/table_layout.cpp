@@ -303,6 +303,15 @@ std::vector<std::string> layout_hints(const TableLayout& layout) {
         break;
     }
   }
+  if (layout.has(Field::dfmq)) {
+    const std::size_t column = layout.column_of[index(Field::dfmq)];
+    if (read_header_cell(layout.headers[column]).key.find("qfm") != std::string::npos) {
+      notices.push_back(column_label(layout, column) +
+                        " is read as log10 fO2 above this model's FMQ buffer, " +
+                        std::string(not_frost_qfm) +
+                        ": name it DQFM_Frost91 if its offsets are from Frost's buffer");
+    }
+  }
   if (layout.monte_carlo && !layout.has_spreads()) {
     notices.push_back(
         std::string("draws are asked for, but the table gives no uncertainty (a column X_sd, "

@@ -7,6 +7,7 @@
 #include "tables/number_cell.hpp"
 #include "tables/number_text.hpp"
 #include "tables/spread_columns.hpp"
+#include "tables/table_layout.hpp"
 #include "tables/whole_number.hpp"
 
 namespace meltredox::tables {
@@ -151,6 +152,14 @@ std::vector<std::string_view> published_model_names() {
 
 std::string accepted_buffer_names() {
   return "FMQ, QFM (this model's FMQ), NNO, QFM_Frost91, NNO_Frost91";
+}
+
+std::string buffer_notice(std::string_view text) {
+  if (lower(trim_blanks(text)) != "qfm") {
+    return {};
+  }
+  return "the buffer " + quoted(trim_blanks(text)) + " is read as this model's FMQ (DFMQ), " +
+         std::string(not_frost_qfm) + ": give QFM_Frost91 if the offset is from Frost's buffer";
 }
 
 std::string check_constant_name(std::string_view name) {

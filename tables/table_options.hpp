@@ -64,6 +64,11 @@ std::vector<std::string_view> published_model_names();
 // "FMQ, QFM (this model's FMQ), NNO, QFM_Frost91, NNO_Frost91": what `buffer` accepts.
 std::string accepted_buffer_names();
 
+// What a front end says once of a table whose offset for every row is given with the buffer
+// `text` (as the buffer option reads it): for QFM, that it is this model's FMQ and not Frost's
+// QFM, which the Python petrology tools mean; "" for every other name.
+std::string buffer_notice(std::string_view text);
+
 // A value given for every row of a table (the batch program's --set NAME=VALUE, a Python
 // keyword, a field of the page): NAME must be a header the table could have, with its unit, or
 // the header of an uncertainty. "" when it is, otherwise why not.
