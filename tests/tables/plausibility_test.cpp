@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -259,6 +260,16 @@ TEST(Plausibility, AFrostOffsetsUncertaintyIsItsOwnColumns) {
   const Results relative =
       compute(head + "logfO2_exp,logfO2_exp_sd_pct\n" + melt + "-8,5\n", draws);
   EXPECT_NEAR(number(relative.at(0, "logfO2_sd")), 0.4, 0.03);
+
+  // An input logfO2 with its uncertainty logfO2_sd, both kept as they are: the draws' statistics
+  // of the recomputed logfO2_calc are logfO2_calc_mean, logfO2_calc_sd, ...
+  const Results named = compute(head + "logfO2,logfO2_sd\n" + melt + "-8,0.4\n", draws);
+  ASSERT_EQ(named.at(0, "error"), "") << named.run.notices.back();
+  EXPECT_EQ(named.at(0, "logfO2_sd"), "0.4");
+  EXPECT_NEAR(number(named.at(0, "logfO2_calc_sd")), 0.4, 0.03);
+  EXPECT_EQ(named.at(0, "logfO2_calc_p50"), relative.at(0, "logfO2_p50"));
+  const std::vector<std::string> header = records_of(named.run.output).at(0);
+  EXPECT_EQ(std::count(header.begin(), header.end(), "logfO2_sd"), 1);
 }
 
 TEST(Plausibility, ValuesForEveryRowAreColumnsTheTableLacks) {
