@@ -155,6 +155,11 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
     complain(std::to_string(summary.failed_rows) + " of " + std::to_string(summary.rows) +
              " rows could not be computed; their reasons are in the error column");
   }
+  if (summary.warned_rows > 0) {
+    complain(std::to_string(summary.warned_rows) + " of " + std::to_string(summary.rows) +
+             (summary.warned_rows == 1 ? " row was" : " rows were") +
+             " computed with a warning; the reasons are in the warning column");
+  }
   if (summary.failed_rows > 0 || summary.comment_lines > 0 || summary.blank_lines > 0 ||
       summary.row_lines != summary.rows) {
     complain(input.name() + ": " + std::to_string(summary.lines) +
@@ -231,6 +236,8 @@ int main(int argc, char** argv) {
                  "DFMQ=0). Repeatable; not written to the output")
       ->option_text("NAME=VALUE")
       ->expected(1)
+      // One value per --set: the words after it are the input file and other options.
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   const CLI::Option* first_row_option =
       app.add_option("--first-row", arguments.first_row,
