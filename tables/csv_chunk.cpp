@@ -58,6 +58,7 @@ ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, 
       header_cells_(layout.table_columns()),
       slot_at_(header_cells_, -1),
       writer_(format.output_separator, format.digits) {
+  writer_.set_decimal_mark(format.decimal_mark != 0 ? format.decimal_mark : '.');
   for (const Field field : all_fields) {
     if (layout.has(field)) {
       read_.emplace_back(index(field), layout.column_of[index(field)]);
@@ -132,6 +133,9 @@ bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
         return false;
       }
       values_[static_cast<std::size_t>(slot)][index] = number;
+      if (point == ',' && std::memchr(p, ',', static_cast<std::size_t>(cell_end - p)) != nullptr) {
+        comma_rows_[index] = 1;
+      }
     }
     const bool last = column + 1 == header_cells_;
     if (last ? cell_end != end : cell_end == end) {
@@ -152,6 +156,7 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
     for (const auto& read : read_) {
       values_[read.first][index] = empty_cell;
     }
+    comma_rows_[index] = 0;
   }
   const auto refuse = [&](std::string reason) {
     refused_[index] = 1;
@@ -174,6 +179,10 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
       return;
     }
     values_[slot][index] = number;
+    if (format_.decimal_comma && !std::isnan(number) &&
+        cells[column].find(',') != std::string_view::npos) {
+      comma_rows_[index] = 1;
+    }
   }
 }
 
@@ -200,6 +209,7 @@ void ChunkProcessor::process(RowChunk& chunk) {
     }
   }
   refused_.assign(n, 0);
+  comma_rows_.assign(n, 0);
   reasons_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     reasons_[i].clear();
@@ -228,6 +238,9 @@ void ChunkProcessor::process(RowChunk& chunk) {
           writer.empty();
         }
       }
+    }
+    if (format_.decimal_mark == 0) {
+      writer.set_decimal_mark(comma_rows_[i] != 0 ? ',' : '.');
     }
     for (std::size_t k = 0; k < leading; ++k) {
       writer.number(results_.numbers[k][i]);

@@ -57,6 +57,9 @@ struct ChunkFormat {
   char output_separator = ',';
   bool decimal_comma = false;  // a number cell may have a decimal comma (50,2)
   int digits = 0;
+  // Of the numbers written: '.' or ','; 0: a row's own, a comma where a cell the engine reads
+  // has a decimal comma, otherwise a point.
+  char decimal_mark = '.';
 };
 
 // Reads the cells of a chunk's rows into columns, computes them, and writes their output rows.
@@ -88,6 +91,7 @@ class ChunkProcessor {
   std::vector<std::pair<std::size_t, double>> fixed_;      // (slot, value) of the extra columns
   std::array<std::vector<double>, slot_count> values_;
   std::vector<std::uint8_t> refused_;
+  std::vector<std::uint8_t> comma_rows_;  // rows with a decimal comma in a cell read
   std::vector<std::string> reasons_;
   std::vector<std::string_view> cells_;
   ChunkOutput results_;

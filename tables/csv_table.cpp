@@ -86,6 +86,12 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     }
     throw TableError(text);
   }
+  const char output_separator =
+      options_.output_separator != 0 ? options_.output_separator : reader_.separator();
+  if (const std::string clash = decimal_mark_clash(options_.decimal_mark, output_separator);
+      !clash.empty()) {
+    throw TableError(clash);
+  }
   row_like_comments_.emplace(layout_.table_columns(), quantity_columns(headers),
                              reader_.separator() != ',');
   if (report_.notice) {
@@ -159,11 +165,14 @@ void CsvTable::emit(RowChunk& chunk, const WriteBytes& write) {
 
 TableSummary CsvTable::run(WriteBytes write) {
   const char input_separator = reader_.separator();
+  const char output_separator =
+      options_.output_separator != 0 ? options_.output_separator : input_separator;
+  // A row's own decimal mark, where it can have a comma and the output can hold one.
+  const char decimal_mark = options_.decimal_mark != 0 ? options_.decimal_mark
+                            : input_separator != ',' && output_separator != ',' ? '\0'
+                                                                                : '.';
   const ChunkFormat format{
-      input_separator,
-      options_.output_separator != 0 ? options_.output_separator : input_separator,
-      input_separator != ',',
-      options_.digits,
+      input_separator, output_separator, input_separator != ',', options_.digits, decimal_mark,
   };
   const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed,
                                    options_.model_error};

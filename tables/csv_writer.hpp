@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -38,8 +39,15 @@ class CsvWriter {
     }
     make_room(number_text_size);
     char* const out = buffer_.data() + used_;
-    used_ = static_cast<std::size_t>(write_number(out, value, digits_) - buffer_.data());
+    char* const end = write_number(out, value, digits_);
+    if (decimal_mark_ != '.') {
+      std::replace(out, end, '.', decimal_mark_);
+    }
+    used_ = static_cast<std::size_t>(end - buffer_.data());
   }
+  // The decimal mark of the numbers written from now on: '.' (the default) or ','. The caller
+  // keeps it apart from the separator.
+  void set_decimal_mark(char mark) { decimal_mark_ = mark; }
   void empty() { separate(); }
   void end_row();
 
@@ -69,6 +77,7 @@ class CsvWriter {
   WriteBytes write_;
   char separator_;
   int digits_;
+  char decimal_mark_ = '.';
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   bool row_started_ = false;

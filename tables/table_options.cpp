@@ -59,6 +59,20 @@ std::string separator(std::string_view text, char& target) {
   return {};
 }
 
+std::string decimal_mark(std::string_view text, char& target) {
+  const std::string name = lower(trim_blanks(text));
+  if (name == "input") {
+    target = 0;
+  } else if (name == "point" || name == ".") {
+    target = '.';
+  } else if (name == "comma" || name == ",") {
+    target = ',';
+  } else {
+    return "unknown decimal mark " + quoted(text) + " (accepted: " + accepted_decimal_marks() + ")";
+  }
+  return {};
+}
+
 std::string on_or_off(std::string_view text, bool& target) {
   const std::string word = lower(trim_blanks(text));
   if (word == "on" || word == "true") {
@@ -134,8 +148,22 @@ std::string TableSettings::set(TableOption option, std::string_view text) {
       return tables::separator(text, separator);
     case TableOption::output_separator:
       return tables::separator(text, output_separator);
+    case TableOption::decimal_mark:
+      return tables::decimal_mark(text, decimal_mark);
   }
   return "unknown option";
+}
+
+std::string accepted_decimal_marks() {
+  return "input, point, comma";
+}
+
+std::string decimal_mark_clash(char decimal_mark, char output_separator) {
+  if (decimal_mark != ',' || output_separator != ',') {
+    return {};
+  }
+  return "a decimal comma cannot be written in cells separated by commas: give another output "
+         "separator (semicolon or tab), or the decimal point";
 }
 
 std::string accepted_model_names() {
