@@ -1,7 +1,9 @@
 #include "tables/csv_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -12,6 +14,13 @@
 #include "tables/output_columns.hpp"
 
 namespace meltredox::tables {
+
+namespace {
+
+// The rows before a first percentage named in its notice; the others are counted.
+constexpr std::size_t shown_fraction_lines = 5;
+
+}  // namespace
 
 bool count_lines(const CsvRecord& record, TableSummary& summary) {
   summary.lines += record.lines;
@@ -144,9 +153,49 @@ bool CsvTable::fill(RowChunk& chunk) {
   return true;
 }
 
+void CsvTable::judge_fraction_column(RowChunk& chunk) {
+  if (std::isnan(first_percent_)) {
+    // No percentage before these rows: theirs below 1 are taken as fractions, as long as none
+    // comes after them either.
+    for (const ChunkOutput::FractionRow& row : chunk.fraction_rows) {
+      if (fraction_lines_.size() < shown_fraction_lines) {
+        fraction_lines_.push_back(chunk.rows[row.row].line);
+      }
+      ++fraction_rows_;
+    }
+    if (!std::isnan(chunk.first_percent)) {
+      first_percent_ = chunk.first_percent;
+      first_percent_line_ = chunk.rows[chunk.first_percent_row].line;
+    }
+    return;
+  }
+  if (chunk.fraction_rows.empty()) {
+    return;
+  }
+  const std::string label = column_label(layout_, layout_.column_of[index(Field::fe3_fet)]) + ": ";
+  std::vector<std::pair<std::size_t, std::string>> refused;
+  for (const ChunkOutput::FractionRow& row : chunk.fraction_rows) {
+    refused.emplace_back(row.row, label + fraction_percent_refusal(row.fraction, first_percent_));
+    chunk.warned_rows -= row.warned ? 1 : 0;
+  }
+  refuse_written_rows(chunk, row_format_, refused);
+}
+
+std::string CsvTable::fraction_column_notice() const {
+  if (std::isnan(first_percent_) || fraction_rows_ == 0) {
+    return {};
+  }
+  return fraction_percent_notice(column_label(layout_, layout_.column_of[index(Field::fe3_fet)]),
+                                 first_percent_, "line " + std::to_string(first_percent_line_),
+                                 line_list(fraction_lines_, fraction_rows_), fraction_rows_);
+}
+
 void CsvTable::emit(RowChunk& chunk, const WriteBytes& write) {
   if (!chunk.notice.empty() && report_.notice) {
     report_.notice(chunk.notice);
+  }
+  if (layout_.has(Field::fe3_fet)) {
+    judge_fraction_column(chunk);
   }
   write(chunk.output.data(), chunk.output_size);
   summary_.rows += chunk.size();
@@ -180,6 +229,13 @@ TableSummary CsvTable::run(WriteBytes write) {
   for (const auto& constant : options_.constants) {
     constants.push_back(constant.second);
   }
+  const std::vector<OutputColumn> columns =
+      output_columns(layout_, options_.models, options_.draws > 0);
+  row_format_ = {format, layout_.table_columns(), numbers_before_texts(columns),
+                 static_cast<std::size_t>(
+                     std::count_if(columns.begin(), columns.end(),
+                                   [](const OutputColumn& column) { return column.is_number(); }))};
+  first_percent_ = std::numeric_limits<double>::quiet_NaN();
   const auto make_processor = [&] {
     return std::make_unique<ChunkProcessor>(layout_, chunk_options, format, constants);
   };
@@ -201,6 +257,9 @@ TableSummary CsvTable::run(WriteBytes write) {
       jobs, make_processor, [this](RowChunk& chunk) { return fill(chunk); },
       [](ChunkProcessor& processor, RowChunk& chunk) { processor.process(chunk); },
       [&](RowChunk& chunk) { emit(chunk, write); });
+  if (const std::string notice = fraction_column_notice(); !notice.empty() && report_.notice) {
+    report_.notice(notice);
+  }
   if (summary_.zero_fraction_rows > 0 && report_.notice) {
     report_.notice(zero_fraction_notice(summary_.zero_fraction_rows));
   }

@@ -12,7 +12,7 @@ const tables = path.join(root, 'tests/conformance');
 
 test('every door reads the conformance tables alike', { skip: !existsSync(batch) && `no ${batch}` }, async () => {
   const library = await loadWasmModule();
-  for (const name of ['cells', 'semicolons', 'lines']) {
+  for (const name of ['cells', 'semicolons', 'lines', 'utf8']) {
     const file = path.join(tables, `${name}.csv`);
     const native = spawnSync(batch, [file], { maxBuffer: 1 << 26 });
     assert.ok(native.status === 0 || native.status === 1, native.stderr.toString());
