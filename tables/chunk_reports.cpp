@@ -231,6 +231,7 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
     }
   }
   const bool offsets_may_clash = chunk.offset_fields().size() >= 2;
+  const double hottest_calibration = hottest_calibration_k();
 
   for (std::size_t i = 0; i < out.rows; ++i) {
     out.warning[i].clear();
@@ -283,8 +284,8 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
     const double t = library.temperature_k[i];
     const double typed_t = in.column[index(Field::temperature)][i];
     const Unit t_unit = layout.unit_of[index(Field::temperature)];
-    if (std::string hot = temperature_refusal(typed_t, t_unit, t); !hot.empty()) {
-      refuse(i, label(Field::temperature) + std::move(hot));
+    if (t > hottest_melt_temperature_k) {
+      refuse(i, label(Field::temperature) + temperature_refusal(typed_t, t_unit, t));
       continue;
     }
     std::string& warning = out.warning[i];
@@ -301,8 +302,8 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
                           number_text(lowest_melt_temperature_k) + " K" +
                           (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
     }
-    if (std::string hot = temperature_warning(typed_t, t_unit, t); !hot.empty()) {
-      append(warning, hot);
+    if (t > hottest_calibration) {
+      append(warning, temperature_warning(typed_t, t_unit, t));
     }
     double total = 0.0;  // an absent content adds 0, which changes no sum
     for (std::size_t k = 0; k < content_count; ++k) {

@@ -86,7 +86,7 @@ void refuse_written_rows(RowChunk& chunk, const RowFormat& format,
       }
       writer.empty();  // solver
       writer.empty();  // warning
-      writer.text(refused->second);
+      writer.own_text(refused->second);
       writer.empty();  // outside_calibration
       for (std::size_t k = format.leading; k < format.numbers; ++k) {
         writer.empty();
@@ -292,6 +292,7 @@ void ChunkProcessor::process(RowChunk& chunk) {
   chunk.zero_fraction_rows = results_.zero_fraction_rows;
 
   CsvWriter& writer = writer_;
+  writer.check_utf8(chunk.may_be_ill_formed);
   const std::size_t numbers = calculator_.number_columns();
   const std::size_t leading = tables::numbers_before_texts(calculator_.columns());
   for (std::size_t i = 0; i < n; ++i) {
@@ -303,11 +304,11 @@ void ChunkProcessor::process(RowChunk& chunk) {
     for (std::size_t k = 0; k < leading; ++k) {
       writer.number(results_.numbers[k][i]);
     }
-    writer.text(results_.solver(i));
-    writer.text(results_.warning[i]);
+    writer.own_text(results_.solver(i));
+    writer.own_text(results_.warning[i]);
     const std::string& reason = refused_[i] != 0 ? reasons_[i] : results_.error[i];
-    writer.text(reason);
-    writer.text(results_.outside_calibration[i]);
+    writer.own_text(reason);
+    writer.own_text(results_.outside_calibration[i]);
     for (std::size_t k = leading; k < numbers; ++k) {
       writer.number(results_.numbers[k][i]);
     }

@@ -33,6 +33,9 @@ struct RowChunk {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;  // offset and size in `bytes`
   std::uint64_t bytes_consumed = 0;  // of the input, once this chunk was read
   std::uint64_t first_row = 0;       // the table's number of its first row, data rows from 0
+  // Its bytes may hold ill-formed UTF-8 (the input was found to be UTF-8), which is written as
+  // U+FFFD; otherwise they are ASCII, or converted from another encoding.
+  bool may_be_ill_formed = true;
 
   // Filled by the computation.
   std::vector<char> output;  // its first output_size bytes

@@ -128,6 +128,11 @@ std::string CsvTable::encoding_news() {
   return encoding_notice(encoding);
 }
 
+bool CsvTable::may_be_ill_formed() const {
+  // Undecided: nothing but ASCII so far. Windows-1252 and UTF-16 come out converted, well-formed.
+  return decoder_->encoding() == TextEncoding::utf8;
+}
+
 bool CsvTable::fill(RowChunk& chunk) {
   chunk.clear();
   chunk.first_row = options_.first_row + rows_read_;
@@ -136,6 +141,7 @@ bool CsvTable::fill(RowChunk& chunk) {
     if (!reader_.next(record_)) {
       chunk.bytes_consumed = reader_.bytes_consumed();
       chunk.notice = encoding_news();
+      chunk.may_be_ill_formed = may_be_ill_formed();
       return false;
     }
     if (!count_lines(record_, summary_)) {
@@ -150,6 +156,7 @@ bool CsvTable::fill(RowChunk& chunk) {
   // An input found not to be UTF-8 only now (its first byte above 127 in these rows) says so
   // when these rows come out.
   chunk.notice = encoding_news();
+  chunk.may_be_ill_formed = may_be_ill_formed();
   return true;
 }
 

@@ -102,6 +102,8 @@ class CsvTable {
   void emit(RowChunk& chunk, const WriteBytes& write);
   // The notice of an encoding that is not UTF-8, once it is known; "" before and after.
   std::string encoding_news();
+  // Whether the records read so far may hold ill-formed UTF-8.
+  bool may_be_ill_formed() const;
 
   std::unique_ptr<DecodingReader> decoder_;  // where reader_ reads from
   bool encoding_told_ = false;

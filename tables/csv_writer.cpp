@@ -81,7 +81,7 @@ void CsvWriter::append_quoted(std::string_view cell) {
 }
 
 void CsvWriter::text(std::string_view cell) {
-  if (ill_formed_at(cell) != std::string_view::npos) {
+  if (check_utf8_ && ill_formed_at(cell) != std::string_view::npos) {
     write_text(well_formed(cell));
     return;
   }
@@ -104,7 +104,7 @@ void CsvWriter::write_text(std::string_view cell) {
 
 void CsvWriter::cells(std::string_view joined) {
   separate();
-  if (ill_formed_at(joined) != std::string_view::npos) {
+  if (check_utf8_ && ill_formed_at(joined) != std::string_view::npos) {
     const std::string fixed = well_formed(joined);
     append(fixed.data(), fixed.size());
     return;

@@ -30,6 +30,12 @@ class CsvWriter {
   std::size_t size() const { return used_; }
 
   void text(std::string_view cell);
+  // A cell of the engine's own words, made UTF-8 where they quote the input (tables/printable.hpp):
+  // not looked at again.
+  void own_text(std::string_view cell) { write_text(cell); }
+  // Whether the cells may hold ill-formed UTF-8 and are looked at (the default); false for text
+  // known to be well-formed (ASCII, or converted from another encoding).
+  void check_utf8(bool check) { check_utf8_ = check; }
   // Cells already in CSV form with this writer's separator between them (an unquoted record).
   void cells(std::string_view joined);
   void number(double value) {
@@ -78,6 +84,7 @@ class CsvWriter {
   char separator_;
   int digits_;
   char decimal_mark_ = '.';
+  bool check_utf8_ = true;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   bool row_started_ = false;

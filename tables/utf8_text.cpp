@@ -63,8 +63,10 @@ std::size_t next_high_byte(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::size_t ill_formed_at(std::string_view text) {
-  for (std::size_t at = next_high_byte(text, 0); at < text.size(); at = next_high_byte(text, at)) {
+namespace detail {
+
+std::size_t ill_formed_from(std::string_view text, std::size_t at) {
+  for (at = next_high_byte(text, at); at < text.size(); at = next_high_byte(text, at)) {
     bool whole = false;
     const std::size_t length = subpart(text, at, whole);
     if (!whole) {
@@ -74,6 +76,8 @@ std::size_t ill_formed_at(std::string_view text) {
   }
   return std::string_view::npos;
 }
+
+}  // namespace detail
 
 void append_well_formed(std::string& out, std::string_view text) {
   const std::size_t bad = ill_formed_at(text);
