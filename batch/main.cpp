@@ -61,6 +61,7 @@ struct Arguments {
   std::string output_path = "-";
   std::string delimiter;
   std::string output_delimiter;
+  std::string decimal_mark;
   std::string models;
   // The whole numbers as typed: CLI11 would read 010 as octal and 0x10 as hexadecimal.
   std::string digits;
@@ -157,6 +158,11 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
     complain(std::to_string(summary.failed_rows) + " of " + std::to_string(summary.rows) +
              " rows could not be computed; their reasons are in the error column");
   }
+  if (summary.warned_rows > 0) {
+    complain(std::to_string(summary.warned_rows) + " of " + std::to_string(summary.rows) +
+             (summary.warned_rows == 1 ? " row was" : " rows were") +
+             " computed with a warning; the reasons are in the warning column");
+  }
   if (summary.failed_rows > 0 || summary.comment_lines > 0 || summary.blank_lines > 0 ||
       summary.row_lines != summary.rows) {
     complain(input.name() + ": " + std::to_string(summary.lines) +
@@ -201,6 +207,12 @@ int main(int argc, char** argv) {
       app.add_option("--output-delimiter", arguments.output_delimiter,
                  "Cell separator of the output (default: the input's)")
       ->option_text("SEP");
+  const CLI::Option* decimal_mark_option =
+      app.add_option("--decimal-mark", arguments.decimal_mark,
+                     "Decimal mark of the numbers written: input (default: a row's own, a comma "
+                     "where its cells have one and the output is not separated by commas), point "
+                     "or comma")
+          ->option_text("input|point|comma");
   app.add_flag("--missing-as-zero", arguments.missing_as_zero,
                "Let SiO2, Al2O3, MgO, CaO and Na2O be absent too, as 0 wt%");
   app.add_flag("--force", arguments.force,
@@ -233,6 +245,8 @@ int main(int argc, char** argv) {
                  "DFMQ=0). Repeatable; not written to the output")
       ->option_text("NAME=VALUE")
       ->expected(1)
+      // One value per --set: the words after it are the input file and other options.
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   const CLI::Option* first_row_option =
       app.add_option("--first-row", arguments.first_row,
@@ -276,6 +290,8 @@ int main(int argc, char** argv) {
               {delimiter_option, "--delimiter", TableOption::separator, &arguments.delimiter},
               {output_delimiter_option, "--output-delimiter", TableOption::output_separator,
                &arguments.output_delimiter},
+              {decimal_mark_option, "--decimal-mark", TableOption::decimal_mark,
+               &arguments.decimal_mark},
               {digits_option, "--digits", TableOption::digits, &arguments.digits},
               {jobs_option, "-j/--jobs", TableOption::jobs, &arguments.jobs},
               {draws_option, "--draws", TableOption::draws, &arguments.draws},

@@ -97,18 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     cut.parts = 2 + (first >> 3);
   }
+  const Outcome whole = run(input, options, false);
   TableSplit split;
   try {
     split = split_points(reader_of(input, 1 + size % 61), cut);
   } catch (const TableError&) {
-    // A line longer than a record may be: no table, for the split as for the whole run.
-    require(run(input, options, false).refused);
+    // A line longer than a record may be stops the reading, as it stops the run.
+    require(whole.refused);
     return 0;
   }
 
   require(!split.parts.empty() && split.parts.front().bytes.begin == 0 &&
           split.parts.back().bytes.end == input.size());
-  const Outcome whole = run(input, options, false);
   Outcome joined;
   for (std::size_t k = 0; k < split.parts.size(); ++k) {
     const TablePart& part = split.parts[k];

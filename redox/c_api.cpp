@@ -7,6 +7,7 @@
 
 #include "meltredox/meltredox.h"
 #include "meltredox/meltredox.hpp"
+#include "redox/column_ranges.hpp"
 
 namespace {
 
@@ -121,6 +122,14 @@ int meltredox_calculate_columns(const meltredox_input_columns* input,
 #define MELTREDOX_COPY(member, ...) out.member = output->member;
   MELTREDOX_RESULT_NUMBERS(MELTREDOX_COPY)
 #undef MELTREDOX_COPY
+  switch (redox::column_ranges(in, out)) {
+    case redox::ColumnRanges::apart:
+      break;
+    case redox::ColumnRanges::overlapping:
+      return -3;
+    case redox::ColumnRanges::beyond_memory:
+      return -1;
+  }
   try {
     calculate_columns(in, out, threads);
   } catch (const std::exception&) {

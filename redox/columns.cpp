@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "meltredox/calculate.hpp"
 #include "redox/available_cpus.hpp"
+#include "redox/column_ranges.hpp"
 #include "redox/thread_team.hpp"
 
 namespace meltredox {
@@ -101,6 +103,18 @@ unsigned default_threads() {
 }
 
 void calculate_columns(const InputColumns& input, const ResultColumns& output, unsigned threads) {
+  switch (redox::column_ranges(input, output)) {
+    case redox::ColumnRanges::apart:
+      break;
+    case redox::ColumnRanges::overlapping:
+      throw std::invalid_argument(
+          "calculate_columns: a result column shares memory with an input column or another "
+          "result column: the results would depend on the threads; give each result an array of "
+          "its own");
+    case redox::ColumnRanges::beyond_memory:
+      throw std::invalid_argument(
+          "calculate_columns: an array of `rows` values would run past the end of memory");
+  }
   const std::size_t n = input.rows;
   const unsigned count = redox::thread_count(threads, n / rows_per_thread_minimum);
   // Contiguous blocks: each thread writes its own range of every result column.

@@ -4,9 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
-
 #include <stdexcept>
+#include <utility>
 
 namespace meltredox::tables {
 
@@ -24,6 +23,7 @@ ChunkInput ChunkInput::part(std::size_t begin, std::size_t count) const {
   }
   out.refused = from(refused);
   out.first_row = first_row + begin;
+  out.percent_before = percent_before;
   return out;
 }
 
@@ -55,9 +55,8 @@ ChunkCalculator::ChunkCalculator(const TableLayout& layout, ChunkOptions options
       options_(std::move(options)),
       columns_(output_columns(layout_, options_.models, options_.draws > 0)),
       numbers_(number_columns_of(columns_)),
-      context_{layout_,         options_,
-               columns_,        numbers_,
-               numbers_.size(), first_monte_carlo(numbers_),
+      context_{layout_,      options_,        columns_,
+               numbers_,     numbers_.size(), first_monte_carlo(numbers_),
                calibrations_} {
   calibrations_.push_back(&models::project_model_calibration());
   for (const models::RedoxModel* model : options_.models) {
@@ -92,7 +91,7 @@ uncertainty::RowDraws ChunkCalculator::draw_row(const ChunkInput& in, std::size_
 }
 
 std::vector<ModelErrorInterval> ChunkCalculator::model_error_intervals(const ChunkOutput& output,
-                                                                     std::size_t row) const {
+                                                                       std::size_t row) const {
   return tables::model_error_intervals(context_, prepared_, output, row);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct ChunkInput {
   // The number in the whole table of the chunk's first row, its data rows counted from 0: it
   // chooses the rows' random numbers, so that they do not depend on the chunking.
   std::uint64_t first_row = 0;
+  // The first Fe3+/ΣFe percentage (a value above 1, at most 100) of the table's rows before
+  // this chunk's, or NaN: a Fe3+/ΣFe below 1 after it is refused as a percentage too.
+  double percent_before = std::numeric_limits<double>::quiet_NaN();
 
   void set(Field field, const double* values) { column[index(field)] = values; }
   // Rows [begin, begin + count) of these as a chunk of their own, numbered as in the whole table.
@@ -74,6 +78,18 @@ struct ChunkOutput {
   // The rows whose Fe3+/ΣFe cell holds exactly 0, which is read as not given: the Python tools
   // write 0 where a table has no value. A table says once how many there were.
   std::size_t zero_fraction_rows = 0;
+  // The Fe3+/ΣFe column judged whole, not cell by cell: its first percentage among these rows
+  // (not refused by the caller), or NaN; and the rows computed from a Fe3+/ΣFe below 1 with no
+  // percentage before them here (nor in percent_before), which a percentage in an earlier chunk
+  // makes percentages too (see fraction_percent_refusal).
+  double first_percent = std::numeric_limits<double>::quiet_NaN();
+  std::size_t first_percent_row = 0;
+  struct FractionRow {
+    std::size_t row;
+    double fraction;
+    bool warned;  // with a warning (which a refusal takes away)
+  };
+  std::vector<FractionRow> fraction_rows;
 
   // "converged", "step_limit", "vanishing_derivative" for a computed row; "" otherwise.
   std::string_view solver(std::size_t row) const {
@@ -131,6 +147,20 @@ class ChunkCalculator {
 
 // What a table says once about its rows with a Fe3+/ΣFe of 0 ("3 rows have ..."); `rows` > 0.
 std::string zero_fraction_notice(std::uint64_t rows);
+
+// A Fe3+/ΣFe column is judged whole: in a column of 36, 41 and 0.8, the 0.8 is a percentage too.
+// Once a row has a percentage (above 1, at most 100, itself refused as one), a row after it
+// computed from a Fe3+/ΣFe below 1 is refused with this reason (after its column's label).
+std::string fraction_percent_refusal(double fraction, double first_percent);
+// What a table says once of its rows before the first percentage that were computed from a
+// Fe3+/ΣFe below 1, taken as fractions: `column` is the column's label, `first` where the
+// percentage is ("line 5"), `rows` the places of those `count` rows ("lines 2 and 3").
+std::string fraction_percent_notice(std::string_view column, double first_percent,
+                                    std::string_view first, std::string_view rows,
+                                    std::uint64_t count);
+// "line 2", "lines 2 and 3", "lines 2, 3 and 4", "lines 2, 3, 4 and 7 more": `shown` of them
+// named, of `count`.
+std::string line_list(const std::vector<std::uint64_t>& shown, std::uint64_t count);
 
 // One chunk on its own, for callers with the whole table at once (the Python module).
 ChunkOutput compute_chunk(const TableLayout& layout, const ChunkInput& input,

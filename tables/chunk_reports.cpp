@@ -125,7 +125,77 @@ void plausibility_warnings(const ChunkContext& context, const ChunkInput& in,
   }
 }
 
+// In a column of percentages a cell below 1 is a percentage too: refused after the first
+// percentage, and otherwise kept for the table to judge with the chunks before it.
+void judge_fraction_column(const ChunkContext& context, const ChunkInput& in,
+                           const PreparedChunk& chunk, ChunkOutput& out) {
+  out.first_percent = std::numeric_limits<double>::quiet_NaN();
+  out.fraction_rows.clear();
+  const double* fractions = in.column[index(Field::fe3_fet)];
+  if (fractions == nullptr) {
+    return;
+  }
+  const std::string label =
+      column_label(context.layout, context.layout.column_of[index(Field::fe3_fet)]) + ": ";
+  double percent = in.percent_before;
+  for (std::size_t i = 0; i < out.rows; ++i) {
+    if (in.refused != nullptr && in.refused[i] != 0) {
+      continue;
+    }
+    const double value = fractions[i];
+    if (value > 1.0 && value <= 100.0) {
+      if (std::isnan(out.first_percent)) {
+        out.first_percent = value;
+        out.first_percent_row = i;
+      }
+      if (std::isnan(percent)) {
+        percent = value;
+      }
+      continue;
+    }
+    if (!(value > 0.0 && value < 1.0) || chunk.kind(i) != RowKind::fugacity_of_fraction ||
+        !has_results(out.status[i])) {
+      continue;
+    }
+    if (!std::isnan(percent)) {
+      refuse_row(context, i, label + fraction_percent_refusal(value, percent), out);
+    } else {
+      out.fraction_rows.push_back({i, value, !out.warning[i].empty()});
+    }
+  }
+}
+
 }  // namespace
+
+std::string fraction_percent_refusal(double fraction, double first_percent) {
+  return "Fe3+/ΣFe is " + number_text(fraction, 6) + " in a column that holds percentages (" +
+         number_text(first_percent, 6) + " above): a percentage too? Fe3+/ΣFe is a fraction (" +
+         number_text(fraction, 6) + " % is " + number_text(fraction / 100.0, 6) + ")";
+}
+
+std::string fraction_percent_notice(std::string_view column, double first_percent,
+                                    std::string_view first, std::string_view rows,
+                                    std::uint64_t count) {
+  return std::string(column) + " holds percentages from " + std::string(first) + " on (" +
+         number_text(first_percent, 6) + "), but " + std::string(rows) + " before it " +
+         (count == 1 ? "was" : "were") +
+         " computed from a Fe3+/ΣFe below 1, taken as a fraction: if the column is in percent, "
+         "give all of it as fractions";
+}
+
+std::string line_list(const std::vector<std::uint64_t>& shown, std::uint64_t count) {
+  std::string text = count == 1 ? "line " : "lines ";
+  const std::uint64_t more = count - shown.size();
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const bool last = k + 1 == shown.size() && more == 0;
+    text += k == 0 ? "" : (last ? " and " : ", ");
+    text += std::to_string(shown[k]);
+  }
+  if (more > 0) {
+    text += " and " + std::to_string(more) + " more";
+  }
+  return text;
+}
 
 std::string zero_fraction_notice(std::uint64_t rows) {
   return std::to_string(rows) + (rows == 1 ? " row has" : " rows have") +
@@ -161,6 +231,7 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
     }
   }
   const bool offsets_may_clash = chunk.offset_fields().size() >= 2;
+  const double hottest_calibration = hottest_calibration_k();
 
   for (std::size_t i = 0; i < out.rows; ++i) {
     out.warning[i].clear();
@@ -210,6 +281,13 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
       continue;
     }
 
+    const double t = library.temperature_k[i];
+    const double typed_t = in.column[index(Field::temperature)][i];
+    const Unit t_unit = layout.unit_of[index(Field::temperature)];
+    if (t > hottest_melt_temperature_k) {
+      refuse(i, label(Field::temperature) + temperature_refusal(typed_t, t_unit, t));
+      continue;
+    }
     std::string& warning = out.warning[i];
     if (out.status[i] == Status::step_limit) {
       append(warning,
@@ -218,12 +296,14 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
       append(warning,
              "the polymerisation solve met a vanishing derivative: the results are doubtful");
     }
-    const double t = library.temperature_k[i];
     if (t < lowest_melt_temperature_k) {
-      const bool kelvin_column = layout.unit_of[index(Field::temperature)] == Unit::kelvin;
+      const bool kelvin_column = t_unit == Unit::kelvin;
       append(warning, "T = " + number_text(t, 6) + " K is below " +
                           number_text(lowest_melt_temperature_k) + " K" +
                           (kelvin_column ? ": typed in °C in a kelvin column?" : ""));
+    }
+    if (t > hottest_calibration) {
+      append(warning, temperature_warning(typed_t, t_unit, t));
     }
     double total = 0.0;  // an absent content adds 0, which changes no sum
     for (std::size_t k = 0; k < content_count; ++k) {
@@ -248,6 +328,7 @@ void describe_rows(const ChunkContext& context, const ChunkInput& in, const Prep
     }
     plausibility_warnings(context, in, chunk, i, warning);
   }
+  judge_fraction_column(context, in, chunk, out);
 }
 
 }  // namespace meltredox::tables

@@ -1,6 +1,7 @@
 #include "tables/column_run.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "tables/chunk_plan.hpp"
@@ -21,6 +22,19 @@ struct ColumnChunk {
 void run_columns(const TableLayout& layout, const ChunkInput& table, const ChunkOptions& options,
                  unsigned threads, std::span<double* const> into, const ChunkComputed& computed,
                  const ChunkResults& done) {
+  // The Fe3+/ΣFe column is judged whole: each chunk is given the first percentage before it,
+  // as a CSV run learns it from the chunks before.
+  std::size_t first_percent = table.rows;
+  if (const double* fractions = table.column[index(Field::fe3_fet)];
+      fractions != nullptr && std::isnan(table.percent_before)) {
+    for (std::size_t i = 0; i < table.rows; ++i) {
+      if (fractions[i] > 1.0 && fractions[i] <= 100.0 &&
+          (table.refused == nullptr || table.refused[i] == 0)) {
+        first_percent = i;
+        break;
+      }
+    }
+  }
   const std::size_t rows = rows_per_chunk(options.draws);
   const std::size_t chunks = std::max<std::size_t>(1, (table.rows + rows - 1) / rows);
   ChunkOptions per_thread = options;
@@ -41,7 +55,11 @@ void run_columns(const TableLayout& layout, const ChunkInput& table, const Chunk
         for (double* column : into) {
           chunk.results.into.push_back(column + chunk.begin);
         }
-        calculator.compute(table.part(chunk.begin, chunk.rows), chunk.results);
+        ChunkInput part = table.part(chunk.begin, chunk.rows);
+        if (first_percent < chunk.begin) {
+          part.percent_before = table.column[index(Field::fe3_fet)][first_percent];
+        }
+        calculator.compute(part, chunk.results);
         if (computed) {
           computed(chunk.begin, chunk.results);
         }

@@ -21,7 +21,92 @@ std::uint32_t append_bytes(std::vector<char>& bytes, std::string_view text) {
   return at;
 }
 
+// A row's cells: those of a quoted record, or its text split at every separator (an unquoted
+// record, or the first line of a faulty one).
+void row_cells(const RowChunk& chunk, std::size_t index, char separator,
+               std::vector<std::string_view>& cells) {
+  const RowChunk::Row& row = chunk.rows[index];
+  cells.clear();
+  if (row.fault == RecordFault::none && !row.unquoted) {
+    for (std::uint32_t c = 0; c < row.cell_count; ++c) {
+      const auto [at, size] = chunk.cells[row.cell_begin + c];
+      cells.emplace_back(chunk.bytes.data() + at, size);
+    }
+    return;
+  }
+  std::string_view rest(chunk.bytes.data() + row.text_begin, row.text_size);
+  for (std::size_t at; (at = rest.find(separator)) != std::string_view::npos;) {
+    cells.push_back(rest.substr(0, at));
+    rest.remove_prefix(at + 1);
+  }
+  cells.push_back(rest);
+}
+
+// The table's own cells of a row as the output holds them: the record as it is where it can be
+// copied, otherwise its cells, cut or padded to the header (a refused row keeps what it held).
+void write_own_cells(CsvWriter& writer, const RowChunk& chunk, std::size_t index,
+                     const ChunkFormat& format, std::size_t header_cells, bool reader_refused,
+                     std::vector<std::string_view>& cells) {
+  const RowChunk::Row& row = chunk.rows[index];
+  if (row.unquoted && row.fault == RecordFault::none && !reader_refused &&
+      format.input_separator == format.output_separator) {
+    writer.cells(std::string_view(chunk.bytes.data() + row.text_begin, row.text_size));
+    return;
+  }
+  row_cells(chunk, index, format.input_separator, cells);
+  for (std::size_t c = 0; c < header_cells; ++c) {
+    if (c < cells.size()) {
+      writer.text(cells[c]);
+    } else {
+      writer.empty();
+    }
+  }
+}
+
 }  // namespace
+
+void refuse_written_rows(RowChunk& chunk, const RowFormat& format,
+                         const std::vector<std::pair<std::size_t, std::string>>& rows) {
+  CsvWriter writer(format.format.output_separator, format.format.digits);
+  std::vector<std::string_view> cells;
+  std::vector<std::pair<std::uint64_t, std::string>> failures;
+  auto failure = chunk.failures.begin();
+  auto refused = rows.begin();
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    const std::size_t end = chunk.row_ends[i];
+    const std::uint64_t line = chunk.rows[i].line;
+    while (failure != chunk.failures.end() && failure->first < line) {
+      failures.push_back(std::move(*failure++));
+    }
+    if (refused != rows.end() && refused->first == i) {
+      write_own_cells(writer, chunk, i, format.format, format.header_cells, false, cells);
+      for (std::size_t k = 0; k < format.leading; ++k) {
+        writer.empty();
+      }
+      writer.empty();  // solver
+      writer.empty();  // warning
+      writer.own_text(refused->second);
+      writer.empty();  // outside_calibration
+      for (std::size_t k = format.leading; k < format.numbers; ++k) {
+        writer.empty();
+      }
+      failures.emplace_back(line, refused->second);
+      ++refused;
+    } else {
+      // Without its line end, which end_row puts back.
+      writer.cells(std::string_view(chunk.output.data() + begin, end - begin - 1));
+    }
+    writer.end_row();
+    chunk.row_ends[i] = writer.size();
+    begin = end;
+  }
+  while (failure != chunk.failures.end()) {
+    failures.push_back(std::move(*failure++));
+  }
+  chunk.failures = std::move(failures);
+  writer.take(chunk.output, chunk.output_size);
+}
 
 void RowChunk::clear() {
   bytes.clear();
@@ -32,6 +117,8 @@ void RowChunk::clear() {
   warned_rows = 0;
   zero_fraction_rows = 0;
   notice.clear();
+  row_ends.clear();
+  fraction_rows.clear();
 }
 
 void RowChunk::add(CsvRecord& record) {
@@ -66,6 +153,7 @@ ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, 
       header_cells_(layout.table_columns()),
       slot_at_(header_cells_, -1),
       writer_(format.output_separator, format.digits) {
+  writer_.set_decimal_mark(format.decimal_mark != 0 ? format.decimal_mark : '.');
   for (const Field field : all_fields) {
     if (layout.has(field)) {
       read_.emplace_back(index(field), layout.column_of[index(field)]);
@@ -101,22 +189,7 @@ ChunkProcessor::ChunkProcessor(const TableLayout& layout, ChunkOptions options, 
 
 const std::vector<std::string_view>& ChunkProcessor::cells_of(const RowChunk& chunk,
                                                               std::size_t index) {
-  const RowChunk::Row& row = chunk.rows[index];
-  cells_.clear();
-  if (row.fault == RecordFault::none && !row.unquoted) {
-    for (std::uint32_t c = 0; c < row.cell_count; ++c) {
-      const auto [at, size] = chunk.cells[row.cell_begin + c];
-      cells_.emplace_back(chunk.bytes.data() + at, size);
-    }
-    return cells_;
-  }
-  // Unquoted, or the first line of a faulty record: split at every separator.
-  std::string_view rest(chunk.bytes.data() + row.text_begin, row.text_size);
-  for (std::size_t at; (at = rest.find(format_.input_separator)) != std::string_view::npos;) {
-    cells_.push_back(rest.substr(0, at));
-    rest.remove_prefix(at + 1);
-  }
-  cells_.push_back(rest);
+  row_cells(chunk, index, format_.input_separator, cells_);
   return cells_;
 }
 
@@ -147,6 +220,9 @@ bool ChunkProcessor::read_plain(std::string_view text, std::size_t index) {
         return false;
       }
       values_[static_cast<std::size_t>(slot)][index] = number;
+      if (point == ',' && std::memchr(p, ',', static_cast<std::size_t>(cell_end - p)) != nullptr) {
+        comma_rows_[index] = 1;
+      }
     }
     const bool last = column + 1 == header_cells_;
     if (last ? cell_end != end : cell_end == end) {
@@ -167,6 +243,7 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
     for (const auto& read : read_) {
       values_[read.first][index] = empty_cell;
     }
+    comma_rows_[index] = 0;
   }
   const auto refuse = [&](std::string reason) {
     refused_[index] = 1;
@@ -196,6 +273,10 @@ void ChunkProcessor::read_cells(const RowChunk& chunk, std::size_t index) {
       return;
     }
     values_[slot][index] = number;
+    if (format_.decimal_comma && !std::isnan(number) &&
+        cells[column].find(',') != std::string_view::npos) {
+      comma_rows_[index] = 1;
+    }
   }
 }
 
@@ -222,6 +303,7 @@ void ChunkProcessor::process(RowChunk& chunk) {
     }
   }
   refused_.assign(n, 0);
+  comma_rows_.assign(n, 0);
   reasons_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     reasons_[i].clear();
@@ -232,43 +314,37 @@ void ChunkProcessor::process(RowChunk& chunk) {
   chunk.zero_fraction_rows = results_.zero_fraction_rows;
 
   CsvWriter& writer = writer_;
+  writer.check_utf8(chunk.may_be_ill_formed);
   const std::size_t numbers = calculator_.number_columns();
   const std::size_t leading = tables::numbers_before_texts(calculator_.columns());
   for (std::size_t i = 0; i < n; ++i) {
     const RowChunk::Row& row = chunk.rows[i];
-    const bool copy_as_is = row.unquoted && row.fault == RecordFault::none && refused_[i] == 0 &&
-                            format_.input_separator == format_.output_separator;
-    if (copy_as_is) {
-      writer.cells(std::string_view(chunk.bytes.data() + row.text_begin, row.text_size));
-    } else {
-      // A refused row keeps what it held, cut or padded to the header.
-      const std::vector<std::string_view>& cells = cells_of(chunk, i);
-      for (std::size_t c = 0; c < header_cells_; ++c) {
-        if (c < cells.size()) {
-          writer.text(cells[c]);
-        } else {
-          writer.empty();
-        }
-      }
+    write_own_cells(writer, chunk, i, format_, header_cells_, refused_[i] != 0, cells_);
+    if (format_.decimal_mark == 0) {
+      writer.set_decimal_mark(comma_rows_[i] != 0 ? ',' : '.');
     }
     for (std::size_t k = 0; k < leading; ++k) {
       writer.number(results_.numbers[k][i]);
     }
-    writer.text(results_.solver(i));
-    writer.text(results_.warning[i]);
+    writer.own_text(results_.solver(i));
+    writer.own_text(results_.warning[i]);
     const std::string& reason = refused_[i] != 0 ? reasons_[i] : results_.error[i];
-    writer.text(reason);
-    writer.text(results_.outside_calibration[i]);
+    writer.own_text(reason);
+    writer.own_text(results_.outside_calibration[i]);
     for (std::size_t k = leading; k < numbers; ++k) {
       writer.number(results_.numbers[k][i]);
     }
     writer.end_row();
+    chunk.row_ends.push_back(writer.size());
     if (results_.failed(i)) {
       chunk.failures.emplace_back(row.line, reason);
     } else if (!results_.warning[i].empty()) {
       ++chunk.warned_rows;
     }
   }
+  chunk.first_percent = results_.first_percent;
+  chunk.first_percent_row = results_.first_percent_row;
+  chunk.fraction_rows = results_.fraction_rows;
   writer.take(chunk.output, chunk.output_size);
 }
 

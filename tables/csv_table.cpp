@@ -1,7 +1,9 @@
 #include "tables/csv_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -12,6 +14,13 @@
 #include "tables/output_columns.hpp"
 
 namespace meltredox::tables {
+
+namespace {
+
+// The rows before a first percentage named in its notice; the others are counted.
+constexpr std::size_t shown_fraction_lines = 5;
+
+}  // namespace
 
 bool count_lines(const CsvRecord& record, TableSummary& summary) {
   summary.lines += record.lines;
@@ -86,6 +95,12 @@ CsvTable::CsvTable(ReadBytes read, CsvTableOptions options, TableReport report)
     }
     throw TableError(text);
   }
+  const char output_separator =
+      options_.output_separator != 0 ? options_.output_separator : reader_.separator();
+  if (const std::string clash = decimal_mark_clash(options_.decimal_mark, output_separator);
+      !clash.empty()) {
+    throw TableError(clash);
+  }
   row_like_comments_.emplace(layout_.table_columns(), quantity_columns(headers),
                              reader_.separator() != ',');
   if (report_.notice) {
@@ -113,6 +128,11 @@ std::string CsvTable::encoding_news() {
   return encoding_notice(encoding);
 }
 
+bool CsvTable::may_be_ill_formed() const {
+  // Undecided: nothing but ASCII so far. Windows-1252 and UTF-16 come out converted, well-formed.
+  return decoder_->encoding() == TextEncoding::utf8;
+}
+
 bool CsvTable::fill(RowChunk& chunk) {
   chunk.clear();
   chunk.first_row = options_.first_row + rows_read_;
@@ -121,6 +141,7 @@ bool CsvTable::fill(RowChunk& chunk) {
     if (!reader_.next(record_)) {
       chunk.bytes_consumed = reader_.bytes_consumed();
       chunk.notice = encoding_news();
+      chunk.may_be_ill_formed = may_be_ill_formed();
       return false;
     }
     if (!count_lines(record_, summary_)) {
@@ -135,12 +156,53 @@ bool CsvTable::fill(RowChunk& chunk) {
   // An input found not to be UTF-8 only now (its first byte above 127 in these rows) says so
   // when these rows come out.
   chunk.notice = encoding_news();
+  chunk.may_be_ill_formed = may_be_ill_formed();
   return true;
+}
+
+void CsvTable::judge_fraction_column(RowChunk& chunk) {
+  if (std::isnan(first_percent_)) {
+    // No percentage before these rows: theirs below 1 are taken as fractions, as long as none
+    // comes after them either.
+    for (const ChunkOutput::FractionRow& row : chunk.fraction_rows) {
+      if (fraction_lines_.size() < shown_fraction_lines) {
+        fraction_lines_.push_back(chunk.rows[row.row].line);
+      }
+      ++fraction_rows_;
+    }
+    if (!std::isnan(chunk.first_percent)) {
+      first_percent_ = chunk.first_percent;
+      first_percent_line_ = chunk.rows[chunk.first_percent_row].line;
+    }
+    return;
+  }
+  if (chunk.fraction_rows.empty()) {
+    return;
+  }
+  const std::string label = column_label(layout_, layout_.column_of[index(Field::fe3_fet)]) + ": ";
+  std::vector<std::pair<std::size_t, std::string>> refused;
+  for (const ChunkOutput::FractionRow& row : chunk.fraction_rows) {
+    refused.emplace_back(row.row, label + fraction_percent_refusal(row.fraction, first_percent_));
+    chunk.warned_rows -= row.warned ? 1 : 0;
+  }
+  refuse_written_rows(chunk, row_format_, refused);
+}
+
+std::string CsvTable::fraction_column_notice() const {
+  if (std::isnan(first_percent_) || fraction_rows_ == 0) {
+    return {};
+  }
+  return fraction_percent_notice(column_label(layout_, layout_.column_of[index(Field::fe3_fet)]),
+                                 first_percent_, "line " + std::to_string(first_percent_line_),
+                                 line_list(fraction_lines_, fraction_rows_), fraction_rows_);
 }
 
 void CsvTable::emit(RowChunk& chunk, const WriteBytes& write) {
   if (!chunk.notice.empty() && report_.notice) {
     report_.notice(chunk.notice);
+  }
+  if (layout_.has(Field::fe3_fet)) {
+    judge_fraction_column(chunk);
   }
   write(chunk.output.data(), chunk.output_size);
   summary_.rows += chunk.size();
@@ -159,11 +221,14 @@ void CsvTable::emit(RowChunk& chunk, const WriteBytes& write) {
 
 TableSummary CsvTable::run(WriteBytes write) {
   const char input_separator = reader_.separator();
+  const char output_separator =
+      options_.output_separator != 0 ? options_.output_separator : input_separator;
+  // A row's own decimal mark, where it can have a comma and the output can hold one.
+  const char decimal_mark = options_.decimal_mark != 0 ? options_.decimal_mark
+                            : input_separator != ',' && output_separator != ',' ? '\0'
+                                                                                : '.';
   const ChunkFormat format{
-      input_separator,
-      options_.output_separator != 0 ? options_.output_separator : input_separator,
-      input_separator != ',',
-      options_.digits,
+      input_separator, output_separator, input_separator != ',', options_.digits, decimal_mark,
   };
   const ChunkOptions chunk_options{1, options_.models, options_.draws, options_.seed,
                                    options_.model_error};
@@ -171,6 +236,13 @@ TableSummary CsvTable::run(WriteBytes write) {
   for (const auto& constant : options_.constants) {
     constants.push_back(constant.second);
   }
+  const std::vector<OutputColumn> columns =
+      output_columns(layout_, options_.models, options_.draws > 0);
+  row_format_ = {format, layout_.table_columns(), numbers_before_texts(columns),
+                 static_cast<std::size_t>(
+                     std::count_if(columns.begin(), columns.end(),
+                                   [](const OutputColumn& column) { return column.is_number(); }))};
+  first_percent_ = std::numeric_limits<double>::quiet_NaN();
   const auto make_processor = [&] {
     return std::make_unique<ChunkProcessor>(layout_, chunk_options, format, constants);
   };
@@ -192,6 +264,9 @@ TableSummary CsvTable::run(WriteBytes write) {
       jobs, make_processor, [this](RowChunk& chunk) { return fill(chunk); },
       [](ChunkProcessor& processor, RowChunk& chunk) { processor.process(chunk); },
       [&](RowChunk& chunk) { emit(chunk, write); });
+  if (const std::string notice = fraction_column_notice(); !notice.empty() && report_.notice) {
+    report_.notice(notice);
+  }
   if (summary_.zero_fraction_rows > 0 && report_.notice) {
     report_.notice(zero_fraction_notice(summary_.zero_fraction_rows));
   }

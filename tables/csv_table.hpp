@@ -14,6 +14,7 @@
 #include "tables/byte_stream.hpp"
 #include "tables/chunk_plan.hpp"
 #include "tables/comment_rows.hpp"
+#include "tables/csv_chunk.hpp"
 #include "tables/csv_reader.hpp"
 #include "tables/table_error.hpp"
 #include "tables/table_layout.hpp"
@@ -101,6 +102,8 @@ class CsvTable {
   void emit(RowChunk& chunk, const WriteBytes& write);
   // The notice of an encoding that is not UTF-8, once it is known; "" before and after.
   std::string encoding_news();
+  // Whether the records read so far may hold ill-formed UTF-8.
+  bool may_be_ill_formed() const;
 
   std::unique_ptr<DecodingReader> decoder_;  // where reader_ reads from
   bool encoding_told_ = false;
@@ -112,6 +115,15 @@ class CsvTable {
   TableSummary summary_;
   std::uint64_t rows_read_ = 0;  // data records handed to chunks so far
   std::optional<RowLikeComments> row_like_comments_;
+  // The Fe3+/ΣFe column judged whole over the chunks: its first percentage (NaN: none yet) and
+  // its line, and the lines of the rows before it computed from a fraction below 1.
+  void judge_fraction_column(RowChunk& chunk);
+  std::string fraction_column_notice() const;
+  RowFormat row_format_;
+  double first_percent_ = 0.0;
+  std::uint64_t first_percent_line_ = 0;
+  std::vector<std::uint64_t> fraction_lines_;  // the first few
+  std::uint64_t fraction_rows_ = 0;
 };
 
 }  // namespace meltredox::tables

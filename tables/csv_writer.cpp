@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tables/number_text.hpp"
+#include "tables/utf8_text.hpp"
 
 namespace meltredox::tables {
 
@@ -80,6 +81,14 @@ void CsvWriter::append_quoted(std::string_view cell) {
 }
 
 void CsvWriter::text(std::string_view cell) {
+  if (check_utf8_ && ill_formed_at(cell) != std::string_view::npos) {
+    write_text(well_formed(cell));
+    return;
+  }
+  write_text(cell);
+}
+
+void CsvWriter::write_text(std::string_view cell) {
   // A row whose first cell starts with '#' would read back as a comment line.
   const bool comment_like = !row_started_ && !cell.empty() && cell.front() == '#';
   separate();
@@ -95,6 +104,11 @@ void CsvWriter::text(std::string_view cell) {
 
 void CsvWriter::cells(std::string_view joined) {
   separate();
+  if (check_utf8_ && ill_formed_at(joined) != std::string_view::npos) {
+    const std::string fixed = well_formed(joined);
+    append(fixed.data(), fixed.size());
+    return;
+  }
   append(joined.data(), joined.size());
 }
 

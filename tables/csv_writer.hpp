@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -12,7 +13,8 @@ namespace meltredox::tables {
 
 // Writes RFC 4180 rows through one fixed buffer: a cell is quoted only when it holds the
 // separator, a quote or a line end, rows end with LF, and numbers are written in their shortest
-// exact form (or to `digits` significant digits); a NaN is an empty cell.
+// exact form (or to `digits` significant digits); a NaN is an empty cell. The text is always
+// UTF-8: an ill-formed sequence in a cell is written as U+FFFD (tables/utf8_text.hpp).
 class CsvWriter {
  public:
   static constexpr std::size_t default_buffer_size = std::size_t{1} << 16;
@@ -28,6 +30,12 @@ class CsvWriter {
   std::size_t size() const { return used_; }
 
   void text(std::string_view cell);
+  // A cell of the engine's own words, made UTF-8 where they quote the input (tables/printable.hpp):
+  // not looked at again.
+  void own_text(std::string_view cell) { write_text(cell); }
+  // Whether the cells may hold ill-formed UTF-8 and are looked at (the default); false for text
+  // known to be well-formed (ASCII, or converted from another encoding).
+  void check_utf8(bool check) { check_utf8_ = check; }
   // Cells already in CSV form with this writer's separator between them (an unquoted record).
   void cells(std::string_view joined);
   void number(double value) {
@@ -37,8 +45,15 @@ class CsvWriter {
     }
     make_room(number_text_size);
     char* const out = buffer_.data() + used_;
-    used_ = static_cast<std::size_t>(write_number(out, value, digits_) - buffer_.data());
+    char* const end = write_number(out, value, digits_);
+    if (decimal_mark_ != '.') {
+      std::replace(out, end, '.', decimal_mark_);
+    }
+    used_ = static_cast<std::size_t>(end - buffer_.data());
   }
+  // The decimal mark of the numbers written from now on: '.' (the default) or ','. The caller
+  // keeps it apart from the separator.
+  void set_decimal_mark(char mark) { decimal_mark_ = mark; }
   void empty() { separate(); }
   void end_row();
 
@@ -53,6 +68,7 @@ class CsvWriter {
     }
     row_started_ = true;
   }
+  void write_text(std::string_view cell);
   void append(const char* data, std::size_t size);
   // Room for `size` more bytes: by handing the buffer to the stream, or by growing it when there
   // is no stream.
@@ -67,6 +83,8 @@ class CsvWriter {
   WriteBytes write_;
   char separator_;
   int digits_;
+  char decimal_mark_ = '.';
+  bool check_utf8_ = true;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   bool row_started_ = false;

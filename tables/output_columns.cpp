@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tables/output_name_index.hpp"
+#include "tables/spread_columns.hpp"
 #include "uncertainty/summary_columns.hpp"
 
 namespace meltredox::tables {
@@ -14,8 +15,9 @@ namespace {
 std::string_view holds(const OutputColumn& column) {
   switch (column.quantity) {
     case OutputQuantity::result:
-      return column.result->group == "Equilibrium constants" ? "an equilibrium constant of the model"
-                                                             : "a result";
+      return column.result->group == "Equilibrium constants"
+                 ? "an equilibrium constant of the model"
+                 : "a result";
     case OutputQuantity::model_fe3_fet:
     case OutputQuantity::model_log_fo2:
     case OutputQuantity::model_delta_qfm_frost91:
@@ -34,11 +36,21 @@ std::string_view holds(const OutputColumn& column) {
 }
 
 // The names of the quantities that are not the library's results, in OutputQuantity order.
-constexpr std::string_view quantity_keys[] = {
-    "result",    "delta_qfm_frost91",   "delta_nno_frost91", "model_fe3_fet",
-    "model_log_fo2", "model_delta_qfm_frost91", "monte_carlo", "mc_failed",
-    "solver",    "warning",             "error",             "outside_calibration",
-    "fe3_fet_spread", "dfmq_spread", "model_monte_carlo"};
+constexpr std::string_view quantity_keys[] = {"result",
+                                              "delta_qfm_frost91",
+                                              "delta_nno_frost91",
+                                              "model_fe3_fet",
+                                              "model_log_fo2",
+                                              "model_delta_qfm_frost91",
+                                              "monte_carlo",
+                                              "mc_failed",
+                                              "solver",
+                                              "warning",
+                                              "error",
+                                              "outside_calibration",
+                                              "fe3_fet_spread",
+                                              "dfmq_spread",
+                                              "model_monte_carlo"};
 static_assert(std::size(quantity_keys) ==
               static_cast<std::size_t>(OutputQuantity::model_monte_carlo) + 1);
 
@@ -71,6 +83,28 @@ bool has_input_named(const TableLayout& layout, std::string_view name) {
   return std::any_of(layout.headers.begin(), end, [name](const std::string& header) {
     return same_ignoring_case(header, name);
   });
+}
+
+// The names of the Monte Carlo columns: each output's, and `<output>_calc_...` for one whose
+// statistics would take the name of an input's uncertainty column (logfO2_sd beside an input
+// logfO2), as the recomputed result beside an input takes `_calc`.
+std::vector<std::string> monte_carlo_names(const TableLayout& layout) {
+  std::array<std::string, uncertainty::output_count> bases;
+  for (std::size_t o = 0; o < bases.size(); ++o) {
+    bases[o] = std::string(monte_carlo_bases[o]);
+    for (const std::string_view suffix : statistic_suffixes) {
+      const std::string name = bases[o] + std::string(suffix);
+      if (has_input_named(layout, name) && read_spread_header(name)) {
+        bases[o] += "_calc";
+        break;
+      }
+    }
+  }
+  std::array<std::string_view, uncertainty::output_count> views;
+  for (std::size_t o = 0; o < bases.size(); ++o) {
+    views[o] = bases[o];
+  }
+  return uncertainty::summary_column_names(views);
 }
 
 }  // namespace
@@ -112,7 +146,7 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
     }
   }
   if (monte_carlo) {
-    const std::vector<std::string> names = uncertainty::summary_column_names(monte_carlo_bases);
+    const std::vector<std::string> names = monte_carlo_names(layout);
     for (std::size_t k = 0; k + 1 < names.size(); ++k) {
       columns.push_back({names[k], OutputQuantity::monte_carlo, nullptr,
                          static_cast<uncertainty::Output>(k / uncertainty::statistic_count),
@@ -132,9 +166,8 @@ std::vector<OutputColumn> output_columns(const TableLayout& layout,
   if (monte_carlo) {
     for (const models::RedoxModel* model : models) {
       const std::string name(model->name);
-      for (const auto& [base, output] :
-           {std::pair{"Fe3_FeT_", uncertainty::Output::fe3_fet},
-            std::pair{"logfO2_", uncertainty::Output::log_fo2}}) {
+      for (const auto& [base, output] : {std::pair{"Fe3_FeT_", uncertainty::Output::fe3_fet},
+                                         std::pair{"logfO2_", uncertainty::Output::log_fo2}}) {
         if (output == uncertainty::Output::fe3_fet ? !layout.has_offset()
                                                    : !layout.has_iron_state()) {
           continue;

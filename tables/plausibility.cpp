@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "models/anhydrous_melt.hpp"
+#include "models/calibration.hpp"
 #include "models/h2o_solubility_liu_2005.hpp"
 #include "models/molar_masses.hpp"
 #include "tables/number_text.hpp"
@@ -57,6 +58,59 @@ std::string pressure_warning(double typed, Unit unit, double kbar) {
     text += unit_name(fitting[k]);
   }
   return fitting.empty() ? text : text + "?";
+}
+
+double hottest_calibration_k() {
+  static const double hottest = [] {
+    double t = 0.0;
+    for (const models::Calibration& calibration : models::calibrations()) {
+      t = std::max(t, calibration.highest_temperature_k);
+    }
+    return t;
+  }();
+  return hottest;
+}
+
+namespace {
+
+// "T = 2000 °C (2273.15 K)", or "T = 2500 K" for a kelvin column.
+std::string typed_temperature(double typed, Unit unit, double kelvin) {
+  // Every digit, whole numbers without an exponent: a time stamp is known by them.
+  const bool whole = std::fabs(typed) < 1e15 && std::trunc(typed) == typed;
+  std::string text =
+      "T = " + (whole ? std::to_string(static_cast<long long>(typed)) : number_text(typed)) + " " +
+      std::string(unit_name(unit));
+  if (unit != Unit::kelvin) {
+    text += " (";
+    append_typed(text, kelvin, Unit::kelvin);
+    text += ')';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string temperature_warning(double typed, Unit unit, double kelvin) {
+  const double hottest = hottest_calibration_k();
+  if (!(kelvin > hottest) || !(kelvin <= hottest_melt_temperature_k)) {
+    return {};
+  }
+  std::string text = typed_temperature(typed, unit, kelvin) + " is above " + number_text(hottest) +
+                     " K, the hottest calibration of the models";
+  // Kelvin in a Celsius column: the number itself would be a melt's temperature.
+  if (unit == Unit::celsius && typed <= hottest) {
+    text += ": typed in K under a °C header?";
+  }
+  return text;
+}
+
+std::string temperature_refusal(double typed, Unit unit, double kelvin) {
+  if (!(kelvin > hottest_melt_temperature_k)) {
+    return {};
+  }
+  return typed_temperature(typed, unit, kelvin) + " is above " +
+         number_text(hottest_melt_temperature_k) +
+         " K, which no silicate melt reaches: a date, a time stamp or another column's number?";
 }
 
 std::string water_warning(double h2o_wt, double temperature_k, double pressure_kbar,

@@ -10,6 +10,26 @@ namespace meltredox::tables {
 // equilibrium constants carry constant reaction volumes, and its buffers are low-pressure fits.
 inline constexpr double highest_model_pressure_kbar = 30.0;
 
+// The hottest temperature of the calibrations of the models a table computes (this model's
+// domain and the published models', models/calibration.cpp): 2200 K, the top of the one-bar
+// experiments the 1-atm models were fitted to. Above it every model extrapolates.
+double hottest_calibration_k();
+
+// No silicate melt is this hot. At the pressures of the model's range (up to 30 kbar) a melt
+// boils away well below it: SiO2 boils near 2500 K at one bar and MgO, the most refractory of the
+// model's oxides, near 3900 K, and the magma oceans proposed for the young Earth reach 3000-4000 K
+// at their surface. A temperature above it is a number of another kind (a date, a time stamp,
+// another column), and its results (Fe3+/ΣFe 1, log fO2 in the hundreds) would only look computed.
+inline constexpr double hottest_melt_temperature_k = 5000.0;
+
+// A temperature above the hottest calibration, `typed` in `unit` (`kelvin` once converted):
+// "T = 2000 °C (2273.15 K) is above 2200 K, the hottest calibration of the models: typed in K under
+// a °C header?", the question where the number would fit as kelvin.
+std::string temperature_warning(double typed, Unit unit, double kelvin);
+
+// Why a temperature no melt can have refuses its row; "" below hottest_melt_temperature_k.
+std::string temperature_refusal(double typed, Unit unit, double kelvin);
+
 // Two amounts that should be one differ by more than this share of the larger: FeOT against
 // Fe2O3 + FeO as FeO, or Fe3_FeT against the Fe3+/ΣFe of Fe2O3 and FeO.
 inline constexpr double iron_tolerance = 0.01;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tables/header_match.hpp"
+#include "tables/number_cell.hpp"
 #include "tables/text_decoding.hpp"
 
 namespace meltredox::tables {
@@ -172,11 +174,50 @@ class Splitter {
         splittable_ = false;
         return false;
       }
+      find_fraction_column(record_);
       take_header(record_);
       return true;
     }
     splittable_ = false;
     return false;
+  }
+
+  // A part's rows are judged with the percentages of the Fe3+/ΣFe column before them (a value
+  // below 1 after one is a percentage too), which a part computed apart does not see: a table
+  // with a percentage in that column stays whole.
+  void find_fraction_column(CsvRecord& header) {
+    const std::vector<std::string_view>& cells = header.cells();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (const std::optional<ColumnMeaning> meaning = match_column(cells[c]);
+          meaning && meaning->field == Field::fe3_fet) {
+        fraction_column_ = c;
+        return;
+      }
+    }
+  }
+
+  bool holds_percentage(CsvRecord& record) const {
+    std::string_view cell;
+    if (record.unquoted && record.fault == RecordFault::none) {
+      std::string_view rest = record.text;
+      for (std::size_t c = 0; c < fraction_column_; ++c) {
+        const std::size_t at = rest.find(reader_.separator());
+        if (at == std::string_view::npos) {
+          return false;
+        }
+        rest.remove_prefix(at + 1);
+      }
+      cell = rest.substr(0, rest.find(reader_.separator()));
+    } else {
+      const std::vector<std::string_view>& cells = record.cells();
+      if (fraction_column_ >= cells.size()) {
+        return false;
+      }
+      cell = cells[fraction_column_];
+    }
+    double value = 0.0;
+    return parse_decimal(cell, value, reader_.separator() != ',') == NumberFault::none &&
+           value > 1.0 && value <= 100.0;
   }
 
   void take_header(const CsvRecord& record) {
@@ -335,9 +376,12 @@ class Splitter {
     cuts_.back().decides_alone = false;  // decided
   }
 
-  void take(const CsvRecord& record) {
+  void take(CsvRecord& record) {
     follow_encoding();
     const bool row = record.kind == RecordKind::row;
+    if (splittable_ && row && fraction_column_ != none && holds_percentage(record)) {
+      splittable_ = false;
+    }
     if (!splittable_) {
       rows_ += row ? 1 : 0;
       forget_window_before(reader_.bytes_consumed());
@@ -407,6 +451,8 @@ class Splitter {
   CsvReader reader_;
   CsvRecord record_;
 
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::size_t fraction_column_ = none;
   bool splittable_ = true;
   bool bom_ = false;
   bool windows_1252_ = false;

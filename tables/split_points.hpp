@@ -64,7 +64,8 @@ struct TableSplit {
 // parts could not read its text alike: UTF-16, Windows-1252 found after the header, a separator
 // found on a line above the header that the header alone would not give; and in a UTF-8 table
 // found so after the header, a part whose first byte above 127 would not read as UTF-8 is joined
-// to the one before it. Throws what `read` throws.
+// to the one before it. A table whose Fe3+/ΣFe column holds a percentage stays one part too: its
+// rows are judged with the percentages before them. Throws what `read` throws.
 TableSplit split_points(ReadBytes read, const SplitOptions& options);
 
 // The input's line number of line `line` (from 1) of part `part` read with the header before it.

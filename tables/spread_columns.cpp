@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tables/header_match.hpp"
+#include "tables/printable.hpp"
 #include "tables/table_layout.hpp"
 
 namespace meltredox::tables {
@@ -76,8 +77,8 @@ void record_spread_columns(TableLayout& layout,
       continue;
     }
     if (!header.refused_unit.empty()) {
-      refuse(column, "the unit '" + header.refused_unit + "' is not one of " + name +
-                         "'s (accepted: " + accepted_headers(header.field) + ")");
+      refuse(column, "the unit '" + without_controls(header.refused_unit) + "' is not one of " +
+                         name + "'s (accepted: " + accepted_headers(header.field) + ")");
       continue;
     }
     TableLayout::Spread& spread = layout.spread_of[index(header.field)][index(header.kind)];

@@ -193,7 +193,7 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
               ? std::string(field == Field::temperature ? "a temperature" : "a pressure") +
                     " needs its unit"
           : reading.name_unit ? two_units(field, *reading.name_unit, reading.unit)
-                              : "the unit '" + reading.unit + "' is not one of " +
+                              : "the unit '" + without_controls(reading.unit) + "' is not one of " +
                                     std::string(field_name(field)) + "'s";
       layout.errors.push_back(column_label(layout, column) + ": " + problem +
                               " (accepted: " + accepted_headers(field) + ")");
@@ -338,6 +338,15 @@ std::vector<std::string> layout_hints(const TableLayout& layout) {
                             "? The draws take one: give half of it as " + sd_name);
         }
         break;
+    }
+  }
+  if (layout.has(Field::dfmq)) {
+    const std::size_t column = layout.column_of[index(Field::dfmq)];
+    if (read_header_cell(layout.headers[column]).key.find("qfm") != std::string::npos) {
+      notices.push_back(column_label(layout, column) +
+                        " is read as log10 fO2 above this model's FMQ buffer, " +
+                        std::string(not_frost_qfm) +
+                        ": name it DQFM_Frost91 if its offsets are from Frost's buffer");
     }
   }
   if (layout.monte_carlo && !layout.has_spreads()) {

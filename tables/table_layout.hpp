@@ -123,9 +123,17 @@ TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOpt
 // an absent quantity's name; with draws, that the table gives no uncertainty to draw.
 std::vector<std::string> layout_notices(const TableLayout& layout);
 
-// Of those, the ones that point at a probable mistake: the "did you mean"s and, with draws, a
-// table without uncertainties. A front end that keeps quiet about the rest says these.
+// Of those, the ones that point at a probable mistake: the "did you mean"s, an offset column
+// named QFM (DQFM, DeltaQFM), which is this model's FMQ and not the Frost (1991) QFM that the
+// Python petrology tools mean by it, and, with draws, a table without uncertainties. A front end
+// that keeps quiet about the rest says these.
 std::vector<std::string> layout_hints(const TableLayout& layout);
+
+// What an offset named QFM is not, for the notices that say so (of a column, and of the buffer
+// of an offset given for every row: buffer_notice).
+inline constexpr std::string_view not_frost_qfm =
+    "not Frost's (1991) QFM, which Thermobar and PySulfSat mean by ΔQFM and which lies 0.11 to "
+    "0.24 log units above it (at 1200 °C, from 1 bar to 10 kbar)";
 
 // "column 3 (SiO2 (wt%))": a column as messages name it, from 0; "T_C (for every row)" for an
 // extra one, or its label (LayoutOptions::extra_labels).

@@ -7,6 +7,7 @@
 #include "tables/number_cell.hpp"
 #include "tables/number_text.hpp"
 #include "tables/spread_columns.hpp"
+#include "tables/table_layout.hpp"
 #include "tables/whole_number.hpp"
 
 namespace meltredox::tables {
@@ -44,6 +45,20 @@ std::string separator(std::string_view text, char& target) {
     target = '\t';
   } else {
     return "unknown separator " + quoted(text) + " (accepted: comma, semicolon, tab)";
+  }
+  return {};
+}
+
+std::string decimal_mark(std::string_view text, char& target) {
+  const std::string name = ascii_lower(trim_blanks(text));
+  if (name == "input") {
+    target = 0;
+  } else if (name == "point" || name == ".") {
+    target = '.';
+  } else if (name == "comma" || name == ",") {
+    target = ',';
+  } else {
+    return "unknown decimal mark " + quoted(text) + " (accepted: " + accepted_decimal_marks() + ")";
   }
   return {};
 }
@@ -120,8 +135,22 @@ std::string TableSettings::set(TableOption option, std::string_view text) {
       return tables::separator(text, separator);
     case TableOption::output_separator:
       return tables::separator(text, output_separator);
+    case TableOption::decimal_mark:
+      return tables::decimal_mark(text, decimal_mark);
   }
   return "unknown option";
+}
+
+std::string accepted_decimal_marks() {
+  return "input, point, comma";
+}
+
+std::string decimal_mark_clash(char decimal_mark, char output_separator) {
+  if (decimal_mark != ',' || output_separator != ',') {
+    return {};
+  }
+  return "a decimal comma cannot be written in cells separated by commas: give another output "
+         "separator (semicolon or tab), or the decimal point";
 }
 
 std::string accepted_model_names() {
@@ -138,6 +167,14 @@ std::vector<std::string_view> published_model_names() {
 
 std::string accepted_buffer_names() {
   return "FMQ, QFM (this model's FMQ), NNO, QFM_Frost91, NNO_Frost91";
+}
+
+std::string buffer_notice(std::string_view text) {
+  if (ascii_lower(trim_blanks(text)) != "qfm") {
+    return {};
+  }
+  return "the buffer " + quoted(trim_blanks(text)) + " is read as this model's FMQ (DFMQ), " +
+         std::string(not_frost_qfm) + ": give QFM_Frost91 if the offset is from Frost's buffer";
 }
 
 std::string check_constant_name(std::string_view name) {

@@ -28,6 +28,7 @@ enum class TableOption : std::uint8_t {
   jobs,              // threads: 1 to max_jobs
   separator,         // of the input's cells: comma, semicolon or tab
   output_separator,  // of the output's cells
+  decimal_mark,      // of the numbers written: input (each row's own), point or comma
 };
 
 // The most draws per row, the seed used when none is given, the last first row (a part's rows
@@ -49,12 +50,21 @@ struct TableSettings {
   unsigned jobs = 0;                 // 0: every CPU this process may run on
   char separator = 0;                // 0: found from the header line
   char output_separator = 0;         // 0: the input's
+  // '.' or ','; 0: the input's, row by row: a decimal comma for a row whose cells have one,
+  // where the output is not separated by commas.
+  char decimal_mark = 0;
 
   // Reads `text` as the value of `option` into this; "" when it was taken, otherwise why not
   // ("'x' is not a whole number in decimal", "2000000 is not in range 0 to 1048576",
   // "unknown redox model 'KC93' (accepted: ...)"), and the setting keeps its value.
   std::string set(TableOption option, std::string_view text);
 };
+
+// "input, point, comma": what `decimal_mark` accepts.
+std::string accepted_decimal_marks();
+
+// Why a decimal comma cannot be written with `output_separator` (a comma), or "".
+std::string decimal_mark_clash(char decimal_mark, char output_separator);
 
 // "KC91, Borisov18, ONeill18, Putirka16, all": what `models` accepts, for help texts.
 std::string accepted_model_names();
@@ -63,6 +73,11 @@ std::vector<std::string_view> published_model_names();
 
 // "FMQ, QFM (this model's FMQ), NNO, QFM_Frost91, NNO_Frost91": what `buffer` accepts.
 std::string accepted_buffer_names();
+
+// What a front end says once of a table whose offset for every row is given with the buffer
+// `text` (as the buffer option reads it): for QFM, that it is this model's FMQ and not Frost's
+// QFM, which the Python petrology tools mean; "" for every other name.
+std::string buffer_notice(std::string_view text);
 
 // A value given for every row of a table (the batch program's --set NAME=VALUE, a Python
 // keyword, a field of the page): NAME must be a header the table could have, with its unit, or

@@ -59,8 +59,12 @@ MELTREDOX_API unsigned default_threads();
 // Every row of the input into the result columns, on `threads` threads (0: every core), each
 // row bit-identical to calculate() of the same melt whatever the thread count. Rows are split
 // into contiguous blocks, one per thread; never more threads than cores, and small inputs use
-// fewer. Throws std::runtime_error when a thread cannot be started (a process limit), after the
-// threads it started have ended; the result columns are then incomplete.
+// fewer. Each result column must have memory of its own, shared with no input column and no other
+// result column (input columns may share theirs): otherwise it throws std::invalid_argument before
+// any row is computed, since a column read after another thread wrote it, or written by two,
+// would give results that depend on the thread count. Throws std::runtime_error when a thread
+// cannot be started (a process limit), after the threads it started have ended; the result
+// columns are then incomplete.
 MELTREDOX_API void calculate_columns(const InputColumns& input, const ResultColumns& output,
                                      unsigned threads = 0);
 

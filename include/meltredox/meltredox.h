@@ -95,9 +95,13 @@ typedef struct meltredox_result_columns {
 } meltredox_result_columns;
 
 /* Every row on `threads` threads (0: every core); each row bit-identical to the one-melt calls.
- * Returns 0; -1 when a pointer argument is null or the temperature or pressure column is
- * missing while rows > 0; -2 when a thread could not be started (a process limit: fewer threads
- * may do), and then the result columns are incomplete. */
+ * Returns 0; -1 when a pointer argument is null, the temperature or pressure column is missing
+ * while rows > 0, or an array of `rows` values would run past the end of memory; -3, before any
+ * row is computed, when a result column shares memory with an input column or with another
+ * result column (one shifted by a row, say: each result column needs an array of its own, and
+ * input columns may share theirs), since its rows would then depend on the thread count; -2
+ * when a thread could not be started (a process limit: fewer threads may do), and then the
+ * result columns are incomplete. */
 MELTREDOX_API int meltredox_calculate_columns(const meltredox_input_columns* input,
                                               const meltredox_result_columns* output,
                                               unsigned threads);

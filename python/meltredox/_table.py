@@ -147,9 +147,13 @@ def _first_row(first_row, rows=0):
 
 def _offset_field(buffer):
     """The offset column an offset= above ``buffer`` fills: DFMQ, DNNO, DQFM_Frost91 or
-    DNNO_Frost91."""
+    DNNO_Frost91; said once where a name may be taken for another buffer (QFM: this model's
+    FMQ, not Frost's QFM that the Python petrology tools mean)."""
     settings = _core.TableSettings()
     settings.set("buffer", buffer if isinstance(buffer, str) else repr(buffer))
+    notice = _core.buffer_notice(buffer) if isinstance(buffer, str) else ""
+    if notice:
+        warnings.warn(notice, TableNotice, stacklevel=5)
     return settings.offset_field
 
 

@@ -111,6 +111,8 @@ void bind_table(py::module_& m) {
         "Why `name` cannot name a value given for every row (a keyword), or \"\"");
   m.attr("refusal_header") = std::string(tables::refusal_header);
   m.def("is_refusal_header", &tables::is_refusal_header, py::arg("header"));
+  m.def("buffer_notice", &tables::buffer_notice, py::arg("buffer"),
+        "What a table says once of an offset given above that buffer (QFM: this model's FMQ)");
   m.attr("default_seed") = tables::default_seed;
   m.attr("max_draws") = tables::max_draws;
   m.attr("max_first_row") = tables::max_first_row;

@@ -269,8 +269,26 @@ py::dict TableObject::compute(const py::list& copy) {
       std::vector<std::string>().swap(*strings);
     }
   };
+  // The Fe3+/ΣFe column judged whole: the first percentage in it, and the rows before it that
+  // were computed from a fraction below 1 (which the notice names).
+  double first_percent = std::numeric_limits<double>::quiet_NaN();
+  std::size_t first_percent_row = 0;
+  std::vector<std::uint64_t> fractions_before;
+  std::uint64_t fractions_before_count = 0;
   const auto done = [&](std::size_t begin, const tables::ChunkOutput& out) {
     zero_fraction_rows += out.zero_fraction_rows;
+    if (std::isnan(first_percent)) {
+      for (const auto& fraction : out.fraction_rows) {
+        if (fractions_before.size() < 5) {
+          fractions_before.push_back(begin + fraction.row);
+        }
+        ++fractions_before_count;
+      }
+      if (!std::isnan(out.first_percent)) {
+        first_percent = out.first_percent;
+        first_percent_row = begin + out.first_percent_row;
+      }
+    }
     const py::gil_scoped_acquire held;
     for (TextColumn* column : {&solver, &warning, &error, &outside_calibration}) {
       column->own(begin, out.rows);
@@ -311,6 +329,25 @@ py::dict TableObject::compute(const py::list& copy) {
   py::list notices;
   if (zero_fraction_rows > 0) {
     notices.append(tables::zero_fraction_notice(zero_fraction_rows));
+  }
+  if (!std::isnan(first_percent) && fractions_before_count > 0) {
+    // The frame's rows by their place in it, from 0.
+    std::string rows = fractions_before_count == 1 ? "row " : "rows ";
+    for (std::size_t k = 0; k < fractions_before.size(); ++k) {
+      rows += (k == 0 ? "" : (k + 1 == fractions_before.size() &&
+                              fractions_before_count == fractions_before.size())
+                                 ? " and "
+                                 : ", ") +
+              std::to_string(fractions_before[k]);
+    }
+    if (fractions_before_count > fractions_before.size()) {
+      rows += " and " + std::to_string(fractions_before_count - fractions_before.size()) + " more";
+    }
+    const std::size_t column = layout_.column_of[tables::index(tables::Field::fe3_fet)];
+    notices.append(tables::fraction_percent_notice(tables::column_label(layout_, column),
+                                                   first_percent,
+                                                   "row " + std::to_string(first_percent_row),
+                                                   rows, fractions_before_count));
   }
   py::dict result;
   result["names"] = names;

@@ -91,7 +91,7 @@ flag_of() {
   case "$1" in
     draws) echo --draws ;; seed) echo --seed ;; first_row) echo --first-row ;;
     models) echo --models ;; digits) echo --digits ;; output_separator) echo --output-delimiter ;;
-    model_error) echo --model-error ;;
+    model_error) echo --model-error ;; decimal_mark) echo --decimal-mark ;;
   esac
 }
 while IFS=$'\t' read -r option value words; do

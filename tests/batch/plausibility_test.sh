@@ -122,6 +122,14 @@ check "--set supplies a column" test "$status" -eq 0
 check "--set gives the typed value's results" test "$(cell "$work/out" Fe2O3_calc 1)" = \
   "$(cell "$examples/melts_results.csv" Fe2O3_calc 1)"
 check "--set is not written back" test "$(head -1 "$work/out" | grep -c T_C)" -eq 0
+# One value per --set, the options anywhere: the file after them is the input.
+cp "$work/out" "$work/set_after.csv"
+run --set T_C=1200 --set P_kbar=1.0 "$work/no_t_p.csv"
+check "--set before the file takes one value" cmp -s "$work/out" "$work/set_after.csv"
+run --set=T_C=1200 --set=P_kbar=1.0 "$work/no_t_p.csv" -o "$work/set_equals.csv"
+check "--set=NAME=VALUE before the file" cmp -s "$work/set_equals.csv" "$work/set_after.csv"
+run --set T_C=1200 "$work/no_t_p.csv" --set P_kbar=1.0
+check "--set on both sides of the file" cmp -s "$work/out" "$work/set_after.csv"
 run "$examples/melts.csv" --set T_C=1200
 check "--set of a column the table has is refused" test "$status" -eq 2
 check "naming both" contains "$work/err" "column 15 (T_C) and T_C (for every row) both give T"

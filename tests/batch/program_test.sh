@@ -46,8 +46,9 @@ for example in melts melts_liq melts_semicolon; do
     "$examples/${example}_results.csv"
 done
 run "$examples/melts.csv" -o "$work/results.csv"
-check "a good table names only its unread columns" test "$(cat "$work/err")" = \
-  "meltredox-batch: not read, passed through: column 1 (sample)"
+check "a good table names only its unread columns and counts its warned rows" \
+  test "$(cat "$work/err")" = "meltredox-batch: not read, passed through: column 1 (sample)
+meltredox-batch: 4 of 8 rows were computed with a warning; the reasons are in the warning column"
 run < "$examples/melts.csv"
 check "standard input to standard output" cmp -s "$work/out" "$examples/melts_results.csv"
 run - -o - < "$examples/melts.csv"
@@ -215,6 +216,14 @@ if command -v script > /dev/null; then
   script -qec "'$binary' '$work/long.csv' -o '$work/long_out.csv'" "$work/typescript" \
     > /dev/null 2>&1 < /dev/null
   check "a progress line on a terminal" contains "$work/typescript" "% of $work/long.csv"
+  # On a narrow terminal every draw stays one character short of its width, so that it never
+  # wraps onto a new line.
+  script -qec "stty cols 30; '$binary' '$work/long.csv' -o '$work/long_out.csv'" \
+    "$work/narrow" > /dev/null 2>&1 < /dev/null
+  tr '\r' '\n' < "$work/narrow" | grep -a '% ' | sed 's/…/./g' > "$work/draws"
+  check "a progress line on a narrow terminal" test -s "$work/draws"
+  check "each of its draws fits in 29 columns" awk 'length($0) > 29 { bad = 1 } END { exit bad }' \
+    "$work/draws"
 fi
 
 # Memory does not grow with the table: a million rows through a pipe on four threads, in a

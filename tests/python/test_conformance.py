@@ -34,7 +34,7 @@ def _separator(text):
     return ";" if header.count(";") > header.count(",") else ","
 
 
-@pytest.mark.parametrize("name", ["cells", "semicolons", "lines", "refusals"])
+@pytest.mark.parametrize("name", ["cells", "semicolons", "lines", "refusals", "utf8"])
 def test_every_row_is_the_batch_programs(name):
     status, out, _ = batch_run(TABLES / f"{name}.csv")
     assert status in (0, 1)
@@ -53,7 +53,8 @@ def test_every_row_is_the_batch_programs(name):
             elif cells[c] == "":
                 assert math.isnan(value), (name, r, column)
             else:
-                assert np.float64(float(cells[c])).tobytes() == np.float64(value).tobytes(), \
+                number = float(cells[c].replace(",", "."))  # a decimal comma, as its cells have
+                assert np.float64(number).tobytes() == np.float64(value).tobytes(), \
                     (name, r, column, cells[c], value)
 
 

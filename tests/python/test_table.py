@@ -301,3 +301,17 @@ def test_a_workbook_is_read_by_the_rules_of_a_csv(tmp_path):
     assert list(twice.columns[:3]) == ["sample", "SiO2", "SiO2"]
     with pytest.raises(ValueError, match=r"column 2 \(SiO2\) and column 3 \(SiO2\) both give SiO2"):
         meltredox.calculate(twice)
+
+
+def test_the_python_door_says_what_the_engine_says_of_qfm_and_of_a_column_in_percent():
+    table = pd.DataFrame({"SiO2": [50.0] * 3, "Al2O3": 15.0, "MgO": 8.0, "CaO": 11.0,
+                          "Na2O": 2.5, "FeOT": 10.0, "T_K": 1473.15, "P_kbar": 1.0})
+    with pytest.warns(meltredox.TableNotice, match="this model's FMQ .*not Frost's"):
+        meltredox.calculate(table, buffer="QFM", offset=0.0)
+    # A Fe3+/ΣFe column judged whole: its percentages refused, the fraction before them named.
+    with pytest.warns(meltredox.TableNotice, match=r"holds percentages from row 1 on \(36\), but "
+                                                   r"row 0 before it"):
+        results = meltredox.calculate(table.assign(Fe3_FeT=[0.8, 36.0, 41.0]))
+    assert results["error"].tolist()[1:] == [
+        "column 9 (Fe3_FeT): Fe3+/ΣFe is 36: a percentage? Fe3+/ΣFe is a fraction (36 % is 0.36)",
+        "column 9 (Fe3_FeT): Fe3+/ΣFe is 41: a percentage? Fe3+/ΣFe is a fraction (41 % is 0.41)"]

@@ -271,8 +271,11 @@ TEST(CsvTable, EverySpellingGivesTheResultsOfTheCanonicalNames) {
        "58,5\t0,9\t17,0\t6,5\t0,15\t3,5\t7,0\t3,5\t1,5\t0,2\t2,0\t1100,5\t250\t1,5\n",
        '\t'},
   };
+  // The results in points, whatever the input's decimal mark (ResultsTakeTheDecimalMark...).
+  CsvTableOptions points;
+  points.decimal_mark = '.';
   for (const auto& [table, separator] : spellings) {
-    const testing::TableRun run = run_table(table);
+    const testing::TableRun run = run_table(table, points);
     EXPECT_EQ(run.summary.failed_rows, 0U) << table;
     EXPECT_EQ(computed_cells(run.output, separator, 14), reference) << table;
   }
@@ -362,7 +365,7 @@ TEST(CsvTable, CommentLinesThatLookLikeRowsAreNamed) {
       "\"#4\"" + row,               // quoted: a row
   };
   for (int k = 0; k < 11; ++k) {
-    rows.push_back("#" + std::to_string(10 + k) + row);
+    rows.push_back(std::string("#").append(std::to_string(10 + k)).append(row));  // -Wrestrict
   }
   const testing::TableRun run = run_table(table_of(rows));
   EXPECT_EQ(run.summary.rows, 2U);
@@ -637,6 +640,95 @@ TEST(CsvTable, AWindowsExportIsReadInItsEncodingAndAWorkbookRefused) {
                 std::string::npos);
     }
   }
+}
+
+}  // namespace
+}  // namespace meltredox::tables
+
+namespace meltredox::tables {
+namespace {
+
+// A table of good_rows in a European spreadsheet's form: semicolons, decimal commas.
+std::string european(const std::vector<std::string>& rows, bool commas = true) {
+  std::string text = table_of(rows);
+  std::replace(text.begin(), text.end(), ',', ';');
+  if (commas) {
+    std::replace(text.begin(), text.end(), '.', ',');
+  }
+  return text;
+}
+
+// The results of a row: its cells after the table's own, numbers and texts.
+std::vector<std::string> results_of(const std::vector<std::string>& row) {
+  return std::vector<std::string>(row.begin() + input_columns, row.end());
+}
+
+// The same with the decimal commas of the numbers as points (the texts, which have blanks, kept).
+std::vector<std::string> with_points(std::vector<std::string> cells) {
+  for (std::string& cell : cells) {
+    if (cell.find(' ') == std::string::npos) {
+      std::replace(cell.begin(), cell.end(), ',', '.');
+    }
+  }
+  return cells;
+}
+
+// The results are written with the input's decimal mark: a row whose cells read have decimal
+// commas gets its numbers with commas, the same numbers as with points; the option sets one mark
+// for every row, and a comma is never written where it would separate cells.
+TEST(CsvTable, ResultsTakeTheDecimalMarkOfTheirRowsOrTheOptions) {
+  const auto points = records_of(run_table(table_of(good_rows)).output);
+  const auto commas = records_of(run_table(european(good_rows)).output, ';');
+  ASSERT_EQ(commas.size(), points.size());
+  EXPECT_EQ(commas[1][input_columns], "1,6191609804787046");
+  for (std::size_t r = 1; r < points.size(); ++r) {
+    EXPECT_EQ(with_points(results_of(commas[r])), results_of(points[r])) << r;
+  }
+  // A semicolon table with decimal points keeps them.
+  const auto semicolon_points = records_of(run_table(european(good_rows, false)).output, ';');
+  for (std::size_t r = 1; r < points.size(); ++r) {
+    EXPECT_EQ(results_of(semicolon_points[r]), results_of(points[r])) << r;
+  }
+
+  // Row by row: commas, points, and whole numbers only (a point).
+  const std::size_t header_size = european({}).size();
+  const std::string whole = "whole,50,1,15,10,,,0,8,11,3,1,0,1,1473,1,0,";
+  const std::string mixed = european({good_rows[0]}) +
+                            european({good_rows[2]}, false).substr(header_size) +
+                            european({whole}).substr(header_size);
+  const auto by_row = records_of(run_table(mixed).output, ';');
+  ASSERT_EQ(by_row.size(), 4U);
+  EXPECT_EQ(by_row[1][input_columns], "1,6191609804787046");
+  EXPECT_EQ(with_points(results_of(by_row[2])), results_of(by_row[2]));
+  EXPECT_EQ(with_points(results_of(by_row[3])), results_of(by_row[3]));
+  EXPECT_NE(results_of(by_row[3])[0].find('.'), std::string::npos);
+
+  // One mark for every row.
+  CsvTableOptions comma;
+  ASSERT_EQ(comma.set(TableOption::decimal_mark, "comma"), "");
+  const auto all_commas = records_of(run_table(mixed, comma).output, ';');
+  for (std::size_t r = 1; r < all_commas.size(); ++r) {
+    EXPECT_NE(results_of(all_commas[r])[0].find(','), std::string::npos) << r;
+  }
+  CsvTableOptions point;
+  ASSERT_EQ(point.set(TableOption::decimal_mark, "point"), "");
+  const auto all_points = records_of(run_table(european(good_rows), point).output, ';');
+  for (std::size_t r = 1; r < points.size(); ++r) {
+    EXPECT_EQ(results_of(all_points[r]), results_of(points[r])) << r;
+  }
+  // With six digits too.
+  comma.digits = 6;
+  EXPECT_EQ(records_of(run_table(european(good_rows), comma).output, ';')[1][input_columns],
+            "1,61916");
+
+  // Into a comma-separated output: points, and a comma asked for is refused before any row.
+  CsvTableOptions to_commas;
+  to_commas.output_separator = ',';
+  const auto converted = records_of(run_table(european(good_rows), to_commas).output);
+  EXPECT_EQ(results_of(converted[1]), results_of(points[1]));
+  ASSERT_EQ(to_commas.set(TableOption::decimal_mark, ","), "");
+  EXPECT_THROW(run_table(european(good_rows), to_commas), TableError);
+  EXPECT_THROW(run_table(table_of(good_rows), comma), TableError);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -12,6 +13,8 @@
 #include "models/frost_1991_buffers.hpp"
 #include "models/h2o_solubility_liu_2005.hpp"
 #include "table_run.hpp"
+#include "tables/chunk.hpp"
+#include "tables/column_run.hpp"
 #include "tables/number_text.hpp"
 
 namespace meltredox::tables {
@@ -85,6 +88,39 @@ TEST(Plausibility, PressureAboveTheModelsRangeSaysWhichUnitWouldFit) {
   EXPECT_EQ(out.at(0, "error"),
             "the model's result is not finite for this melt (P = 5000 kbar is above the model's "
             "range (up to 30 kbar): typed in bar?)");
+}
+
+TEST(Plausibility, TemperatureAboveTheHottestCalibrationAndAboveAnyMelt) {
+  struct Case {
+    std::string header;
+    std::string value;
+    std::string warning;
+    std::string error;
+  };
+  const std::string hot = " is above 2200 K, the hottest calibration of the models";
+  const std::string melt =
+      " is above 5000 K, which no silicate melt reaches: a date, a time stamp "
+      "or another column's number?";
+  const std::vector<Case> cases = {
+      {"T_C", "1200", "", ""},
+      {"T_K", "2200", "", ""},
+      {"T_K", "2500", "T = 2500 K" + hot, ""},
+      // Kelvin typed under a Celsius header: the number would be a melt's temperature as K.
+      {"T_C", "2000", "T = 2000 °C (2273.15 K)" + hot + ": typed in K under a °C header?", ""},
+      {"T_C", "2500", "T = 2500 °C (2773.15 K)" + hot, ""},
+      {"T_K", "5000", "T = 5000 K" + hot, ""},
+      {"T_K", "5000.5", "", "column 12 (T_K): T = 5000.5 K" + melt},
+      {"T_C", "1e5", "", "column 12 (T_C): T = 100000 °C (100273 K)" + melt},
+      {"T (°C)", "1577836800", "", "column 12 (T (°C)): T = 1577836800 °C (1.57784e+09 K)" + melt},
+  };
+  for (const Case& c : cases) {
+    const Results out = compute(oxides + ",FeOT,H2O," + c.header + ",P_kbar,DFMQ\n" + basalt +
+                                ",10,0," + c.value + ",1,0\n");
+    EXPECT_EQ(out.at(0, "warning"), c.warning) << c.header << " " << c.value;
+    EXPECT_EQ(out.at(0, "error"), c.error) << c.header << " " << c.value;
+    EXPECT_EQ(out.at(0, "solver"), c.error.empty() ? "converged" : "") << c.value;
+    EXPECT_EQ(out.at(0, "Fe3_FeT_calc").empty(), !c.error.empty()) << c.value;
+  }
 }
 
 TEST(Plausibility, WaterAboveItsSolubilityByLiuEtAl2005) {
@@ -175,6 +211,89 @@ TEST(Plausibility, AFractionOfZeroIsNotGivenAndAPercentageIsRefusedAsOne) {
             1);
 }
 
+// A Fe3+/ΣFe column is judged whole: after a percentage, a value below 1 is a percentage too,
+// whatever the chunks, the threads and the front end (a CSV run or a table of columns); the rows
+// before the first percentage are named at the end.
+TEST(Plausibility, AFractionInAColumnOfPercentagesIsAPercentageToo) {
+  const std::string head = oxides + ",H2O,FeOT,Fe3Fet_Liq,T_C,P_kbar,DFMQ\n";
+  const auto row = [&](const std::string& fraction, const std::string& offset = "") {
+    return basalt + ",4,10," + fraction + ",1200,1," + offset + "\n";  // a warning each
+  };
+  const std::string percent_too =
+      "column 12 (Fe3Fet_Liq): Fe3+/ΣFe is 0.8 in a column that holds percentages (36 above): a "
+      "percentage too? Fe3+/ΣFe is a fraction (0.8 % is 0.008)";
+  const Results out = compute(head + row("36") + row("41") + row("0.8") + row("0.8", "0.5"));
+  EXPECT_EQ(out.at(0, "error"),
+            "column 12 (Fe3Fet_Liq): Fe3+/ΣFe is 36: a percentage? Fe3+/ΣFe is a fraction (36 % "
+            "is 0.36)");
+  EXPECT_EQ(out.at(2, "error"), percent_too);
+  EXPECT_EQ(out.at(2, "Fe2O3_calc"), "");
+  // A row split at its offset does not use its Fe3+/ΣFe.
+  EXPECT_EQ(out.at(3, "error"), "");
+
+  // The 0.8 before the first percentage is computed, and named once the percentage is seen.
+  const Results before = compute(head + row("0.3") + row("0.8") + row("36") + row("0.25"));
+  EXPECT_EQ(before.at(0, "error"), "");
+  EXPECT_NE(before.at(1, "Fe2O3_calc"), "");
+  EXPECT_EQ(before.at(3, "error"),
+            "column 12 (Fe3Fet_Liq): Fe3+/ΣFe is 0.25 in a column that holds percentages (36 "
+            "above): a percentage too? Fe3+/ΣFe is a fraction (0.25 % is 0.0025)");
+  EXPECT_EQ(before.run.notices.back(),
+            "column 12 (Fe3Fet_Liq) holds percentages from line 4 on (36), but lines 2 and 3 "
+            "before it were computed from a Fe3+/ΣFe below 1, taken as a fraction: if the column "
+            "is in percent, give all of it as fractions");
+  EXPECT_EQ(before.run.summary.failed_rows, 2U);
+
+  // Any chunks and threads: the same bytes, refusals, notices and counts.
+  std::string many = head;
+  for (int i = 0; i < 60; ++i) {
+    many += i == 23 ? row("36") : row(i % 7 == 0 ? "0.9" : "0.2", i % 11 == 0 ? "0" : "");
+  }
+  const testing::TableRun whole = run_table(many);
+  EXPECT_EQ(whole.summary.failed_rows, 1U + 36U - 36U / 11U);
+  EXPECT_EQ(whole.summary.warned_rows, 60U - whole.summary.failed_rows);
+  for (const std::size_t chunk_rows : {1, 5, 7, 24}) {
+    CsvTableOptions chunks;
+    chunks.chunk_rows = chunk_rows;
+    chunks.jobs = 3;
+    const testing::TableRun run = run_table(many, chunks);
+    EXPECT_EQ(run.output, whole.output) << chunk_rows;
+    EXPECT_EQ(run.row_errors, whole.row_errors) << chunk_rows;
+    EXPECT_EQ(run.notices, whole.notices) << chunk_rows;
+    EXPECT_EQ(run.summary.failed_rows, whole.summary.failed_rows) << chunk_rows;
+    EXPECT_EQ(run.summary.warned_rows, whole.summary.warned_rows) << chunk_rows;
+  }
+
+  // A table of columns (Python's) gives each row the same verdict.
+  const auto records = records_of(many);
+  const TableLayout layout = read_layout(records[0]);
+  std::vector<std::vector<double>> columns(records[0].size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t r = 1; r < records.size(); ++r) {
+      columns[c].push_back(records[r][c].empty() ? NAN : number(records[r][c]));
+    }
+  }
+  ChunkInput table;
+  table.rows = records.size() - 1;
+  for (const Field field : all_fields) {
+    if (layout.has(field)) {
+      table.set(field, columns[layout.column_of[index(field)]].data());
+    }
+  }
+  std::vector<std::string> errors(table.rows);
+  run_columns(layout, table, {}, 3, {}, {}, [&](std::size_t begin, const ChunkOutput& results) {
+    for (std::size_t i = 0; i < results.rows; ++i) {
+      errors[begin + i] = results.error[i];
+    }
+  });
+  const auto batch = records_of(whole.output);
+  const std::size_t error_column =
+      std::find(batch[0].begin(), batch[0].end(), "error") - batch[0].begin();
+  for (std::size_t r = 0; r < table.rows; ++r) {
+    EXPECT_EQ(errors[r], batch[r + 1][error_column]) << r;
+  }
+}
+
 TEST(Plausibility, OffsetsAgainstFrostsBuffersAndAnAbsoluteFugacity) {
   const double t = 1473.15;
   const double p = 1.0;
@@ -228,6 +347,16 @@ TEST(Plausibility, AFrostOffsetsUncertaintyIsItsOwnColumns) {
   const Results relative =
       compute(head + "logfO2_exp,logfO2_exp_sd_pct\n" + melt + "-8,5\n", draws);
   EXPECT_NEAR(number(relative.at(0, "logfO2_sd")), 0.4, 0.03);
+
+  // An input logfO2 with its uncertainty logfO2_sd, both kept as they are: the draws' statistics
+  // of the recomputed logfO2_calc are logfO2_calc_mean, logfO2_calc_sd, ...
+  const Results named = compute(head + "logfO2,logfO2_sd\n" + melt + "-8,0.4\n", draws);
+  ASSERT_EQ(named.at(0, "error"), "") << named.run.notices.back();
+  EXPECT_EQ(named.at(0, "logfO2_sd"), "0.4");
+  EXPECT_NEAR(number(named.at(0, "logfO2_calc_sd")), 0.4, 0.03);
+  EXPECT_EQ(named.at(0, "logfO2_calc_p50"), relative.at(0, "logfO2_p50"));
+  const std::vector<std::string> header = records_of(named.run.output).at(0);
+  EXPECT_EQ(std::count(header.begin(), header.end(), "logfO2_sd"), 1);
 }
 
 TEST(Plausibility, ValuesForEveryRowAreColumnsTheTableLacks) {

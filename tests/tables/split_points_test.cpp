@@ -189,7 +189,8 @@ std::string conformance_table(const std::string& name) {
 }
 
 TEST(SplitPoints, ConformanceTablesInPartsGiveTheWholeRun) {
-  for (const char* name : {"cells.csv", "lines.csv", "semicolons.csv", "duplicate.csv"}) {
+  for (const char* name :
+       {"cells.csv", "lines.csv", "semicolons.csv", "duplicate.csv", "utf8.csv"}) {
     const std::string table = conformance_table(name);
     ASSERT_FALSE(table.empty()) << name;
     expect_parts_give_the_whole(name, table);
@@ -439,6 +440,28 @@ TEST(SplitPoints, RandomTablesInPartsGiveTheWholeRun) {
     }
     expect_parts_give_the_whole("random table " + std::to_string(table_number), table, drawn(3),
                                 pick(3) == 0 ? 300 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace meltredox::tables
+
+namespace meltredox::tables {
+namespace {
+
+// A Fe3+/ΣFe column judged whole: a table with a percentage in it stays one part, one without
+// is cut; either way the parts give the whole run.
+TEST(SplitPoints, AColumnOfPercentagesStaysWhole) {
+  for (const std::string percent : {"36", "0.36", "\"41\""}) {
+    std::string table = inclusion_header + "\n";
+    for (int i = 0; i < 60; ++i) {
+      table += i == 31 ? "MI-31,49,0.4,1.2,16.0,2,9,0.2,7.5,11.5,2.8,0.6,2.5,10," + percent +
+                             ",0.02,1180,20,2"
+                       : inclusion(i);
+      table += "\n";
+    }
+    const bool percentages = percent != "0.36";
+    expect_parts_give_the_whole("Fe3+/ΣFe " + percent, table, {}, 0, !percentages);
   }
 }
 

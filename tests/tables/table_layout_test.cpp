@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tables/output_columns.hpp"
+#include "tables/table_options.hpp"
 
 namespace meltredox::tables {
 namespace {
@@ -202,6 +203,52 @@ TEST(TableLayout, AHeaderOfTwoUnitsSaysWhichNameEachWouldHave) {
   EXPECT_NE(all_errors(read_layout(headers))
                 .find("the name says °C and the unit 'mol': name it T_C for °C"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace meltredox::tables
+
+namespace meltredox::tables {
+namespace {
+
+// An offset named QFM is this model's FMQ, not Frost's QFM that the Python tools mean by it:
+// said once, naming DQFM_Frost91, among the hints every front end shows; a buffer given for
+// every row by that name says so too.
+TEST(TableLayout, AnOffsetNamedQfmSaysItIsThisModelsFmqNotFrosts) {
+  const std::vector<std::string> base = {"SiO2", "Al2O3", "FeOT", "MgO",
+                                         "CaO",  "Na2O",  "T_C",  "P_kbar"};
+  const std::string not_frost =
+      " is read as log10 fO2 above this model's FMQ buffer, not Frost's (1991) QFM, which "
+      "Thermobar and PySulfSat mean by ΔQFM and which lies 0.11 to 0.24 log units above it (at "
+      "1200 °C, from 1 bar to 10 kbar): name it DQFM_Frost91 if its offsets are from Frost's "
+      "buffer";
+  for (const std::string name :
+       {"DQFM", "DeltaQFM", "delta_QFM", "ΔQFM", "DFMQ", "delta_FMQ", "DQFM_Frost91", "DNNO"}) {
+    std::vector<std::string> headers = base;
+    headers.push_back(name);
+    const TableLayout layout = read_layout(headers);
+    ASSERT_TRUE(layout.ok()) << all_errors(layout);
+    const std::vector<std::string> hints = layout_hints(layout);
+    if (name.find("QFM") != std::string::npos && name.find("Frost") == std::string::npos) {
+      EXPECT_EQ(hints, std::vector<std::string>{"column 9 (" + name + ")" + not_frost});
+    } else {
+      EXPECT_TRUE(hints.empty()) << name << ": " << hints.front();
+    }
+  }
+  // A value for every row under that name (--set DQFM=0) is named as such.
+  std::vector<std::string> headers = base;
+  headers.push_back("DQFM");
+  const TableLayout given = read_layout(headers, {.extra_columns = 1});
+  EXPECT_EQ(layout_hints(given), std::vector<std::string>{"DQFM (for every row)" + not_frost});
+
+  EXPECT_EQ(buffer_notice(" qfm "),
+            "the buffer 'qfm' is read as this model's FMQ (DFMQ), not Frost's (1991) QFM, which "
+            "Thermobar and PySulfSat mean by ΔQFM and which lies 0.11 to 0.24 log units above it "
+            "(at 1200 °C, from 1 bar to 10 kbar): give QFM_Frost91 if the offset is from Frost's "
+            "buffer");
+  for (const std::string_view other : {"FMQ", "QFM_Frost91", "NNO"}) {
+    EXPECT_EQ(buffer_notice(other), "") << other;
+  }
 }
 
 }  // namespace

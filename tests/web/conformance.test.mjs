@@ -12,7 +12,7 @@ const tables = path.join(root, 'tests/conformance');
 
 test('every door reads the conformance tables alike', { skip: !existsSync(batch) && `no ${batch}` }, async () => {
   const library = await loadWasmModule();
-  for (const name of ['cells', 'semicolons', 'lines', 'refusals']) {
+  for (const name of ['cells', 'semicolons', 'lines', 'refusals', 'utf8']) {
     const file = path.join(tables, `${name}.csv`);
     const native = spawnSync(batch, [file], { maxBuffer: 1 << 26 });
     assert.ok(native.status === 0 || native.status === 1, native.stderr.toString());
@@ -34,7 +34,7 @@ test('every door reads the conformance tables alike', { skip: !existsSync(batch)
 // refuses each value with the batch program's words, given as the page gives it (text).
 test('every door reads the table options alike', async () => {
   const library = await loadWasmModule();
-  const keys = { draws: 'draws', seed: 'seed', first_row: 'firstRow', models: 'models', digits: 'digits', output_separator: 'outputSeparator', model_error: 'modelError' };
+  const keys = { draws: 'draws', seed: 'seed', first_row: 'firstRow', models: 'models', digits: 'digits', output_separator: 'outputSeparator', model_error: 'modelError', decimal_mark: 'decimalMark' };
   const cases = readFileSync(path.join(tables, 'options.tsv'), 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
   assert.ok(cases.length > 10);
   for (const line of cases) {

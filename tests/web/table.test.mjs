@@ -108,6 +108,57 @@ test('a table without a SiO2 column is refused with the batch program\'s reason'
   const result = await computeOnPage(page, input);
   assert.equal(result.state, 'failed');
   assert.match(result.notices, /SiO2/);
+  // No count of rows above the reasons: none was read.
+  assert.equal(await page.$eval('#table-counts', (e) => e.textContent), 'Table refused: no row was computed, for the reasons below');
+  await page.close();
+});
+
+// The Options' values for every row and decimal mark, as the batch program's --set and
+// --decimal-mark: the same bytes, the same refusals.
+test('values for every row and the decimal mark are the batch program\'s --set and --decimal-mark', { skip: !existsSync(batch) && `no ${batch}` }, async () => {
+  const fields = (page, values) => page.evaluate((values) => {
+    for (const [id, value] of Object.entries(values)) {
+      document.getElementById(id).value = value;
+    }
+  }, values);
+  const lines = (await exampleText()).trimEnd().split('\n').map((l) => l.match(/("[^"]*"|[^,]*)(,|$)/g).slice(0, -1).map((c) => c.replace(/,$/, '')));
+  const withoutConditions = `${lines.map((cells) => cells.filter((_, k) => k !== 14 && k !== 15).join(',')).join('\n')}\n`;
+  const input = path.join(folder, 'no_conditions.csv');
+  await writeFile(input, withoutConditions);
+  const { page, errors } = await openPage(chromium.browser, server.url);
+
+  await page.click('#tab-table');
+  await fields(page, { 'table-set-t': '1200', 'table-set-t-unit': 'T_C', 'table-set-p': '100', 'table-set-p-unit': 'P_MPa' });
+  const set = await computeOnPage(page, input);
+  assert.equal(set.state, 'done', set.notices);
+  assert.ok(set.bytes.equals(batchOutput(input, ['--set', 'T_C=1200', '--set', 'P_MPa=100']).bytes));
+
+  // A semicolon table with decimal commas: its results with commas, or with points when asked.
+  const semicolons = path.join(root, 'examples/melts_semicolon.csv');
+  await fields(page, { 'table-set-t': '', 'table-set-p': '', 'table-decimal-mark': 'point' });
+  const points = await computeOnPage(page, semicolons);
+  assert.equal(points.state, 'done', points.notices);
+  assert.ok(points.bytes.equals(batchOutput(semicolons, ['--decimal-mark', 'point']).bytes));
+  await fields(page, { 'table-decimal-mark': '' });
+  // Another file: choosing the same one again is no change of the file field.
+  const again = path.join(folder, 'semicolons.csv');
+  await writeFile(again, await readFile(semicolons));
+  const commas = await computeOnPage(page, again);
+  assert.ok(commas.bytes.equals(batchOutput(again).bytes));
+  assert.match(commas.bytes.toString(), /;1,6094694520133623;/);
+
+  // A value that is no number is marked in its field; one for a column the table has refuses it.
+  await fields(page, { 'table-set-t': 'hot' });
+  const hot = await computeOnPage(page, input);
+  assert.equal(hot.state, 'failed');
+  assert.match(await page.$eval('#table-set-t-error', (e) => e.textContent), /T_C=hot: 'hot' is not a number/);
+  assert.equal(await page.$eval('#table-counts', (e) => e.textContent), 'Not computed: see below');
+  await fields(page, { 'table-set-t': '1200' });
+  const both = await computeOnPage(page, example);
+  assert.equal(both.state, 'failed');
+  assert.match(both.notices, /column 15 \(T_C\) and T_C \(for every row\) both give T: keep one of them/);
+  assert.equal(await page.$eval('#table-set-t-error', (e) => e.textContent), '');
+  assert.deepEqual(errors, []);
   await page.close();
 });
 

@@ -59,6 +59,7 @@ constexpr PageOption page_options[] = {
     {"seed", tables::TableOption::seed},
     {"firstRow", tables::TableOption::first_row},
     {"modelError", tables::TableOption::model_error},
+    {"decimalMark", tables::TableOption::decimal_mark},
 };
 
 // What an option was given as, as text: a string as it is, a number or a boolean as JavaScript
@@ -79,8 +80,9 @@ std::optional<std::string> option_text(const val& options, const PageOption& kno
 // options: {separator, outputSeparator: "," ";" "\t" or "" (found from the header / the
 // input's), digits (0: shortest exact), missingAsZero, models: "KC91,Borisov18" | "all" | "",
 // draws (0: none), seed (decimal text: a JavaScript number cannot hold every seed), firstRow (the
-// table's number of the first data row of this part), modelError}. Each refused option as
-// {option: its key, message}, in the order above.
+// table's number of the first data row of this part), modelError, decimalMark ("input", "point",
+// "comma"), constants (["T_C=1200", "P_MPa=200"]: values for every row)}. Each refused option as
+// {option: its key, message}, in the order above, a refused constant with its index too.
 val option_problems(const val& options, tables::CsvTableOptions& settings) {
   val problems = val::array();
   for (const PageOption& known : page_options) {
@@ -90,6 +92,25 @@ val option_problems(const val& options, tables::CsvTableOptions& settings) {
         problem.set("option", std::string(known.key));
         problem.set("message", why);
         problems.call<void>("push", problem);
+      }
+    }
+  }
+  // Values for every row, as the batch program's --set NAME=VALUE: ["T_C=1200", ...]; a
+  // refused one as {option: "constants", index, message}.
+  if (const val constants = options["constants"]; !constants.isUndefined() && !constants.isNull()) {
+    const unsigned count = constants["length"].isNumber() ? constants["length"].as<unsigned>() : 0;
+    for (unsigned k = 0; k < count; ++k) {
+      const std::string text = val::global("String")(constants[k]).as<std::string>();
+      std::string name;
+      double value = 0.0;
+      if (const std::string why = tables::read_constant(text, name, value); !why.empty()) {
+        val problem = val::object();
+        problem.set("option", std::string("constants"));
+        problem.set("index", k);
+        problem.set("message", text + ": " + why);
+        problems.call<void>("push", problem);
+      } else {
+        settings.constants.emplace_back(std::move(name), value);
       }
     }
   }
@@ -131,7 +152,8 @@ std::string separator_text(char separator) {
 // and unit as the header names them, or the quantity whose uncertainty it gives.
 val input_columns(const tables::TableLayout& layout) {
   val columns = val::array();
-  for (std::size_t c = 0; c < layout.headers.size(); ++c) {
+  // The table's own: the values given for every row are no columns of the output.
+  for (std::size_t c = 0; c < layout.table_columns(); ++c) {
     val column = val::object();
     column.set("name", layout.headers[c]);
     if (const std::optional<tables::ColumnMeaning>& meaning = layout.meaning[c]) {

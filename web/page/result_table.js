@@ -8,8 +8,9 @@ export const thisModel = 'Moretti2005';
 // header: the result's column names; records: its rows as cells; inputColumns: what the library
 // read each of the table's own columns as ({name, field, unit, spreadOf, spreadKind}, see
 // computeTable); decimalComma: the table's own numbers may have a decimal comma (a table not
-// separated by commas). The result columns are always written with a point.
-export function resultTable(header, records, inputColumns, decimalComma) {
+// separated by commas); resultComma: so may the results (an output not separated by commas, where
+// a row's decimal mark is its cells' or the one asked for).
+export function resultTable(header, records, inputColumns, decimalComma, resultComma = false) {
   const index = new Map();
   header.forEach((name, k) => {
     if (!index.has(name)) {
@@ -33,7 +34,7 @@ export function resultTable(header, records, inputColumns, decimalComma) {
         return null;
       }
       const k = index.get(name);
-      const comma = decimalComma && k < own;
+      const comma = k < own ? decimalComma : resultComma;
       return Float64Array.from(records, (r) => number(r[k] ?? '', comma));
     },
     // The table's own column of a quantity ("Fe3_FeT", "DFMQ", "MgO"), or null.

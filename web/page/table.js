@@ -39,12 +39,21 @@ let shown = null;
 
 // The option of the library's table run that each field of the page gives.
 const optionFields = { draws: 'table-draws', seed: 'table-seed' };
+// The values for every row (the batch program's --set NAME=VALUE): each field with the select
+// that gives its column's name, unit or buffer included.
+const constantFields = [
+  { field: 'table-set-t', name: 'table-set-t-unit' },
+  { field: 'table-set-p', name: 'table-set-p-unit' },
+  { field: 'table-set-offset', name: 'table-set-offset-buffer' },
+];
+const problemFields = ['table-draws', 'table-seed', ...constantFields.map((c) => c.field)];
 
 // The batch program's options as chosen on the page, with the problems of the fields that
 // cannot be read ({field, message}), in the library's words: every front end reads the options
 // alike.
 function tableOptions(library) {
   const models = [...document.querySelectorAll('input[name="table-model"]:checked')].map((e) => e.value);
+  const given = constantFields.filter((c) => element(c.field).value.trim() !== '');
   const options = {
     separator: element('table-separator').value,
     outputSeparator: element('table-output-separator').value,
@@ -54,17 +63,20 @@ function tableOptions(library) {
     draws: element('table-draws').value.trim(),
     seed: element('table-seed').value.trim(),
     modelError: element('table-model-error').checked,
+    decimalMark: element('table-decimal-mark').value,
+    constants: given.map((c) => `${element(c.name).value}=${element(c.field).value.trim()}`),
   };
   const problems = [];
-  for (const { option, message } of library.checkTableOptions(options)) {
-    problems.push({ field: optionFields[option], option, message });
+  for (const { option, index, message } of library.checkTableOptions(options)) {
+    const field = option === 'constants' ? given[index].field : optionFields[option];
+    problems.push({ field, option, message });
   }
   // The parts' plan counts draws as a number.
   return { options: { ...options, draws: problems.some((p) => p.option === 'draws') ? 0 : Number(options.draws) }, problems };
 }
 
 function markOptionProblems(problems) {
-  for (const id of ['table-draws', 'table-seed']) {
+  for (const id of problemFields) {
     const problem = problems.find((p) => p.field === id);
     element(id).classList.toggle('invalid', Boolean(problem));
     element(`${id}-error`).textContent = problem?.message ?? '';
@@ -161,7 +173,8 @@ function ask(worker, message, listen = () => {}) {
       if (data.type === 'done') {
         resolve(data);
       } else if (data.type === 'failed') {
-        reject(new Error(data.message));
+        // `refused`: the library would not compute the table (its header, its options).
+        reject(Object.assign(new Error(data.message), { refused: Boolean(data.refused) }));
       } else {
         listen(data);
       }
@@ -284,7 +297,7 @@ async function showResults(result, file, done, options, counts) {
   }
   const [header, ...records] = head;
   const inputColumns = done[0].inputColumns;
-  const table = resultTable(header, records, inputColumns, done[0].separator !== ',');
+  const table = resultTable(header, records, inputColumns, done[0].separator !== ',', done[0].outputSeparator !== ',');
   shown.table = table;
   shown.preview = { header, records: records.slice(0, previewRows), inputCount: inputColumns.length, nameColumn: table.nameColumn };
   shown.choices = plotChoices(table);
@@ -372,6 +385,8 @@ export async function computeTable(chosen) {
   } catch (error) {
     stop();
     element('table-cancel').hidden = true;
+    // No row was computed: counts of 0 would read as a table without rows.
+    element('table-counts').textContent = error.refused ? 'Table refused: no row was computed, for the reasons below' : 'Not computed: see below';
     notice(error.message, 'error');
     document.body.dataset.table = 'failed';
   }

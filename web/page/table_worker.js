@@ -219,7 +219,7 @@ async function compute({ file, part, header, tableHeader, options, shownErrors, 
   const failure = input.failure ?? writeFailure ?? (outcome.ok ? null : outcome.message);
   if (failure) {
     await target.abandon?.();
-    postMessage({ type: 'failed', message: failure });
+    postMessage({ type: 'failed', message: failure, refused: !input.failure && !writeFailure });
     return;
   }
   const result = await sink.finish();
