@@ -21,8 +21,6 @@ MODELS = ("Moretti2005", "KC91", "Borisov18", "ONeill18", "Putirka16")
 SUMMARY_COLUMNS = ["model", "set", "n", "bias_dlog", "sd_dlog", "bias_dlogfO2", "sd_dlogfO2"]
 ALL_ROWS = "all"
 OXIDES = ["SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5"]
-# The columns without which no residual can be formed (an absent oxide is 0, absent water 0).
-_REQUIRED = ["T_K", "P_bar", "logfO2_exp"]
 # The published models' molar masses (docs/models.md), for an iron state given as two oxides.
 _M_FE2O3 = 159.6882
 _M_FEO = 71.8444
@@ -50,56 +48,147 @@ class ExperimentsError(ValueError):
     """A table of experiments that cannot be validated against: what is missing, and why."""
 
 
+def read_experiments(path):
+    """A table of experiments read as every door reads a table (CSV or workbook, by the engine's
+    reader and its rules for cells: meltredox.read_table). ExperimentsError when it cannot be."""
+    from ._table import read_table
+
+    try:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", TableNotice)
+            return read_table(path)
+    except (OSError, ValueError) as error:
+        raise ExperimentsError(str(error)) from None
+
+
 def _number_column(table, name):
-    values = pd.to_numeric(table[name], errors="coerce")
-    bad = table[name].notna() & values.isna()
-    if bad.any():
-        row = int(np.flatnonzero(bad.to_numpy())[0])
-        raise ExperimentsError(f"column {name}, data row {row + 1}: {table[name].iloc[row]!r} "
-                               "is not a number")
-    return values.astype(float)
+    """A column as numbers: float64 as it is; text (a column the engine does not read as a
+    quantity, such as Fe3_FeT_meas) read cell by cell as every door reads a number cell, to the
+    correctly rounded double (pandas' own parser may miss the last bit)."""
+    column = table[name]
+    if column.dtype.kind in "fiu":
+        return column.astype(float)
+    values = []
+    for row, cell in enumerate(column.tolist()):
+        if cell is None or (isinstance(cell, float) and math.isnan(cell)) or str(cell) == "":
+            values.append(np.nan)
+            continue
+        number = _core.parse_number(str(cell))
+        if number is None:
+            raise ExperimentsError(f"column {name}, data row {row + 1}: {cell!r} is not a number")
+        values.append(number)
+    return pd.Series(values, index=table.index, dtype=float)
+
+
+# The measured iron under the validation's own names, which no input column has.
+_MEASURED = {"Fe3_FeT": "Fe3_FeT_meas", "Fe2O3": "Fe2O3_meas", "FeO": "FeO_meas"}
+
+
+def _quantity_columns(table):
+    """{field: (column name, unit)} of the columns the engine reads as quantities (SiO2_Liq as
+    SiO2, T_C as T in °C, logfO2_exp as logfO2, ...); ExperimentsError for a quantity in two."""
+    found = {}
+    for name in table.columns:
+        meaning = _core.read_header(str(name))
+        if meaning is None:
+            continue
+        field, unit = meaning
+        if field in found:
+            raise ExperimentsError(f"columns {found[field][0]} and {name} both give {field}: "
+                                   "keep one of them")
+        found[field] = (name, unit)
+    return found
+
+
+def _imposed_log_fo2(table, quantities, out):
+    """The imposed log10 fO2 of each experiment: a logfO2 column, or the one an offset column
+    (DNNO, DFMQ, DQFM_Frost91, DNNO_Frost91) gives at the experiment's T and P, as the engine
+    computes it."""
+    if "logfO2" in quantities:
+        return _number_column(table, quantities["logfO2"][0])
+    offsets = [field for field in ("DNNO", "DFMQ", "DQFM_Frost91", "DNNO_Frost91")
+               if field in quantities]
+    if not offsets:
+        return None
+    name = quantities[offsets[0]][0]
+    melts = out[OXIDES + ["H2O"]].assign(T_K=out["T_K"], P_kbar=out["P_bar"] / 1000.0)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", TableNotice)
+        computed = calculate(melts.assign(**{offsets[0]: _number_column(table, name).to_numpy()}))
+    return computed["logfO2_calc" if "logfO2_calc" in computed else "logfO2"].astype(float)
 
 
 def experiments_from(table):
-    """The experiments of a table in the columns of validation/experiments.csv, in the form the
-    residuals need: the ten oxides (absent ones 0), H2O, FeOT, the measured Fe3+/ΣFe (from
-    ``Fe3_FeT_meas``, or ``Fe2O3_meas`` and ``FeO_meas`` where it is empty), T_K, P_bar,
-    logfO2_exp, and ``set``, ``sample`` and ``ref`` (the study's key) as text. Raises
-    ExperimentsError naming what is missing."""
+    """The experiments of a table in the form the residuals need: the ten oxides (absent ones 0),
+    H2O, FeOT, the measured Fe3+/ΣFe, T_K, P_bar, logfO2_exp, and ``set``, ``sample`` and
+    ``ref`` (the study's key) as text. The columns are read as the engine reads a table's: in
+    every spelling and unit the doors take (``SiO2_Liq``, ``FeOt_Liq``, ``T_C``, ``P_MPa``, ...),
+    the measured iron under the validation's names (``Fe3_FeT_meas``, or ``Fe2O3_meas`` and
+    ``FeO_meas``) or as a table's iron columns (``Fe3Fet_Liq``, or Fe2O3 and FeO), the imposed
+    fO2 as ``logfO2_exp`` (or any log fO2 column) or an offset from a buffer. Raises
+    ExperimentsError naming what is missing, given twice or unreadable, before anything is
+    computed."""
     table = pd.DataFrame(table).reset_index(drop=True)
-    missing = [name for name in _REQUIRED if name not in table.columns]
-    has_fraction = "Fe3_FeT_meas" in table.columns
-    has_oxides = {"Fe2O3_meas", "FeO_meas"} <= set(table.columns)
-    if not (has_fraction or has_oxides):
-        missing.append("Fe3_FeT_meas (or Fe2O3_meas and FeO_meas)")
-    if "FeOT" not in table.columns and not has_oxides:
+    if "read_error" in table.columns:
+        refused = table["read_error"].fillna("").astype(str)
+        if (refused != "").any():
+            row = int(np.flatnonzero((refused != "").to_numpy())[0])
+            raise ExperimentsError(f"data row {row + 1}: {refused.iloc[row]}")
+    quantities = _quantity_columns(table)
+    measured = {field: name for field, name in _MEASURED.items() if name in table.columns}
+    # The measured iron: under its own names, else the table's iron columns.
+    fraction_column = measured.get("Fe3_FeT") or quantities.get("Fe3_FeT", (None,))[0]
+    split = ((measured["Fe2O3"], measured["FeO"]) if {"Fe2O3", "FeO"} <= set(measured)
+             else (quantities["Fe2O3"][0], quantities["FeO"][0])
+             if {"Fe2O3", "FeO"} <= set(quantities) and not {"Fe2O3", "FeO"} & set(measured)
+             else None)
+    missing = []
+    required = [name for name, _, role in _core.quantities if role == "required_oxide"]
+    missing += [f"{oxide} (an experiment's melt without it would be computed as 0 wt%)"
+                for oxide in required if oxide not in quantities]
+    missing += [what for what, field in (("a temperature (T_K, T_C, ...)", "T"),
+                                         ("a pressure (P_bar, P_kbar, P_MPa, ...)", "P"))
+                if field not in quantities]
+    if fraction_column is None and split is None:
+        missing.append("the measured iron: Fe3_FeT_meas (or Fe2O3_meas and FeO_meas)")
+    if "FeOT" not in quantities and split is None:
         missing.append("FeOT (or Fe2O3_meas and FeO_meas)")
+    offsets = {"logfO2", "DNNO", "DFMQ", "DQFM_Frost91", "DNNO_Frost91"}
+    if not offsets & set(quantities):
+        missing.append("the imposed fO2: logfO2_exp (or an offset from a buffer, such as DNNO)")
     if missing:
-        raise ExperimentsError("the experiments lack the columns " + ", ".join(missing) +
+        raise ExperimentsError("the experiments lack " + "; ".join(missing) +
                                f" (columns found: {', '.join(map(str, table.columns))})")
     rows = len(table)
     out = pd.DataFrame(index=table.index)
     for oxide in OXIDES + ["H2O"]:
-        out[oxide] = _number_column(table, oxide).fillna(0.0) if oxide in table.columns else 0.0
-    fraction = (_number_column(table, "Fe3_FeT_meas") if has_fraction
+        out[oxide] = (_number_column(table, quantities[oxide][0]).fillna(0.0)
+                      if oxide in quantities else 0.0)
+    fraction = (_number_column(table, fraction_column) if fraction_column is not None
                 else pd.Series(np.nan, index=table.index))
-    if has_oxides:
-        fe2o3 = _number_column(table, "Fe2O3_meas")
-        feo = _number_column(table, "FeO_meas")
+    if split is not None:
+        fe2o3 = _number_column(table, split[0])
+        feo = _number_column(table, split[1])
         ferric = 2.0 * fe2o3 / _M_FE2O3
         from_oxides = ferric / (ferric + feo / _M_FEO)
         fraction = fraction.where(fraction.notna(), from_oxides)
         feot_from_oxides = feo + fe2o3 * (2.0 * _M_FEO / _M_FE2O3)
-        if "FeOT" in table.columns:
-            given = _number_column(table, "FeOT")
+        if "FeOT" in quantities:
+            given = _number_column(table, quantities["FeOT"][0])
             out["FeOT"] = given.where(given.notna(), feot_from_oxides)
         else:
             out["FeOT"] = feot_from_oxides
     else:
-        out["FeOT"] = _number_column(table, "FeOT")
+        out["FeOT"] = _number_column(table, quantities["FeOT"][0])
     out["Fe3_FeT_meas"] = fraction
-    for name in _REQUIRED:
-        out[name] = _number_column(table, name)
+    for name, field, unit_wanted in (("T_K", "T", "K"), ("P_bar", "P", "bar")):
+        column, unit = quantities[field]
+        values = _number_column(table, column)
+        if unit != unit_wanted:  # in K and kbar as the engine converts them; kbar to bar
+            values = np.asarray(_core.library_units(unit, values.tolist()), dtype=float)
+            values = values * (1000.0 if field == "P" else 1.0)
+        out[name] = np.asarray(values, dtype=float)
+    out["logfO2_exp"] = _imposed_log_fo2(table, quantities, out).to_numpy()
     out["set"] = (table["set"].fillna("").astype(str) if "set" in table.columns
                   else pd.Series([""] * rows, index=table.index))
     out["sample"] = (table["sample"].fillna("").astype(str) if "sample" in table.columns

@@ -286,7 +286,7 @@ def report(residuals, summary, figures, markdown_path, source, jobs=None, model_
     residuals = _usable(residuals)
     mine = every[every["model"] == MODELS[0]]
     refused = int(np.count_nonzero(~np.isfinite(mine["logfO2_calc"])))
-    table = pd.read_csv(source, float_precision="round_trip")
+    table = _validation.read_experiments(source)
     source_link = _link(source, folder)
     page = _Page(experiments=_validation.experiments_from(table), table=table,
                  compilation=is_compilation(source),

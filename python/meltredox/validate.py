@@ -2,10 +2,14 @@
 
     python -m meltredox.validate FILE.csv --out DIR [--figures DIR] [--markdown FILE.md]
 
-FILE.csv holds experiments in the columns of validation/experiments.csv: the oxides SiO2 ...
-P2O5 and FeOT (wt%), H2O (wt%), the measured iron as Fe3_FeT_meas (molar Fe3+/ΣFe) or
-Fe2O3_meas and FeO_meas (wt%), T_K, P_bar, logfO2_exp (the imposed log10 fO2, bar), and
-optionally set, sample and ref (the study's key). Every model runs both ways through the table
+FILE.csv (or a workbook) holds experiments, read as every door reads a table: the oxides SiO2
+... P2O5 and FeOT (wt%), H2O (wt%) in any spelling the doors take (SiO2_Liq, FeOt_Liq, H2O_Liq,
+...), the measured iron as Fe3_FeT_meas (molar Fe3+/ΣFe) or Fe2O3_meas and FeO_meas (wt%), or as
+the table's Fe3+/ΣFe column (Fe3Fet_Liq) or Fe2O3 and FeO, T and P in any of their units (T_K,
+T_C, P_bar, P_MPa, ...), the imposed log10 fO2 (logfO2_exp, bar) or an offset from a buffer
+(DNNO, DQFM_Frost91, ...), and optionally set, sample and ref (the study's key). A table that
+lacks one of them, gives one twice or holds a cell that is no number is refused, naming it,
+before anything is written. Every model runs both ways through the table
 engine; the program writes DIR/residuals.csv (one row per experiment and model, with whether the
 experiment's study is one the model was fitted to), DIR/summary.csv (bias and sd per model and
 set, over every row as set "all", and over the main sets' experiments at natural fO2 and those
@@ -86,7 +90,7 @@ def _csv_text(frame):
 def validate(path, out, figures=None, markdown=None, jobs=None, model_error_table=None):
     """Runs the validation of the experiments in `path` and writes its files; returns
     (residuals, summary) as DataFrames."""
-    table = pd.read_csv(path, float_precision="round_trip")
+    table = _validation.read_experiments(path)
     experiments = _validation.experiments_from(table)
     residuals = _validation.residuals(experiments, jobs=jobs)
     summary = _validation.summary(residuals)
@@ -121,16 +125,18 @@ def main(argv=None):
         description="Residuals of this model (Moretti2005) and of the published models (KC91, "
                     "Borisov18, ONeill18, Putirka16) against experiments with a measured "
                     "Fe3+/Fe2+, run through the table engine both ways.",
-        epilog="Columns: SiO2 TiO2 Al2O3 FeOT MnO MgO CaO Na2O K2O P2O5 (wt%, absent ones 0), "
-               "H2O (wt%), Fe3_FeT_meas or Fe2O3_meas and FeO_meas, T_K, P_bar, logfO2_exp; "
-               "set, sample and ref optional. See docs/validation.md.")
+        epilog="Columns, in any spelling and unit the batch program reads: SiO2 TiO2 Al2O3 FeOT "
+               "MnO MgO CaO Na2O K2O P2O5 (wt%, absent ones 0; SiO2, Al2O3, MgO, CaO, Na2O "
+               "required), H2O (wt%), Fe3_FeT_meas or Fe2O3_meas and FeO_meas (or Fe3Fet_Liq, "
+               "or Fe2O3 and FeO), T (T_K, T_C, ...), P (P_bar, P_MPa, ...), logfO2_exp (or an "
+               "offset such as DNNO); set, sample and ref optional. See docs/validation.md.")
     parser.add_argument("file", help="the experiments, CSV")
     parser.add_argument("--out", required=True, help="folder for residuals.csv, summary.csv "
                         "and (without --figures) the figures")
     parser.add_argument("--figures", help="folder for the PNG figures (default: --out)")
     parser.add_argument("--markdown", help="also write the report as Markdown to this file")
     parser.add_argument("-j", "--jobs", type=int, default=None,
-                        help="threads (default: every core)")
+                        help="threads (default: every CPU this process may run on)")
     parser.add_argument("--model-error-table", metavar="FILE",
                         help="also write each model's own error, measured on the main sets, as "
                              "C++ source (models/model_error_table.cpp)")

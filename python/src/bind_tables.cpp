@@ -60,6 +60,26 @@ void bind_tables(py::module_& m) {
       [](const std::string& header) { return meaning_of(tables::match_column(header)); },
       "The (field, unit) a header names, or None");
   m.def(
+      "library_units",
+      [](const std::string& unit, const std::vector<double>& values) {
+        for (const auto u : {tables::Unit::kelvin, tables::Unit::celsius, tables::Unit::kbar,
+                             tables::Unit::bar, tables::Unit::mpa, tables::Unit::gpa}) {
+          if (tables::unit_name(u) != unit) {
+            continue;
+          }
+          const bool temperature = u == tables::Unit::kelvin || u == tables::Unit::celsius;
+          std::vector<double> out(values.size());
+          for (std::size_t i = 0; i < values.size(); ++i) {
+            out[i] = temperature ? tables::to_kelvin(values[i], u) : tables::to_kbar(values[i], u);
+          }
+          return out;
+        }
+        throw py::value_error("no temperature or pressure unit '" + unit + "'");
+      },
+      py::arg("unit"), py::arg("values"),
+      "A temperature (to K) or a pressure (to kbar) in the unit a header names, as the engine "
+      "converts it");
+  m.def(
       "accepted_headers",
       [](const std::string& field) { return tables::accepted_headers(field_named(field)); },
       "The spellings of a field that are accepted");

@@ -215,7 +215,8 @@ def test_the_page_is_what_the_program_makes_of_the_shipped_experiments(shipped):
 
 @pytest.mark.parametrize("drop, named", [
     (["logfO2_exp"], "logfO2_exp"),
-    (["T_K", "P_bar"], "T_K, P_bar"),
+    (["T_K", "P_bar"], "a temperature (T_K, T_C, ...); a pressure (P_bar, P_kbar, P_MPa, ...)"),
+    (["SiO2"], "SiO2 (an experiment's melt without it would be computed as 0 wt%)"),
     (["Fe3_FeT_meas", "FeO_meas"], "Fe3_FeT_meas (or Fe2O3_meas and FeO_meas)"),
 ])
 def test_a_missing_column_is_named_and_nothing_is_written(tmp_path, drop, named):
@@ -236,6 +237,27 @@ def test_a_cell_that_is_not_a_number_is_named(tmp_path):
     table.to_csv(path, index=False)
     done = validate(path, "--out", tmp_path / "out")
     assert done.returncode == 2
-    assert "column T_K, data row 4: 'hot' is not a number" in done.stderr
+    assert 'data row 4: column 19 (T_K): "hot" is not a number' in done.stderr
     done = validate(tmp_path / "no_such.csv", "--out", tmp_path / "out")
     assert done.returncode == 2 and "no_such.csv" in done.stderr
+
+
+def test_the_python_tools_spellings_and_units_are_read_as_the_doors_read_them(sample, sample_run,
+                                                                              tmp_path):
+    """SiO2_Liq, FeOt_Liq, H2O_Liq, T_C, P_MPa, Fe3Fet_Liq and an offset from Frost's QFM in
+    place of the validation's own names: the same residuals, through the engine's reading."""
+    _, table = sample
+    renamed = table.rename(columns={**{oxide: f"{oxide}_Liq" for oxide in OXIDES},
+                                    "FeOT": "FeOt_Liq", "Fe3_FeT_meas": "Fe3Fet_Liq"})
+    renamed["T_C"] = renamed.pop("T_K") - 273.15
+    renamed["P_MPa"] = renamed.pop("P_bar") / 10.0
+    path = tmp_path / "thermobar.csv"
+    renamed.to_csv(path, index=False)
+    done = validate(path, "--out", tmp_path / "out")
+    assert done.returncode == 0, done.stderr
+    ours = pd.read_csv(tmp_path / "out" / "residuals.csv")
+    theirs = pd.read_csv(sample_run / "residuals.csv")
+    assert len(ours) == len(theirs)
+    for column in ["SiO2_anhydrous", "H2O", "Fe3_FeT_meas", "dlog_Fe3_Fe2", "dlogfO2"]:
+        assert np.allclose(ours[column], theirs[column], rtol=1e-9, atol=1e-9,
+                           equal_nan=True), column
