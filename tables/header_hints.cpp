@@ -8,7 +8,7 @@ namespace meltredox::tables {
 namespace {
 
 // Oxides and elements that analyses give beside the ones read, lower case: one edit from a
-// name read (CoO and CaO, ZnO and MnO) but no slip of it.
+// name read (CoO from CaO, ZnO from manganese's oxide) but no slip of it.
 constexpr std::string_view other_analytes[] = {
     "cr2o3", "nio",   "zno",   "coo",   "cuo",   "bao",  "sro",  "pbo",   "li2o",  "rb2o",
     "cs2o",  "beo",   "b2o3",  "v2o3",  "v2o5",  "zro2", "hfo2", "tho2",  "uo2",   "y2o3",

@@ -118,7 +118,7 @@ struct TableLayout {
 TableLayout read_layout(const std::vector<std::string>& headers, const LayoutOptions& options = {});
 
 // What a user should be told once about a computable table, one line each: the absent contents
-// taken as 0 ("no TiO2, MnO column: taken as 0 wt%", "no H2O column: anhydrous"), the
+// taken as 0 ("no TiO2, K2O column: taken as 0 wt%", "no H2O column: anhydrous"), the
 // columns passed through unread, and a "did you mean" for each of them that looks like a slip of
 // an absent quantity's name; with draws, that the table gives no uncertainty to draw.
 std::vector<std::string> layout_notices(const TableLayout& layout);

@@ -214,68 +214,37 @@ def _require(given, names, what):
         raise TypeError(f"{what} needs {', '.join(missing)}")
 
 
-def iron_split(
-    melt=None,
-    *,
-    SiO2=None,
-    TiO2=None,
-    Al2O3=None,
-    FeOT=None,
-    MnO=None,
-    MgO=None,
-    CaO=None,
-    Na2O=None,
-    K2O=None,
-    P2O5=None,
-    H2O=None,
-    T_K=None,
-    P_kbar=None,
-    buffer="FMQ",
-    offset=0.0,
-    jobs=None,
-):
+def _keywords(function, quantities, allowed):
+    """The quantities given by keyword, each one the call takes: the melt's contents by their
+    formulas (every content of the library's list), the iron and the conditions."""
+    unknown = [name for name in quantities if name not in allowed]
+    if unknown:
+        raise TypeError(f"{function}() got an unexpected keyword argument {unknown[0]!r}: it "
+                        f"takes {', '.join(allowed)}, as numbers or arrays (meltredox.calculate "
+                        "reads the other spellings of a table)")
+    return dict(quantities)
+
+
+def iron_split(melt=None, *, buffer="FMQ", offset=0.0, jobs=None, **quantities):
     """Fe2O3 and FeO of melts whose total iron FeOT is given, at ``offset`` log units above
     ``buffer`` ("FMQ" or "NNO", or an array of them).
 
-    The oxides and FeOT are in wt%, ``T_K`` in kelvin, ``P_kbar`` in kbar; an oxide not given is 0.
-    ``melt`` may be a mapping (a dict, a pandas Series) holding any of the keyword arguments.
-    Returns a dict of arrays of the broadcast shape: ``status``, ``error`` ("" for a computed
-    row), ``newton_steps`` and every quantity of the model (``fe2o3_wt``, ``feo_wt``,
-    ``fe3_fet``, ``delta_nno``, ...). A row that cannot be computed is NaN with its reason in
-    ``error``; no row raises.
+    The quantities are keywords: the melt's contents by their formulas (``SiO2=``, ``TiO2=``,
+    ``Al2O3=`` ... ``H2O=``, every content of the library's list) and ``FeOT=``, in wt%, ``T_K=``
+    in kelvin, ``P_kbar=`` in kbar; an oxide not given is 0. ``melt`` may be a mapping (a dict,
+    a pandas Series) holding any of them. Returns a dict of arrays of the broadcast shape:
+    ``status``, ``error`` ("" for a computed row), ``newton_steps`` and every quantity of the
+    model (``fe2o3_wt``, ``feo_wt``, ``fe3_fet``, ``delta_nno``, ...). A row that cannot be
+    computed is NaN with its reason in ``error``; no row raises.
     """
-    keywords = {
-        "SiO2": SiO2, "TiO2": TiO2, "Al2O3": Al2O3, "FeOT": FeOT, "MnO": MnO, "MgO": MgO,
-        "CaO": CaO, "Na2O": Na2O, "K2O": K2O, "P2O5": P2O5, "H2O": H2O,
-        "T_K": T_K, "P_kbar": P_kbar, "offset": offset,
-    }
     allowed = {**OXIDE_KEYWORDS, "FeOT": "feot_wt", **CONDITION_KEYWORDS}
+    keywords = {**_keywords("iron_split", quantities, allowed), "offset": offset}
     given = _gather(melt, keywords, allowed)
     _require(given, ["FeOT", "T_K", "P_kbar", "offset"], "iron_split")
     return _broadcast_call(given, allowed, buffer, jobs)
 
 
-def oxygen_fugacity(
-    melt=None,
-    *,
-    SiO2=None,
-    TiO2=None,
-    Al2O3=None,
-    Fe2O3=None,
-    FeO=None,
-    FeOT=None,
-    Fe3Fet=None,
-    MnO=None,
-    MgO=None,
-    CaO=None,
-    Na2O=None,
-    K2O=None,
-    P2O5=None,
-    H2O=None,
-    T_K=None,
-    P_kbar=None,
-    jobs=None,
-):
+def oxygen_fugacity(melt=None, *, jobs=None, **quantities):
     """The oxygen fugacity at which the melts' iron is in equilibrium, as log10 fO2 and as
     offsets from NNO and FMQ.
 
@@ -283,12 +252,8 @@ def oxygen_fugacity(
     ``Fe3Fet`` = Fe3+/ΣFe; where both are given, a row with a Fe3Fet that is not NaN uses it.
     Other arguments and the result as for :func:`iron_split`.
     """
-    keywords = {
-        "SiO2": SiO2, "TiO2": TiO2, "Al2O3": Al2O3, "Fe2O3": Fe2O3, "FeO": FeO, "FeOT": FeOT,
-        "Fe3Fet": Fe3Fet, "MnO": MnO, "MgO": MgO, "CaO": CaO, "Na2O": Na2O, "K2O": K2O,
-        "P2O5": P2O5, "H2O": H2O, "T_K": T_K, "P_kbar": P_kbar,
-    }
     allowed = {**OXIDE_KEYWORDS, **IRON_KEYWORDS, "T_K": "temperature_k", "P_kbar": "pressure_kbar"}
+    keywords = _keywords("oxygen_fugacity", quantities, allowed)
     given = _gather(melt, keywords, allowed)
     _require(given, ["T_K", "P_kbar"], "oxygen_fugacity")
     split = "Fe2O3" in given and "FeO" in given

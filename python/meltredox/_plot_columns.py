@@ -27,10 +27,12 @@ _RESULT_LABELS = {
 # named <name>_calc.
 _RESULT_LABELS.update({name + "_calc": _RESULT_LABELS[name]
                        for name in ("DQFM_Frost91", "DNNO_Frost91", "logfO2")})
+_SUBSCRIPTS = str.maketrans("0123456789", "₀₁₂₃₄₅₆₇₈₉")
+# Every content and the iron of the library's list by its formula, typeset (SiO₂, FeOᵀ).
 _FIELD_LABELS = {
-    "SiO2": "SiO₂", "TiO2": "TiO₂", "Al2O3": "Al₂O₃", "FeOT": "FeOᵀ", "Fe2O3": "Fe₂O₃",
-    "FeO": "FeO", "MnO": "MnO", "MgO": "MgO", "CaO": "CaO", "Na2O": "Na₂O", "K2O": "K₂O",
-    "P2O5": "P₂O₅", "H2O": "H₂O", "T": "T", "P": "P",
+    **{name: name.translate(_SUBSCRIPTS) for name, _, role in _core.quantities
+       if role in ("required_oxide", "oxide", "iron") and name != "Fe3_FeT"},
+    "FeOT": "FeOᵀ", "T": "T", "P": "P",
 }
 _INPUT_OFFSET_LABELS = {"DFMQ": _RESULT_LABELS["DFMQ_calc"], "DNNO": _RESULT_LABELS["DNNO_calc"],
                         "DQFM_Frost91": _RESULT_LABELS["DQFM_Frost91"],

@@ -20,7 +20,10 @@ from ._table import TableNotice, calculate
 MODELS = ("Moretti2005", "KC91", "Borisov18", "ONeill18", "Putirka16")
 SUMMARY_COLUMNS = ["model", "set", "n", "bias_dlog", "sd_dlog", "bias_dlogfO2", "sd_dlogfO2"]
 ALL_ROWS = "all"
-OXIDES = ["SiO2", "TiO2", "Al2O3", "FeOT", "MnO", "MgO", "CaO", "Na2O", "K2O", "P2O5"]
+# The anhydrous melt the published models take: every content of the library's list but the
+# water, and FeOT, in the list's order.
+OXIDES = [name for name, _, role in _core.quantities
+          if (role in ("required_oxide", "oxide") and name != "H2O") or name == "FeOT"]
 # The published models' molar masses (docs/models.md), for an iron state given as two oxides.
 _M_FE2O3 = 159.6882
 _M_FEO = 71.8444

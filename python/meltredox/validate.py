@@ -125,9 +125,8 @@ def main(argv=None):
         description="Residuals of this model (Moretti2005) and of the published models (KC91, "
                     "Borisov18, ONeill18, Putirka16) against experiments with a measured "
                     "Fe3+/Fe2+, run through the table engine both ways.",
-        epilog="Columns, in any spelling and unit the batch program reads: SiO2 TiO2 Al2O3 FeOT "
-               "MnO MgO CaO Na2O K2O P2O5 (wt%, absent ones 0; SiO2, Al2O3, MgO, CaO, Na2O "
-               "required), H2O (wt%), Fe3_FeT_meas or Fe2O3_meas and FeO_meas (or Fe3Fet_Liq, "
+        epilog="Columns, in any spelling and unit the batch program reads: the oxides and FeOT "
+               "(wt%, absent ones 0; SiO2, Al2O3, MgO, CaO, Na2O required), H2O (wt%), Fe3_FeT_meas or Fe2O3_meas and FeO_meas (or Fe3Fet_Liq, "
                "or Fe2O3 and FeO), T (T_K, T_C, ...), P (P_bar, P_MPa, ...), logfO2_exp (or an "
                "offset such as DNNO); set, sample and ref optional. See docs/validation.md.")
     parser.add_argument("file", help="the experiments, CSV")

@@ -13,14 +13,15 @@ let fieldOfQuantity = {};
 // A formula with its digits as subscripts: Cr2O3 as Cr₂O₃.
 const typeset = (formula) => formula.replace(/\d/g, (d) => String.fromCharCode(0x2080 + Number(d)));
 
-// A field of the composition for a content of the library's that the page's own markup lacks:
-// every content the library reads is asked for.
+// The composition's field of a content of the library's list, with the worked example's value
+// (0 for a content the example does not have): every content the library reads is asked for.
 function addContentField(id, name) {
   const field = document.createElement('div');
   field.className = 'field';
-  field.innerHTML = `<label for="${id}"></label><input id="${id}" inputmode="decimal" value="0"><p class="field-error" id="${id}-error"></p>`;
+  field.innerHTML = `<label for="${id}"></label><input id="${id}" inputmode="decimal"><p class="field-error" id="${id}-error"></p>`;
   field.querySelector('label').textContent = typeset(name);
-  document.querySelector('fieldset.composition .field-grid').append(field);
+  field.querySelector('input').value = workedExample[id] ?? '0';
+  document.getElementById('content-fields').append(field);
 }
 
 export function learnQuantities(names) {

@@ -40,11 +40,13 @@ const compared = {
   Fe3_FeT: { own: 'Fe3_FeT_calc', of: (m) => `Fe3_FeT_${m}`, label: quantityLabels.Fe3_FeT_calc },
   DQFM_Frost91: { own: 'DQFM_Frost91', of: (m) => `DQFM_Frost91_${m}`, label: quantityLabels.DQFM_Frost91 },
 };
+// An input column's quantity as the figure's axis names it: a formula typeset (SiO₂), or one of
+// these.
 const fieldLabels = {
-  SiO2: 'SiO₂', TiO2: 'TiO₂', Al2O3: 'Al₂O₃', FeOT: 'FeOᵀ', Fe2O3: 'Fe₂O₃', FeO: 'FeO', MnO: 'MnO', MgO: 'MgO',
-  CaO: 'CaO', Na2O: 'Na₂O', K2O: 'K₂O', P2O5: 'P₂O₅', H2O: 'H₂O', Fe3_FeT: 'Fe³⁺/ΣFe', T: 'T', P: 'P',
+  FeOT: 'FeOᵀ', Fe3_FeT: 'Fe³⁺/ΣFe', T: 'T', P: 'P',
   DNNO: "ΔNNO (this model's NNO)", DFMQ: "ΔFMQ (this model's FMQ)",
 };
+const fieldLabel = (field) => fieldLabels[field] ?? field.replace(/\d/g, (d) => String.fromCharCode(0x2080 + Number(d)));
 
 const publishedIn = (table) => Object.keys(modelStyle).filter((m) => m !== thisModel
   && (table.has(compared.Fe3_FeT.of(m)) || table.has(compared.DQFM_Frost91.of(m))));
@@ -57,7 +59,7 @@ export function plotChoices(table) {
   const ys = Object.keys(quantityLabels).filter((name) => table.has(name));
   const offsetRows = finiteCount(table.numbers(table.inputOf('DFMQ') ?? '')) + finiteCount(table.numbers(table.inputOf('DNNO') ?? ''));
   const y = offsetRows > table.rows / 2 ? 'Fe3_FeT_calc' : 'DFMQ_calc';
-  const xs = table.inputColumns.filter((c) => c.field).map((c) => ({ name: c.name, label: `${fieldLabels[c.field] ?? c.field} (${c.unit === 'mol/mol' ? 'molar' : c.unit})` }));
+  const xs = table.inputColumns.filter((c) => c.field).map((c) => ({ name: c.name, label: `${fieldLabel(c.field)} (${c.unit === 'mol/mol' ? 'molar' : c.unit})` }));
   const models = publishedIn(table);
   const modelYs = Object.keys(compared).filter((k) => models.some((m) => finiteCount(table.numbers(compared[k].of(m))) > 0));
   return {
