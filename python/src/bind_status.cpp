@@ -1,10 +1,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "meltredox/calculate.hpp"
+#include "meltredox/quantity_table.hpp"
 #include "meltredox/status.hpp"
 #include "python/src/bindings.hpp"
 
@@ -14,22 +16,26 @@ namespace meltredox::python {
 
 namespace {
 
-// The codes run from 0 to the last enumerator without gaps, so a code indexes these lists.
-constexpr auto last_status = Status::invalid_input;
-constexpr auto last_quantity = Quantity::offset;
-constexpr auto last_kind = ProblemKind::unknown_buffer;
-
-template <typename Enum>
-constexpr int count(Enum last) {
-  return static_cast<int>(last) + 1;
-}
+// The codes run from 0 to the last without gaps, so a code indexes these lists; the quantities'
+// and the problems' come from the library's one list of them.
+constexpr int status_count = static_cast<int>(Status::invalid_input) + 1;
+constexpr int quantity_count = [] {
+  int last = 0;
+  for (const InputQuantity& input : input_quantities) {
+    last = std::max(last, static_cast<int>(input.quantity));
+  }
+  return last + 1;
+}();
+constexpr int kind_count = static_cast<int>(problem_kinds.size());
+static_assert(static_cast<int>(problem_kinds.back()) == kind_count - 1,
+              "the problem kinds' codes have no gaps");
 
 }  // namespace
 
 void bind_status(py::module_& m) {
   std::vector<std::string> statuses;
   std::vector<bool> carries_results;
-  for (int code = 0; code < count(last_status); ++code) {
+  for (int code = 0; code < status_count; ++code) {
     const auto status = static_cast<Status>(code);
     statuses.emplace_back(to_string(status));
     carries_results.push_back(has_results(status));
@@ -40,9 +46,9 @@ void bind_status(py::module_& m) {
   // Every problem's words, indexed [kind][quantity], so a column of codes becomes a column of
   // messages by one numpy lookup.
   std::vector<std::vector<std::string>> messages;
-  for (int kind = 0; kind < count(last_kind); ++kind) {
+  for (int kind = 0; kind < kind_count; ++kind) {
     auto& row = messages.emplace_back();
-    for (int quantity = 0; quantity < count(last_quantity); ++quantity) {
+    for (int quantity = 0; quantity < quantity_count; ++quantity) {
       row.push_back(describe({static_cast<Quantity>(quantity), static_cast<ProblemKind>(kind)}));
     }
   }
@@ -51,7 +57,7 @@ void bind_status(py::module_& m) {
   // The codes of the quantities by their names ("SiO2", ..., "offset"; "" for none), and of the
   // problems the package puts in other words (a masked content is "not given", not "not finite").
   py::dict quantities;
-  for (int code = 0; code < count(last_quantity); ++code) {
+  for (int code = 0; code < quantity_count; ++code) {
     quantities[py::str(std::string(to_string(static_cast<Quantity>(code))))] = code;
   }
   m.attr("quantity_codes") = quantities;
