@@ -37,7 +37,7 @@ static_assert(published_error_stream(models::published_model_count - 1) >= input
 // The models' part of a chunk's draws.
 struct ModelDraws {
   // Per row the domain of this model's own error; null (the column, or a row's entry): none
-  // drawn, the draws are today's analytical ones alone.
+  // drawn, the draws are the analytical ones alone.
   const models::ModelErrorDomain* const* own_error = nullptr;
   // The published models whose results are drawn beside this model's, and per row the domain of
   // each one's own error (null: none drawn).
