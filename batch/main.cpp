@@ -199,14 +199,16 @@ int main(int argc, char** argv) {
   app.add_option("-o,--output", arguments.output_path,
                  "Where to write the table (default: standard output)")
       ->option_text("FILE|-");
-  const CLI::Option* delimiter_option = app.add_option("--delimiter", arguments.delimiter,
-                 "Cell separator of the input: comma, semicolon or tab (default: found from the "
-                 "header line). With a semicolon or a tab, 50,2 reads as 50.2")
-      ->option_text("SEP");
+  const CLI::Option* delimiter_option =
+      app.add_option(
+             "--delimiter", arguments.delimiter,
+             "Cell separator of the input: comma, semicolon or tab (default: found from the "
+             "header line). With a semicolon or a tab, 50,2 reads as 50.2")
+          ->option_text("SEP");
   const CLI::Option* output_delimiter_option =
       app.add_option("--output-delimiter", arguments.output_delimiter,
-                 "Cell separator of the output (default: the input's)")
-      ->option_text("SEP");
+                     "Cell separator of the output (default: the input's)")
+          ->option_text("SEP");
   const CLI::Option* decimal_mark_option =
       app.add_option("--decimal-mark", arguments.decimal_mark,
                      "Decimal mark of the numbers written: input (default: a row's own, a comma "
@@ -260,11 +262,10 @@ int main(int argc, char** argv) {
                      "of docs/validation.md, to the uncertainty columns' (default: on; off for "
                      "the analytical uncertainties alone)")
           ->option_text("on|off");
-  const CLI::Option* models_option =
-      app.add_option("--models", arguments.models,
-                     "Published models to set beside this one: " +
-                         meltredox::tables::accepted_model_names())
-      ->option_text("LIST");
+  const CLI::Option* models_option = app.add_option("--models", arguments.models,
+                                                    "Published models to set beside this one: " +
+                                                        meltredox::tables::accepted_model_names())
+                                         ->option_text("LIST");
   std::string split_points;
   app.add_option("--split-points", split_points,
                  "Compute nothing: print where the table may be cut into parts computed apart, "

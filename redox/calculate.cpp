@@ -132,16 +132,15 @@ Result oxygen_fugacity(const Melt& melt, const Iron& iron, const Conditions& con
 Result iron_split_unchecked(const Melt& melt, double feot_wt, const Conditions& conditions,
                             const Fugacity& fugacity) {
   return unchecked_result_of(redox::split_iron(redox::oxide_weights(melt, 0.0, feot_wt),
-                                               conditions.temperature_k,
-                                               conditions.pressure_kbar, fugacity.buffer,
-                                               fugacity.offset));
+                                               conditions.temperature_k, conditions.pressure_kbar,
+                                               fugacity.buffer, fugacity.offset));
 }
 
 Result oxygen_fugacity_unchecked(const Melt& melt, double fe2o3_wt, double feo_wt,
                                  const Conditions& conditions) {
-  return unchecked_result_of(redox::equilibrium_fugacity(
-      redox::oxide_weights(melt, fe2o3_wt, feo_wt), conditions.temperature_k,
-      conditions.pressure_kbar));
+  return unchecked_result_of(
+      redox::equilibrium_fugacity(redox::oxide_weights(melt, fe2o3_wt, feo_wt),
+                                  conditions.temperature_k, conditions.pressure_kbar));
 }
 
 Result calculate(const Melt& melt, const Iron& iron, const Conditions& conditions,

@@ -44,11 +44,9 @@ void calibration_columns(const ChunkContext& context, const PreparedChunk& chunk
     double* values = out.column(c);
     if (column.holds(&Result::delta_nno)) {
       delta_nno = values;
-    } else if (column.holds(&Result::fe3_fet) ||
-               column.quantity == OutputQuantity::model_fe3_fet) {
+    } else if (column.holds(&Result::fe3_fet) || column.quantity == OutputQuantity::model_fe3_fet) {
       fractions.push_back(values);
-    } else if (column.holds(&Result::log_fo2) ||
-               column.quantity == OutputQuantity::model_log_fo2) {
+    } else if (column.holds(&Result::log_fo2) || column.quantity == OutputQuantity::model_log_fo2) {
       log_fo2s.push_back(values);
     } else if (column.quantity == OutputQuantity::fe3_fet_spread) {
       fraction_spread = values;

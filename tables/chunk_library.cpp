@@ -16,13 +16,11 @@ double* ChunkContext::result_column(ChunkOutput& output, double Result::*value) 
   return nullptr;
 }
 
-const double* ChunkContext::result_column(const ChunkOutput& output,
-                                          double Result::*value) const {
+const double* ChunkContext::result_column(const ChunkOutput& output, double Result::*value) const {
   return result_column(const_cast<ChunkOutput&>(output), value);
 }
 
-const double* ChunkContext::model_column(const ChunkOutput& output,
-                                         const models::RedoxModel* model,
+const double* ChunkContext::model_column(const ChunkOutput& output, const models::RedoxModel* model,
                                          OutputQuantity quantity) const {
   for (std::size_t c = 0; c < number_columns; ++c) {
     if (numbers[c]->quantity == quantity && numbers[c]->model == model) {

@@ -41,7 +41,8 @@ void published_model_columns(const ChunkContext& context, const PreparedChunk& c
           break;
         default:
           if (!chunk.offset_row(i)) {
-            const double model_log_fo2 = column.model->log_fo2(chunk.melt(i), t, p, chunk.model_fraction(i));
+            const double model_log_fo2 =
+                column.model->log_fo2(chunk.melt(i), t, p, chunk.model_fraction(i));
             values[i] = q == OutputQuantity::model_log_fo2
                             ? model_log_fo2
                             : model_log_fo2 - models::log_fo2_qfm_frost91(t, p);

@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cmath>
-#include <string_view>
 #include <limits>
+#include <string_view>
 
 #include "tables/chunk.hpp"
 #include "tables/model_errors.hpp"

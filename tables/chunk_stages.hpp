@@ -45,8 +45,8 @@ struct ChunkContext {
 void run_library(const ChunkContext& context, PreparedChunk& chunk, ChunkOutput& output);
 
 // Each row's error (why it was not computed) or warnings (why its results are doubtful).
-void describe_rows(const ChunkContext& context, const ChunkInput& input,
-                   const PreparedChunk& chunk, ChunkOutput& output);
+void describe_rows(const ChunkContext& context, const ChunkInput& input, const PreparedChunk& chunk,
+                   ChunkOutput& output);
 
 // The offsets from Frost's (1991) buffers and the published models' columns.
 void published_model_columns(const ChunkContext& context, const PreparedChunk& chunk,
@@ -59,8 +59,7 @@ class DrawStage {
            ChunkOutput& output);
   // The draws of one row, refused (empty, the reason in the output) as run() would refuse it.
   uncertainty::RowDraws draw_row(const ChunkContext& context, const ChunkInput& input,
-                                 const PreparedChunk& chunk, std::size_t row,
-                                 ChunkOutput& output);
+                                 const PreparedChunk& chunk, std::size_t row, ChunkOutput& output);
 
  private:
   // The uncertainties in the library's units, and the rows to draw: those with a result.

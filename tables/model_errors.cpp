@@ -26,8 +26,7 @@ RowModelErrors row_model_errors(const ChunkContext& context, const PreparedChunk
   const double log_fo2 = at(context.result_column(out, &Result::log_fo2), row);
   const InputColumns& library = chunk.input();
   models::CalibrationPoint point{chunk.melt(row), chunk.content(Field::h2o, row),
-                                 library.temperature_k[row], library.pressure_kbar[row],
-                                 delta_nno};
+                                 library.temperature_k[row], library.pressure_kbar[row], delta_nno};
   const auto choose = [&point](const models::ModelErrorTable& table,
                                const models::Calibration& calibration) {
     return models::model_error_domain(table, !models::outside_calibration(calibration, point),
@@ -102,9 +101,14 @@ std::vector<ModelErrorInterval> model_error_intervals(const ChunkContext& contex
   const auto interval = [](std::string_view model, const models::ModelErrorChoice& choice,
                            auto&& value_at) {
     const models::ModelErrorQuantiles q = models::model_error_quantiles(*choice.domain);
-    return ModelErrorInterval{model,         value_at(q.p97_5), value_at(q.p84),
-                              value_at(q.p50), value_at(q.p16),  value_at(q.p2_5),
-                              choice.domain->description, choice.fell_back};
+    return ModelErrorInterval{model,
+                              value_at(q.p97_5),
+                              value_at(q.p84),
+                              value_at(q.p50),
+                              value_at(q.p16),
+                              value_at(q.p2_5),
+                              choice.domain->description,
+                              choice.fell_back};
   };
   if (split) {
     const double fraction = at(context.result_column(out, &Result::fe3_fet), row);

@@ -50,7 +50,6 @@ struct ModelErrorInterval {
 // This model's interval first, then each published model's, for a row with a result.
 std::vector<ModelErrorInterval> model_error_intervals(const ChunkContext& context,
                                                       const PreparedChunk& chunk,
-                                                      const ChunkOutput& output,
-                                                      std::size_t row);
+                                                      const ChunkOutput& output, std::size_t row);
 
 }  // namespace meltredox::tables

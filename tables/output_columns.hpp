@@ -2,8 +2,8 @@
 
 #include <array>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "meltredox/quantity_table.hpp"
@@ -29,8 +29,8 @@ enum class OutputQuantity : std::uint8_t {
   warning,                  // text: why a computed row is doubtful, or empty
   error,                    // text: why the row was not computed, or empty
   outside_calibration,      // text: the models whose calibration the row lies outside, or empty
-  fe3_fet_spread,  // Fe3_FeT_spread: max − min of the models' Fe3+/ΣFe (rows with an offset)
-  dfmq_spread,     // DFMQ_spread: max − min of the models' log fO2 (the other rows)
+  fe3_fet_spread,     // Fe3_FeT_spread: max − min of the models' Fe3+/ΣFe (rows with an offset)
+  dfmq_spread,        // DFMQ_spread: max − min of the models' log fO2 (the other rows)
   model_monte_carlo,  // Fe3_FeT_<model>_mean, logfO2_<model>_p16, ...: a published model's draws
 };
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tables/chunk.hpp"
 #include "models/molar_masses.hpp"
+#include "tables/chunk.hpp"
 #include "tables/fugacity_offsets.hpp"
 
 namespace meltredox::tables {
@@ -194,9 +194,11 @@ void PreparedChunk::prepare_rows() {
     }
     model_fraction_[i] = fraction;
     total_iron_[i] = feot;
-    melts_[i] = {content(Field::sio2, i), content(Field::tio2, i), content(Field::al2o3, i), feot,
-                 content(Field::mno, i),  content(Field::mgo, i),  content(Field::cao, i),
-                 content(Field::na2o, i), content(Field::k2o, i),  content(Field::p2o5, i)};
+    melts_[i] = {content(Field::sio2, i),  content(Field::tio2, i),
+                 content(Field::al2o3, i), feot,
+                 content(Field::mno, i),   content(Field::mgo, i),
+                 content(Field::cao, i),   content(Field::na2o, i),
+                 content(Field::k2o, i),   content(Field::p2o5, i)};
   }
 }
 
@@ -205,9 +207,9 @@ Field PreparedChunk::offset_field(std::size_t row) const {
     const std::uint8_t k = row_offset_[row];
     return k != no_offset ? offset_fields_[k] : offset_fields_.front();
   }
-  const bool nno_row = given(input_.offset, row) &&
-                       (input_.buffers != nullptr ? input_.buffers[row] == Buffer::NNO
-                                                  : input_.buffer == Buffer::NNO);
+  const bool nno_row =
+      given(input_.offset, row) && (input_.buffers != nullptr ? input_.buffers[row] == Buffer::NNO
+                                                              : input_.buffer == Buffer::NNO);
   return nno_row ? Field::dnno : Field::dfmq;
 }
 

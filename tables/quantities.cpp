@@ -66,16 +66,11 @@ constexpr QuantityInfo content(Field field, Role role, Quantity quantity,
                                std::string_view accepted = {},
                                std::span<const std::string_view> suggestions = {},
                                std::string_view help = {}) {
-  return {field,
-          input_quantity(quantity)->label,
-          role,
-          spellings,
-          none,
-          suggestions.empty() ? spellings : suggestions,
-          accepted,
-          content_units,
-          false,
-          quantity,
+  return {field,    input_quantity(quantity)->label,
+          role,     spellings,
+          none,     suggestions.empty() ? spellings : suggestions,
+          accepted, content_units,
+          false,    quantity,
           help};
 }
 

@@ -1,6 +1,5 @@
 #include "tables/whole_number.hpp"
 
-
 #include <algorithm>
 #include <charconv>
 
@@ -16,8 +15,8 @@ bool all_digits(std::string_view text) {
 }  // namespace
 
 WholeNumber read_whole_number(std::string_view text, std::uint64_t min, std::uint64_t max) {
-  const std::string out_of_range = std::string(text) + " is not in range " + std::to_string(min) +
-                                   " to " + std::to_string(max);
+  const std::string out_of_range =
+      std::string(text) + " is not in range " + std::to_string(min) + " to " + std::to_string(max);
   // A negative number is a decimal number too, only out of range.
   const bool negative = text.size() > 1 && text.front() == '-';
   if (!all_digits(negative ? text.substr(1) : text)) {

@@ -1,6 +1,5 @@
 #include "uncertainty/input_spreads.hpp"
 
-
 namespace meltredox::uncertainty {
 
 std::string describe(Input input, SpreadProblem problem) {

@@ -19,7 +19,6 @@ enum class Input : std::uint8_t {
 #undef MELTREDOX_INPUT_STREAM
 };
 
-
 // Every input, in stream order.
 inline constexpr std::array<Input, input_count> all_inputs = [] {
   std::array<Input, input_count> inputs{};

@@ -58,13 +58,13 @@ DrawnMelt drawn_melt(const std::array<double, input_count>& values, bool iron_sp
   const bool fraction_row = !iron_split && !std::isnan(fe3_fet);
   const double fe2o3 = at(values, Input::fe2o3);
   const double feo = at(values, Input::feo);
-  const double feot = iron_split || fraction_row ? at(values, Input::feot)
-                                                 : models::total_iron_as_feo(fe2o3, feo);
-  d.melt = {content(values, Input::sio2), content(values, Input::tio2),
+  const double feot =
+      iron_split || fraction_row ? at(values, Input::feot) : models::total_iron_as_feo(fe2o3, feo);
+  d.melt = {content(values, Input::sio2),  content(values, Input::tio2),
             content(values, Input::al2o3), feot,
-            content(values, Input::mno),  content(values, Input::mgo),
-            content(values, Input::cao),  content(values, Input::na2o),
-            content(values, Input::k2o),  content(values, Input::p2o5)};
+            content(values, Input::mno),   content(values, Input::mgo),
+            content(values, Input::cao),   content(values, Input::na2o),
+            content(values, Input::k2o),   content(values, Input::p2o5)};
   d.temperature_k = at(values, Input::temperature);
   d.pressure_kbar = at(values, Input::pressure);
   if (iron_split) {
@@ -88,7 +88,8 @@ double published_result(const models::RedoxModel& model, const DrawnMelt& d, boo
     return std::isnan(residual) ? fraction : shifted_fraction(fraction, residual);
   }
   // The fO2 at which the model's ratio, less r, is the measured one.
-  const double fraction = std::isnan(residual) ? d.fraction : shifted_fraction(d.fraction, -residual);
+  const double fraction =
+      std::isnan(residual) ? d.fraction : shifted_fraction(d.fraction, -residual);
   return model.log_fo2(d.melt, d.temperature_k, d.pressure_kbar, fraction);
 }
 

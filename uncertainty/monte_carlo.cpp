@@ -139,15 +139,16 @@ class ModelDraw {
 
   // This model's own error in draw `draw`, NaN without one.
   double own_error(std::uint32_t draw) const {
-    return own_ == nullptr ? nan
-                           : drawn_error(*own_, sampler_.seed(), sampler_.row_number(),
-                                         own_error_stream, draw);
+    return own_ == nullptr
+               ? nan
+               : drawn_error(*own_, sampler_.seed(), sampler_.row_number(), own_error_stream, draw);
   }
 
   // This model's result of the draw with its own error in it.
   Result own_result(const Result& r, double error) const {
-    return std::isnan(error) ? r
-                             : shifted(r, sampler_.iron_split(), sampler_.value(Input::feot), error);
+    return std::isnan(error)
+               ? r
+               : shifted(r, sampler_.iron_split(), sampler_.value(Input::feot), error);
   }
 
   // The melt of the draw the sampler holds, as the published models take it.
@@ -157,10 +158,10 @@ class ModelDraw {
   // model's result gives.
   double model_result(std::size_t m, std::uint32_t draw, const DrawnMelt& melt,
                       const Result& r) const {
-    const double error = domains_[m] == nullptr
-                             ? nan
-                             : drawn_error(*domains_[m], sampler_.seed(), sampler_.row_number(),
-                                           streams_[m], draw);
+    const double error =
+        domains_[m] == nullptr
+            ? nan
+            : drawn_error(*domains_[m], sampler_.seed(), sampler_.row_number(), streams_[m], draw);
     return published_result(*models_.models[m], melt, sampler_.iron_split(), r.log_fo2, error);
   }
 
@@ -240,8 +241,8 @@ RowSummary analyse_row(const InputColumns& input, const SpreadColumns& spreads, 
 }
 
 void analyse_rows(const InputColumns& input, const SpreadColumns& spreads, const Settings& settings,
-                  std::uint64_t first_row_number, std::span<RowSummary> summaries,
-                  unsigned threads, const ModelDraws& models) {
+                  std::uint64_t first_row_number, std::span<RowSummary> summaries, unsigned threads,
+                  const ModelDraws& models) {
   check(settings);
   if (summaries.size() != input.rows) {
     throw std::invalid_argument("analyse_rows needs one summary per input row");

@@ -65,8 +65,7 @@ struct RowSummary {
   std::array<std::array<double, statistic_count>, output_count> statistics{};
   // With published models: each one's statistics, in the order of ModelDraws::models, of its
   // Fe3+/ΣFe for an iron split, of its log fO2 otherwise (over the draws it gave a value for).
-  std::array<std::array<double, statistic_count>, models::published_model_count>
-      model_statistics{};
+  std::array<std::array<double, statistic_count>, models::published_model_count> model_statistics{};
 
   double operator()(Output output, Statistic statistic) const {
     return statistics[static_cast<std::size_t>(output)][static_cast<std::size_t>(statistic)];

@@ -45,9 +45,9 @@ struct ResultQuantity {
 
 // Every input, in the order of InputColumns' fields (their streams need not follow it).
 inline constexpr std::array input_quantities = {
-#define MELTREDOX_INPUT_ENTRY(group, member, quantity, code, stream, name, label, unit)     \
-  InputQuantity{#member, Quantity::quantity, stream, name, label, unit, InputGroup::group, \
-                &InputColumns::member},
+#define MELTREDOX_INPUT_ENTRY(group, member, quantity, code, stream, name, label, unit) \
+  InputQuantity{#member,           Quantity::quantity,   stream, name, label, unit,     \
+                InputGroup::group, &InputColumns::member},
 #define MELTREDOX_CONTENT_ENTRY(...) MELTREDOX_INPUT_ENTRY(melt_content, __VA_ARGS__)
 #define MELTREDOX_IRON_ENTRY(...) MELTREDOX_INPUT_ENTRY(iron, __VA_ARGS__)
 #define MELTREDOX_CONDITION_ENTRY(...) MELTREDOX_INPUT_ENTRY(condition, __VA_ARGS__)
@@ -69,9 +69,9 @@ inline constexpr std::size_t melt_content_count = 0 MELTREDOX_MELT_CONTENTS(MELT
 // Every number of a result, in the order of Result's fields.
 inline constexpr std::array result_quantities = {
 #define MELTREDOX_RESULT_ENTRY(member, column, position, group, label, unit, meaning) \
-  ResultQuantity{#member, column,         position,          group,                  \
-                 label,   unit,           meaning,           &Result::member,        \
-                 &ResultColumns::member},
+  ResultQuantity{#member, column,          position,                                  \
+                 group,   label,           unit,                                      \
+                 meaning, &Result::member, &ResultColumns::member},
     MELTREDOX_RESULT_NUMBERS(MELTREDOX_RESULT_ENTRY)
 #undef MELTREDOX_RESULT_ENTRY
 };

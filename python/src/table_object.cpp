@@ -334,20 +334,20 @@ py::dict TableObject::compute(const py::list& copy) {
     // The frame's rows by their place in it, from 0.
     std::string rows = fractions_before_count == 1 ? "row " : "rows ";
     for (std::size_t k = 0; k < fractions_before.size(); ++k) {
-      rows += (k == 0 ? "" : (k + 1 == fractions_before.size() &&
-                              fractions_before_count == fractions_before.size())
-                                 ? " and "
-                                 : ", ") +
-              std::to_string(fractions_before[k]);
+      rows +=
+          (k == 0 ? ""
+           : (k + 1 == fractions_before.size() && fractions_before_count == fractions_before.size())
+               ? " and "
+               : ", ") +
+          std::to_string(fractions_before[k]);
     }
     if (fractions_before_count > fractions_before.size()) {
       rows += " and " + std::to_string(fractions_before_count - fractions_before.size()) + " more";
     }
     const std::size_t column = layout_.column_of[tables::index(tables::Field::fe3_fet)];
-    notices.append(tables::fraction_percent_notice(tables::column_label(layout_, column),
-                                                   first_percent,
-                                                   "row " + std::to_string(first_percent_row),
-                                                   rows, fractions_before_count));
+    notices.append(tables::fraction_percent_notice(
+        tables::column_label(layout_, column), first_percent,
+        "row " + std::to_string(first_percent_row), rows, fractions_before_count));
   }
   py::dict result;
   result["names"] = names;

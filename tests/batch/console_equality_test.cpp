@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/record_calculations.hpp"
-#include "tests/redox/model_state.hpp"
 #include "meltredox/meltredox.hpp"
+#include "tests/redox/model_state.hpp"
 #include "tests/tables/table_run.hpp"
 
 namespace meltredox::batch {
@@ -199,10 +199,10 @@ void expect_batch_equals_console(Mode mode) {
   for (std::size_t row = 1; row < output.size(); ++row) {
     const std::vector<std::string>& cells = output[row];
     const console::MeltInput melt = melt_as_parsed(cells);
-    const redox::RedoxState library =
-        mode == Mode::nno   ? test::iron_redox_state(melt, Buffer::NNO)
-        : mode == Mode::fmq ? test::iron_redox_state(melt, Buffer::FMQ)
-                            : test::oxygen_fugacity_state(melt);
+    const redox::RedoxState library = mode == Mode::nno ? test::iron_redox_state(melt, Buffer::NNO)
+                                      : mode == Mode::fmq
+                                          ? test::iron_redox_state(melt, Buffer::FMQ)
+                                          : test::oxygen_fugacity_state(melt);
     // Columns 17 to 21 are Fe2O3_calc, FeO_calc, Fe3_FeT, DNNO_calc and DFMQ_calc.
     const std::size_t first = mode == Mode::fugacity ? 20 : 17;
     const double library_first = mode == Mode::fugacity ? library.delta_nno : library.fe2o3_wt;

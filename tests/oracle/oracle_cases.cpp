@@ -127,12 +127,10 @@ int main() {
     }
     switch (calculation) {
       case 1:
-        print_state(calculation,
-                    model_iron_split(melt, meltredox::Buffer::NNO));
+        print_state(calculation, model_iron_split(melt, meltredox::Buffer::NNO));
         break;
       case 2:
-        print_state(calculation,
-                    model_iron_split(melt, meltredox::Buffer::FMQ));
+        print_state(calculation, model_iron_split(melt, meltredox::Buffer::FMQ));
         break;
       default:
         print_state(calculation, model_fugacity(melt));

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "app/record_calculations.hpp"
-#include "tests/redox/model_state.hpp"
 #include "model/buffers.hpp"
 #include "model/equilibrium_constants.hpp"
 #include "tests/composition/rounds_to.hpp"
+#include "tests/redox/model_state.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace meltredox::console {
@@ -43,7 +43,8 @@ TEST(IronRedoxState, WorkedExampleAtOtherOffsets) {
   for (const auto& c : cases) {
     MeltInput m = worked_example_input();
     m.delta_nno = c.delta_nno;
-    EXPECT_TRUE(RoundsTo(c.fe2o3_wt, test::iron_redox_state(m, Buffer::NNO).fe2o3_wt)) << c.delta_nno;
+    EXPECT_TRUE(RoundsTo(c.fe2o3_wt, test::iron_redox_state(m, Buffer::NNO).fe2o3_wt))
+        << c.delta_nno;
   }
 }
 

@@ -17,8 +17,8 @@ inline redox::RedoxState iron_redox_state(const console::MeltInput& melt, Buffer
 
 inline redox::RedoxState oxygen_fugacity_state(const console::MeltInput& melt) {
   return redox::equilibrium_fugacity(
-      redox::oxide_weights(console::melt_of(melt), melt.fe2o3_wt, melt.feo_wt),
-      melt.temperature_k, melt.pressure_kbar);
+      redox::oxide_weights(console::melt_of(melt), melt.fe2o3_wt, melt.feo_wt), melt.temperature_k,
+      melt.pressure_kbar);
 }
 
 }  // namespace meltredox::test

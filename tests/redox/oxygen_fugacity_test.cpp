@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "app/record_calculations.hpp"
-#include "tests/redox/model_state.hpp"
 #include "model/equilibrium_constants.hpp"
 #include "tests/composition/rounds_to.hpp"
+#include "tests/redox/model_state.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace meltredox::console {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/record_calculations.hpp"
-#include "tests/redox/model_state.hpp"
 #include "meltredox/version.hpp"
+#include "tests/redox/model_state.hpp"
 #include "tests/redox/worked_example_input.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 
 namespace meltredox::test {
 
-using uncertainty::Input;
 using meltredox::input_count;
+using uncertainty::Input;
 
 // A table that owns its input and uncertainty columns, one vector per quantity, for building
 // InputColumns and SpreadColumns in tests.
