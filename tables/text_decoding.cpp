@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "tables/utf8_text.hpp"
+
 namespace meltredox::tables {
 
 namespace {
@@ -41,57 +43,10 @@ void append_utf8(std::vector<char>& out, char32_t c) {
 
 enum class Sequence { valid, invalid, incomplete };
 
-// Whether the bytes at p (size of them at hand) begin a well-formed UTF-8 sequence (RFC 3629:
-// no overlong forms, no surrogates, nothing above U+10FFFF).
-Sequence utf8_sequence(const unsigned char* p, std::size_t size) {
-  const unsigned lead = p[0];
-  std::size_t length = 0;
-  unsigned low = 0x80;
-  unsigned high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return Sequence::invalid;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= size) {
-      return Sequence::incomplete;
-    }
-    const unsigned b = p[i];
-    const unsigned min = i == 1 ? low : 0x80;
-    const unsigned max = i == 1 ? high : 0xBF;
-    if (b < min || b > max) {
-      return Sequence::invalid;
-    }
-  }
-  return Sequence::valid;
-}
-
-// The first byte above 127 in [p, p + size), or p + size: eight bytes at a time, since an
-// ASCII table is scanned to its end.
-const unsigned char* first_high_byte(const unsigned char* p, std::size_t size) {
-  const unsigned char* const end = p + size;
-  constexpr std::uint64_t high_bits = 0x8080808080808080U;
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if ((word & high_bits) != 0) {
-      break;
-    }
-    p += 8;
-  }
-  while (p < end && *p < 0x80) {
-    ++p;
-  }
-  return p;
+// Whether the bytes at hand begin a well-formed UTF-8 sequence, or may once more of them come.
+Sequence utf8_sequence(std::string_view bytes) {
+  const Utf8Subpart part = utf8_subpart(bytes, 0);
+  return part.whole ? Sequence::valid : part.cut_short ? Sequence::incomplete : Sequence::invalid;
 }
 
 }  // namespace
@@ -181,13 +136,11 @@ std::size_t DecodingReader::read_text(char* buffer, std::size_t capacity) {
 
 std::size_t DecodingReader::read_undecided(char* buffer, std::size_t capacity) {
   const std::size_t got = pull(buffer, capacity);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-  const unsigned char* const high = first_high_byte(bytes, got);
-  if (high == bytes + got) {
+  const std::size_t at = next_high_byte({buffer, got}, 0);
+  if (at == got) {
     return got;
   }
-  const auto at = static_cast<std::size_t>(high - bytes);
-  Sequence sequence = utf8_sequence(high, got - at);
+  Sequence sequence = utf8_sequence({buffer + at, got - at});
   if (sequence == Sequence::incomplete) {
     // The sequence goes on in the next bytes: read them now, as far as it can reach.
     std::string pending(buffer + at, got - at);
@@ -198,8 +151,7 @@ std::size_t DecodingReader::read_undecided(char* buffer, std::size_t capacity) {
         break;
       }
       pending.append(more, extra);
-      sequence =
-          utf8_sequence(reinterpret_cast<const unsigned char*>(pending.data()), pending.size());
+      sequence = utf8_sequence(pending);
       if (sequence != Sequence::incomplete) {
         break;
       }

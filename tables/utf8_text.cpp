@@ -9,10 +9,9 @@ namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
-// The length of the maximal subpart that starts at `at` (a byte above 127), and whether it is a
-// whole well-formed sequence (RFC 3629: no overlong forms, no surrogates, nothing above
-// U+10FFFF). A byte that can begin no sequence is a subpart of one byte.
-std::size_t subpart(std::string_view text, std::size_t at, bool& whole) {
+}  // namespace
+
+Utf8Subpart utf8_subpart(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   std::size_t length = 0;
   unsigned low = 0x80;
@@ -28,23 +27,20 @@ std::size_t subpart(std::string_view text, std::size_t at, bool& whole) {
     low = lead == 0xF0 ? 0x90 : 0x80;
     high = lead == 0xF4 ? 0x8F : 0xBF;
   } else {
-    whole = false;
-    return 1;
+    return {1, false, false};
   }
   std::size_t taken = 1;
   while (taken < length && at + taken < text.size()) {
     const auto b = static_cast<unsigned char>(text[at + taken]);
     if (b < (taken == 1 ? low : 0x80) || b > (taken == 1 ? high : 0xBF)) {
-      break;
+      return {taken, false, false};
     }
     ++taken;
   }
-  whole = taken == length;
-  return taken;
+  return {taken, taken == length, taken < length};
 }
 
-// The first byte above 127 from `at` on, or the text's end: eight bytes at a time, since most
-// cells are ASCII.
+// Eight bytes at a time, since most cells are ASCII.
 std::size_t next_high_byte(std::string_view text, std::size_t at) {
   constexpr std::uint64_t high_bits = 0x8080808080808080U;
   while (text.size() - at >= 8) {
@@ -61,18 +57,15 @@ std::size_t next_high_byte(std::string_view text, std::size_t at) {
   return at;
 }
 
-}  // namespace
-
 namespace detail {
 
 std::size_t ill_formed_from(std::string_view text, std::size_t at) {
   for (at = next_high_byte(text, at); at < text.size(); at = next_high_byte(text, at)) {
-    bool whole = false;
-    const std::size_t length = subpart(text, at, whole);
-    if (!whole) {
+    const Utf8Subpart part = utf8_subpart(text, at);
+    if (!part.whole) {
       return at;
     }
-    at += length;
+    at += part.length;
   }
   return std::string_view::npos;
 }
@@ -93,14 +86,13 @@ void append_well_formed(std::string& out, std::string_view text) {
       out += text[at++];
       continue;
     }
-    bool whole = false;
-    const std::size_t length = subpart(text, at, whole);
-    if (whole) {
-      out.append(text.substr(at, length));
+    const Utf8Subpart part = utf8_subpart(text, at);
+    if (part.whole) {
+      out.append(text.substr(at, part.length));
     } else {
       out.append(replacement);
     }
-    at += length;
+    at += part.length;
   }
 }
 

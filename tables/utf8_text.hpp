@@ -14,6 +14,20 @@ namespace meltredox::tables {
 // Python's "replace" and the browsers' TextDecoder follow), so that the batch program's output,
 // a Python DataFrame read with those decoders and the page show the same text.
 
+// The maximal subpart of UTF-8 that begins at `at`, a byte above 127: its length, whether it is
+// a whole well-formed sequence (RFC 3629: no overlong forms, no surrogates, nothing above
+// U+10FFFF), and whether the text ended inside it (more bytes may yet make it whole). A byte
+// that can begin no sequence is a subpart of one byte.
+struct Utf8Subpart {
+  std::size_t length;
+  bool whole;
+  bool cut_short;
+};
+Utf8Subpart utf8_subpart(std::string_view text, std::size_t at);
+
+// The first byte above 127 from `at` on, or the text's end.
+std::size_t next_high_byte(std::string_view text, std::size_t at);
+
 namespace detail {
 std::size_t ill_formed_from(std::string_view text, std::size_t at);
 }  // namespace detail
