@@ -6,15 +6,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,42 +20,18 @@
 #include <vector>
 
 #include "python/src/bindings.hpp"
+#include "python/src/input_file.hpp"
+#include "python/src/interrupts.hpp"
 #include "python/src/object_cells.hpp"
 #include "python/src/python_cells.hpp"
 #include "tables/csv_columns.hpp"
 #include "tables/number_cell.hpp"
-
-#if defined(_WIN32) && !defined(S_ISREG)
-#define S_ISREG(mode) (((mode)&_S_IFMT) == _S_IFREG)
-#endif
 
 namespace py = pybind11;
 
 namespace meltredox::python {
 
 namespace {
-
-struct Interrupted {};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The size of a regular file, 0 for anything else.
-std::uint64_t file_size(std::FILE* file) {
-  struct stat status {};
-  if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return 0;
-  }
-  return static_cast<std::uint64_t>(status.st_size);
-}
-
-// Ctrl-C: a pending signal's handler runs (KeyboardInterrupt) and the read stops.
-void check_signals() {
-  if (PyErr_CheckSignals() != 0) {
-    throw Interrupted{};
-  }
-}
 
 // A column whose cells are all numbers, handed over without a copy.
 py::array numbers_array(std::vector<double>& numbers) {
@@ -213,13 +185,7 @@ py::dict read_csv(const std::string& path, const std::string& separator, unsigne
   if (end >= 0 && static_cast<std::uint64_t>(end) < begin) {
     throw py::value_error("the part's end comes before its beginning");
   }
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file || (begin > 0 && ::fseeko(file.get(), static_cast<off_t>(begin), SEEK_SET) != 0)) {
-    const int error = errno;
-    PyErr_SetFromErrnoWithFilename(error == ENOENT ? PyExc_FileNotFoundError : PyExc_OSError,
-                                   path.c_str());
-    throw py::error_already_set();
-  }
+  InputFile file(path, begin);
   const auto between = [] {
     const py::gil_scoped_acquire held;
     check_signals();
@@ -235,19 +201,16 @@ py::dict read_csv(const std::string& path, const std::string& separator, unsigne
       return size;
     }
     between();
-    const std::size_t got = std::fread(
-        buffer, 1, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left)), file.get());
+    const std::size_t got =
+        file.read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left)));
     left -= got;
-    if (got == 0 && std::ferror(file.get()) != 0) {
-      throw std::runtime_error(path + ": " + std::strerror(errno));
-    }
     return got;
   };
   tables::CsvColumns table;
   try {
     const py::gil_scoped_release released;
     const std::uint64_t size =
-        end < 0 ? file_size(file.get()) : header.size() + (static_cast<std::uint64_t>(end) - begin);
+        end < 0 ? file.size() : header.size() + (static_cast<std::uint64_t>(end) - begin);
     table = tables::read_csv_columns(read, separator.empty() ? '\0' : separator[0], size, between,
                                      threads);
   } catch (const Interrupted&) {

@@ -2,16 +2,13 @@
 // engine's split points, read from the file in pieces with the GIL released.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "python/src/bindings.hpp"
+#include "python/src/input_file.hpp"
+#include "python/src/interrupts.hpp"
 #include "tables/split_points.hpp"
 
 namespace py = pybind11;
@@ -19,12 +16,6 @@ namespace py = pybind11;
 namespace meltredox::python {
 
 namespace {
-
-struct Interrupted {};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // {"parts": [(begin, end, first_row, rows, first_line), ...], "header": the bytes to put before
 // every part but the first, "header_lines", "separator"} of the table in the file at `path`, cut
@@ -35,16 +26,9 @@ py::dict split_table(const std::string& path, std::size_t parts, std::uint64_t r
   if (separator.size() > 1) {
     throw py::value_error("a separator is one character, not '" + separator + "'");
   }
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  struct stat status {};
-  if (!file || ::fstat(::fileno(file.get()), &status) != 0) {
-    const int error = errno;
-    PyErr_SetFromErrnoWithFilename(error == ENOENT ? PyExc_FileNotFoundError : PyExc_OSError,
-                                   path.c_str());
-    throw py::error_already_set();
-  }
+  InputFile file(path);
   tables::SplitOptions options;
-  options.size = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+  options.size = file.size();
   options.parts = parts;
   options.rows_per_part = rows_per_part;
   options.separator = separator.empty() ? '\0' : separator[0];
@@ -53,15 +37,9 @@ py::dict split_table(const std::string& path, std::size_t parts, std::uint64_t r
     // A long file can be stopped with Ctrl-C between reads.
     if (++reads % 64 == 0) {
       const py::gil_scoped_acquire held;
-      if (PyErr_CheckSignals() != 0) {
-        throw Interrupted{};
-      }
+      check_signals();
     }
-    const std::size_t got = std::fread(buffer, 1, capacity, file.get());
-    if (got == 0 && std::ferror(file.get()) != 0) {
-      throw std::runtime_error(path + ": " + std::strerror(errno));
-    }
-    return got;
+    return file.read(buffer, capacity);
   };
   tables::TableSplit split;
   try {

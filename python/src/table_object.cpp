@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "meltredox/quantity_table.hpp"
+#include "python/src/interrupts.hpp"
 #include "python/src/python_cells.hpp"
 #include "python/src/text_column.hpp"
 #include "tables/column_run.hpp"
@@ -197,10 +198,6 @@ const std::string* TableObject::reason_of(std::size_t row) const {
 
 namespace {
 
-// A pending Python error (a KeyboardInterrupt) stops the run; it is raised once the threads are
-// joined and the GIL is held again.
-struct Interrupted {};
-
 tables::ChunkOptions chunk_options(const tables::TableSettings& settings) {
   tables::ChunkOptions options;
   options.models = settings.models;
@@ -293,9 +290,7 @@ py::dict TableObject::compute(const py::list& copy) {
     for (TextColumn* column : {&solver, &warning, &error, &outside_calibration}) {
       column->own(begin, out.rows);
     }
-    if (PyErr_CheckSignals() != 0) {
-      throw Interrupted{};
-    }
+    check_signals();
   };
   try {
     const py::gil_scoped_release released;
