@@ -160,7 +160,7 @@ int run(const Arguments& arguments, meltredox::tables::CsvTableOptions options) 
   }
   if (summary.warned_rows > 0) {
     complain(std::to_string(summary.warned_rows) + " of " + std::to_string(summary.rows) +
-             (summary.warned_rows == 1 ? " row was" : " rows were") +
+             (summary.warned_rows == 1 ? " rows was" : " rows were") +
              " computed with a warning; the reasons are in the warning column");
   }
   if (summary.failed_rows > 0 || summary.comment_lines > 0 || summary.blank_lines > 0 ||

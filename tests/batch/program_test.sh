@@ -49,6 +49,9 @@ run "$examples/melts.csv" -o "$work/results.csv"
 check "a good table names only its unread columns and counts its warned rows" \
   test "$(cat "$work/err")" = "meltredox-batch: not read, passed through: column 1 (sample)
 meltredox-batch: 4 of 8 rows were computed with a warning; the reasons are in the warning column"
+run "$examples/melts_liq.csv" -o "$work/results.csv"
+check "one warned row is counted as one of the rows" \
+  contains "$work/err" "1 of 4 rows was computed with a warning"
 run < "$examples/melts.csv"
 check "standard input to standard output" cmp -s "$work/out" "$examples/melts_results.csv"
 run - -o - < "$examples/melts.csv"
